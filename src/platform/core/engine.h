@@ -1,0 +1,95 @@
+// Engine: one running game. Owns the clock, the task scheduler, the random generator, the scenes
+// and the engine systems (physics, input, animation, tweens), and runs one tick in this order:
+//   1. physics steps owed by the fixed step;  2. input;  3. Start, then Update;
+//   4. tasks waiting for a frame or for time;  5. animators, then tweens;
+//   6. end-of-frame tasks;  7. scene load.  (Deferred destroys are flushed after every phase.)
+// Rendering is the runner's business, after the tick.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/scene_manager.h"
+#include "platform/random/random.h"
+#include "platform/time/task.h"
+#include "platform/time/time.h"
+
+namespace ps {
+
+class Store;
+
+// A subsystem ticked by the engine. Each hook runs in its frame phase, for every system in the
+// order the systems were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void ProcessInput() {}
+    virtual void Animate() {}
+    virtual void RunTweens() {}
+    // Before a scene's objects are destroyed (scene load, shutdown).
+    virtual void OnSceneUnloading(Scene&) {}
+};
+
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    Scheduler& GetScheduler() { return _scheduler; }
+    Random& GetRandom() { return _random; }
+    SceneManager& Scenes() { return _scenes; }
+    // The persistent store, or null when the run has none (some tests).
+    Store* GetStore() const { return _store; }
+    void SetStore(Store* store) { _store = store; }
+
+    template <class S>
+    S* AddSystem(std::unique_ptr<S> system) {
+        S* raw = system.get();
+        _systems.push_back(std::move(system));
+        return raw;
+    }
+    template <class S>
+    S* GetSystem() const {
+        for (const auto& s : _systems) {
+            if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EngineSystem>>& Systems() const { return _systems; }
+
+    void Tick();
+
+    // Asks the runner to stop after the current tick.
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+    // OnApplicationQuit to every active component, then every scene is unloaded. Idempotent.
+    void Shutdown();
+    // OnApplicationFocus to every active component.
+    void NotifyFocus(bool focused);
+
+    // Physics steps are capped per tick so a long stall cannot snowball.
+    static constexpr int kMaxPhysicsStepsPerTick = 4;
+
+private:
+    void FlushDestroys();
+    template <class F>
+    void ForEachLiveScene(F&& f);
+
+    Time _time;
+    Scheduler _scheduler{_time};
+    Random _random;
+    Store* _store = nullptr;
+    std::vector<std::unique_ptr<EngineSystem>> _systems;
+    SceneManager _scenes{*this};
+    double _physicsAccumulator = 0.0;
+    bool _quitRequested = false;
+    bool _shutDown = false;
+};
+
+}  // namespace ps

@@ -1,0 +1,235 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+
+namespace ps {
+
+Scene::Scene(Engine& engine, std::string name, bool live)
+    : _engine(engine), _name(std::move(name)), _live(live) {
+    _components.reserve(256);
+    _pendingStart.reserve(64);
+    _startWork.reserve(64);
+    _destroyQueue.reserve(32);
+    _destroyWork.reserve(32);
+}
+
+Scene::~Scene() {
+    // Normally DestroyAll has run; free whatever is left without hooks.
+    for (auto& o : _objects) {
+        for (auto& c : o->_components) c->MarkDead();
+        o->MarkDead();
+        o->_transform->_parent = nullptr;
+        o->_transform->_children.clear();
+    }
+    _components.clear();
+    _objects.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    if (parent && parent->GetGameObject()->GetScene() != this) {
+        Log::Error("CreateObject: parent '{}' belongs to another scene; '{}' made a root",
+                   parent->GetGameObject()->Name(), name);
+        parent = nullptr;
+    }
+    auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+    GameObject* o = owned.get();
+    _objects.push_back(std::move(owned));
+    if (parent) {
+        o->_transform->_parent = parent;
+        parent->_children.push_back(o->_transform);
+    }
+    if (Batching()) _batchObjects.push_back(o);
+    o->RefreshHierarchy();
+    return o;
+}
+
+void Scene::Register(Component* c) { _components.push_back(c); }
+
+void Scene::EndBatch() {
+    if (_batch == 0 || --_batch > 0) return;
+    std::vector<GameObject*> batch;
+    batch.swap(_batchObjects);
+    // Parents come before their children in creation order, so one pass settles the flags.
+    for (GameObject* o : batch) {
+        const Transform* parent = o->_transform->Parent();
+        const bool parentActive = !parent || parent->GetGameObject()->_activeInHierarchy;
+        o->_activeInHierarchy = _live && o->_activeSelf && parentActive;
+    }
+    for (GameObject* o : batch) {
+        for (std::size_t i = 1; i < o->_components.size(); ++i) o->_components[i]->AwakeIfNeeded();
+    }
+    for (GameObject* o : batch) {
+        for (std::size_t i = 1; i < o->_components.size(); ++i) o->_components[i]->Refresh();
+    }
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (!object || object->_destroying || !object->IsAlive()) return;
+    std::vector<GameObject*> subtree;
+    object->CollectSubtree(subtree);
+    for (GameObject* o : subtree) {
+        o->_destroying = true;
+        for (auto& c : o->_components) c->_destroying = true;
+    }
+    _destroyQueue.push_back({object, nullptr});
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->_destroying || !component->IsAlive()) return;
+    if (component == component->_gameObject->_transform) {
+        Log::Warning("Destroy: a Transform goes with its object; destroy the object instead");
+        return;
+    }
+    component->_destroying = true;
+    _destroyQueue.push_back({nullptr, component});
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : _objects) {
+        if (o->Name() == name && !o->_destroying) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& o : _objects) {
+        if (o->CompareTag(tag) && !o->_destroying) return o.get();
+    }
+    return nullptr;
+}
+
+void Scene::RunStarts() {
+    _startWork.swap(_pendingStart);
+    for (Component* c : _startWork) {
+        if (c->_destroying || c->_started) continue;
+        // Not enabled yet: it starts in the first start phase after it is.
+        if (!c->_onEnableCalled) {
+            _pendingStart.push_back(c);
+            continue;
+        }
+        c->_started = true;
+        c->Start();
+    }
+    _startWork.clear();
+}
+
+void Scene::RunUpdates() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c->_started && c->_onEnableCalled && !c->_destroying) c->Update();
+    }
+}
+
+void Scene::FlushDestroys() {
+    while (!_destroyQueue.empty()) {
+        _destroyWork.swap(_destroyQueue);
+        for (std::size_t i = 0; i < _destroyWork.size(); ++i) {
+            const Doomed d = _destroyWork[i];
+            if (d.object || d.component) DestroyNow(d);
+        }
+        _destroyWork.clear();
+    }
+}
+
+void Scene::DestroyNow(const Doomed& d) {
+    std::vector<GameObject*> objects;
+    std::vector<Component*> comps;
+    if (d.component) {
+        comps.push_back(d.component);
+    } else {
+        d.object->CollectSubtree(objects);
+        for (GameObject* o : objects) {
+            for (std::size_t i = 1; i < o->_components.size(); ++i) comps.push_back(o->_components[i].get());
+        }
+    }
+    // Hooks first, all OnDisables before any OnDestroy; nothing is freed until all have run.
+    for (Component* c : comps) {
+        if (c->_onEnableCalled) {
+            c->_onEnableCalled = false;
+            c->OnDisable();
+        }
+    }
+    for (Component* c : comps) {
+        c->StopAllTasks();
+        if (c->_awoken) c->OnDestroy();
+        c->AfterDestroy();
+    }
+    if (d.object) {
+        d.object->_transform->DetachFromParent();
+        for (GameObject* o : objects) o->_transform->MarkDead();
+    }
+    for (Component* c : comps) c->MarkDead();
+    for (GameObject* o : objects) o->MarkDead();
+    Forget(objects, comps);
+    if (d.component) {
+        std::erase_if(d.component->_gameObject->_components,
+                      [&](const auto& c) { return c.get() == d.component; });
+    } else {
+        std::erase_if(_objects, [](const auto& o) { return !o->IsAlive(); });
+    }
+}
+
+void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {
+    auto dead = [](const Component* c) { return !c->IsAlive(); };
+    std::erase_if(_components, dead);
+    std::erase_if(_pendingStart, dead);
+    std::erase_if(_batchObjects, [](const GameObject* o) { return !o->IsAlive(); });
+    // Requests that name something freed now must not run later in this flush.
+    auto drop = [&](std::vector<Doomed>& list) {
+        for (Doomed& d : list) {
+            const bool gone =
+                (d.object && std::find(objects.begin(), objects.end(), d.object) != objects.end()) ||
+                (d.component && std::find(comps.begin(), comps.end(), d.component) != comps.end());
+            if (gone) d = {nullptr, nullptr};
+        }
+    };
+    drop(_destroyQueue);
+    drop(_destroyWork);
+}
+
+void Scene::DestroyAll() {
+    // Hooks may create objects while the scene unloads; a few rounds catch them.
+    for (int round = 0; round < 8 && !_objects.empty(); ++round) {
+        std::vector<GameObject*> roots;
+        for (const auto& o : _objects) {
+            if (!o->_transform->Parent()) roots.push_back(o.get());
+        }
+        for (GameObject* root : roots) Destroy(root);
+        FlushDestroys();
+    }
+}
+
+void Scene::MoveRootTo(GameObject* root, Scene& other) {
+    std::vector<GameObject*> subtree;
+    root->CollectSubtree(subtree);
+    for (GameObject* o : subtree) {
+        auto it = std::find_if(_objects.begin(), _objects.end(),
+                               [&](const auto& owned) { return owned.get() == o; });
+        other._objects.push_back(std::move(*it));
+        _objects.erase(it);
+        o->_scene = &other;
+        for (std::size_t i = 1; i < o->_components.size(); ++i) {
+            Component* c = o->_components[i].get();
+            std::erase(_components, c);
+            other._components.push_back(c);
+            if (std::find(_pendingStart.begin(), _pendingStart.end(), c) != _pendingStart.end()) {
+                std::erase(_pendingStart, c);
+                other._pendingStart.push_back(c);
+            }
+        }
+    }
+}
+
+void Destroy(GameObject* object) {
+    if (object) object->GetScene()->Destroy(object);
+}
+
+void Destroy(Component* component) {
+    if (component && component->GetGameObject()) component->GetScene()->Destroy(component);
+}
+
+}  // namespace ps

@@ -1,0 +1,125 @@
+// Scene: owns its game objects and runs their lifecycle phases. Destroy is deferred: the engine
+// flushes it at the end of each frame phase, after which every Ref to the destroyed objects
+// reads empty. A scene that is not live (the template store) never wakes its objects.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/game_object.h"
+
+namespace ps {
+
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, bool live);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& Name() const { return _name; }
+    Engine& GetEngine() const { return _engine; }
+    bool IsLive() const { return _live; }
+
+    // A new active object, a root or under `parent` (which must belong to this scene).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Marks for destruction at the end of the current phase (with the object's subtree).
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+
+    // The first object with this name, in creation order, active or not; null if none.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) const;
+
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
+
+    // Object creation inside a batch defers Awake/OnEnable until the outermost batch ends, so a
+    // whole tree (a scene build, a template copy) is complete before any of it wakes.
+    void BeginBatch() { ++_batch; }
+    void EndBatch();
+
+    // ---- Engine-internal phases ----
+    void RunStarts();
+    void RunUpdates();
+    void FlushDestroys();
+    void DestroyAll();
+    bool HasPendingDestroys() const { return !_destroyQueue.empty(); }
+    // Every active, enabled component (Transforms excluded), in creation order.
+    template <class F>
+    void ForEachActiveComponent(F&& f);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    struct Doomed {
+        GameObject* object;
+        Component* component;
+    };
+
+    void Register(Component* c);
+    bool Batching() const { return _batch > 0; }
+    void DestroyNow(const Doomed& doomed);
+    void Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps);
+    // Moves a root object's subtree into `other` (keep-across-scene-loads).
+    void MoveRootTo(GameObject* root, Scene& other);
+
+    Engine& _engine;
+    std::string _name;
+    bool _live;
+    int _batch = 0;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components;  // live-updating components, creation order
+    std::vector<Component*> _pendingStart;
+    std::vector<Component*> _startWork;
+    std::vector<GameObject*> _batchObjects;
+    std::vector<Doomed> _destroyQueue;
+    std::vector<Doomed> _destroyWork;
+};
+
+template <class T>
+T* Scene::FindObjectOfType() const {
+    for (const auto& o : _objects) {
+        if (auto* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+void Scene::FindObjectsOfType(std::vector<T*>& out) const {
+    for (const auto& o : _objects) o->GetComponents(out);
+}
+
+template <class F>
+void Scene::ForEachActiveComponent(F&& f) {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c->IsActiveAndEnabled() && !c->IsBeingDestroyed()) f(*c);
+    }
+}
+
+// Deferred destruction through the object's own scene.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+
+// Deep-copies `original` (a template or any object): components are made fresh and their listed
+// fields copied, references into the copied tree are remapped to the copy, references outside it
+// are kept. The copy goes under `parent` (or into the active scene as a root) at the given world
+// position and rotation. A copy of a template starts active; Awake and OnEnable run once the
+// whole copy exists.
+GameObject* Instantiate(GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);
+// As above, keeping the original's local position, rotation and scale under `parent`.
+GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+
+}  // namespace ps
