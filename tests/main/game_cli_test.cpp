@@ -24,7 +24,8 @@ GameRun RunGame(const std::string& args) {
     FILE* p = ::popen(cmd.c_str(), "r");
     GameRun r{-1, {}};
     std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p))
+        r.output.append(buf.data(), n);
     const int status = ::pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -52,12 +53,13 @@ TEST_F(GameCli, TicksRunsThatManyAndQuitsCleanly) {
 }
 
 TEST_F(GameCli, WithoutADisplaySaysSoInOneLine) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(PS_GAME) +
-                            " --data-dir " + dir.string() + " 2>&1";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                            std::string(PS_GAME) + " --data-dir " + dir.string() + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
     const int status = ::pclose(p);
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_EQ(out, "pantry-siege: no display found (set DISPLAY, or run with --headless)\n");
@@ -65,7 +67,8 @@ TEST_F(GameCli, WithoutADisplaySaysSoInOneLine) {
 
 TEST_F(GameCli, BadArgumentsAreRefused) {
     for (const char* args : {"--ticks -5", "--ticks many", "--no-such-flag"}) {
-        const GameRun r = RunGame(std::string("--headless ") + args + " --data-dir " + dir.string());
+        const GameRun r =
+            RunGame(std::string("--headless ") + args + " --data-dir " + dir.string());
         EXPECT_NE(r.exitCode, 0) << args;
         EXPECT_FALSE(r.output.empty()) << args;
     }

@@ -64,7 +64,8 @@ void Remap(Ref<T>& ref, const CloneMap& map) {
 
 template <class T>
 void Remap(std::vector<T>& list, const CloneMap& map) {
-    for (T& item : list) Remap(item, map);
+    for (T& item : list)
+        Remap(item, map);
 }
 
 // Copies every listed field of `src` into `dst` (same type), remapping references.
@@ -125,18 +126,20 @@ struct FieldAdapter {
 }  // namespace ps
 
 // Put first in the body of every concrete component class; leaves the access public.
-#define PS_COMPONENT(Type)                                                         \
-public:                                                                            \
-    const char* TypeName() const override { return #Type; }                        \
-    std::unique_ptr<::ps::Component> NewOfSameType() const override {              \
-        return std::make_unique<Type>();                                           \
-    }                                                                              \
-    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override {  \
-        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);             \
-    }                                                                              \
-    void VisitFields(::ps::FieldVisitor& visitor) override {                       \
-        ::ps::detail::FieldAdapter adapter{visitor};                               \
-        this->Fields(adapter);                                                     \
-    }                                                                              \
-                                                                                   \
+#define PS_COMPONENT(Type)                                                        \
+public:                                                                           \
+    const char* TypeName() const override {                                       \
+        return #Type;                                                             \
+    }                                                                             \
+    std::unique_ptr<::ps::Component> NewOfSameType() const override {             \
+        return std::make_unique<Type>();                                          \
+    }                                                                             \
+    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override { \
+        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);            \
+    }                                                                             \
+    void VisitFields(::ps::FieldVisitor& visitor) override {                      \
+        ::ps::detail::FieldAdapter adapter{visitor};                              \
+        this->Fields(adapter);                                                    \
+    }                                                                             \
+                                                                                  \
 public:

@@ -86,8 +86,8 @@ TEST_F(InstantiateTest, CopyUnderItsOwnOriginalCopiesTheTreeOnce) {
     GameObject* live = Instantiate(prefab);
     GameObject* nested = Instantiate(live, live->GetTransform());
     EXPECT_EQ(nested->GetTransform()->Parent(), live->GetTransform());
-    EXPECT_EQ(live->GetTransform()->ChildCount(), 2);       // Muzzle + the nested copy
-    EXPECT_EQ(nested->GetTransform()->ChildCount(), 1);     // its own Muzzle only
+    EXPECT_EQ(live->GetTransform()->ChildCount(), 2);    // Muzzle + the nested copy
+    EXPECT_EQ(nested->GetTransform()->ChildCount(), 1);  // its own Muzzle only
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST(Random, IntegerDrawsCoverTheRangeAndNeverTheUpperBound) {
         seen.insert(v);
     }
     EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(r.Range(4, 5), 4);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(r.Range(4, 5), 4);
     EXPECT_EQ(r.Range(5, 5), 5);  // empty range: the lower bound
     EXPECT_EQ(r.Range(9, 2), 9);
 }
@@ -54,16 +55,19 @@ TEST(Random, SameSeedSameSequenceAndReseedingRestarts) {
     }
     EXPECT_TRUE(differs);
     a.Seed(42);
-    for (int v : first) EXPECT_EQ(a.Range(0, 1000), v);
+    for (int v : first)
+        EXPECT_EQ(a.Range(0, 1000), v);
 }
 
 TEST(Random, SequenceIsPinned) {
     // The generator is ours so that every platform gives these exact numbers for seed 1.
     Random r(1);
     std::vector<std::uint32_t> got;
-    for (int i = 0; i < 4; ++i) got.push_back(r.NextU32());
+    for (int i = 0; i < 4; ++i)
+        got.push_back(r.NextU32());
     Random again(1);
-    for (std::uint32_t v : got) EXPECT_EQ(again.NextU32(), v);
+    for (std::uint32_t v : got)
+        EXPECT_EQ(again.NextU32(), v);
     EXPECT_EQ(got, (std::vector<std::uint32_t>{1695105466u, 1423115009u, 634581793u, 1068227753u}));
 }
 
