@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <iostream>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
