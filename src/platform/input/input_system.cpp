@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/controls.h"
 
@@ -103,13 +104,18 @@ void InputSystem::Release(const glm::vec2& at) {
 }
 
 GameObject* InputSystem::RaycastWorld(const glm::vec2& at) const {
-    if (!_raycaster) return nullptr;
+    PhysicsWorld* physics = _raycaster ? nullptr : _engine.GetSystem<PhysicsWorld>();
+    if (!_raycaster && !physics) return nullptr;
     Scene* scene = _engine.Scenes().ActiveScene();
     Camera* camera = scene ? Camera::Main(*scene) : nullptr;
     if (!camera) camera = Camera::Main(_engine.Scenes().PersistentScene());
     if (!camera) return nullptr;
     const Ray ray = camera->ScreenPointToRay(at);
-    return _raycaster(ray.origin, ray.direction, _maxRayDistance);
+    if (_raycaster) return _raycaster(ray.origin, ray.direction, _maxRayDistance);
+    // Objects may have moved since the last physics step.
+    physics->SyncTransforms();
+    const auto hit = physics->Raycast(ray.origin, ray.direction, _maxRayDistance);
+    return hit ? hit->collider->GetGameObject() : nullptr;
 }
 
 void InputSystem::SetSliderFrom(Slider& slider, const glm::vec2& at) {

@@ -5,7 +5,8 @@
 //      still over that button; a slider follows the pointer from press to release.
 //   2. Else a ray from the main camera through the pointer into the world; when the release's
 //      ray hits the same object as the press's, every active component of that object gets
-//      OnTap. The ray query is the raycaster given to SetRaycaster (the physics world's ray).
+//      OnTap. The ray is the engine's PhysicsWorld ray query (triggers ignored), unless a
+//      raycaster was given to SetRaycaster.
 // Positions are canvas units (1080×1920, origin bottom-left, y up).
 #pragma once
 
