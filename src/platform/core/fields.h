@@ -3,7 +3,9 @@
 //     template <class V> void Fields(V& v) { v("_fireRate", _fireRate); v("_target", _target); }
 //
 // That one list drives cloning (with references remapped into the copy), loading scene values
-// and the debug dump. PS_COMPONENT(Type) wires a class's list into the virtual hooks.
+// and the debug dump. PS_COMPONENT(Type) wires a class's list into the virtual hooks. A class
+// deriving from another component starts its list with `Base::Fields(v);`. Fields that are not
+// values (events, task slots, caches) stay off the list: a copy starts them fresh.
 #pragma once
 
 #include <functional>
