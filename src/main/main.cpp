@@ -14,8 +14,10 @@
 #include "content/check_content_command.h"
 #include "content/content.h"
 #include "main/entry_scene.h"
+#include "main/game_setup.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/services/services.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
         ps::Engine engine;
         engine.GetRandom().Seed(seed);
         engine.SetStore(opened.store.get());
+        ps::InstallEngineSystems(engine, {options.headless, dataDir});
+        ps::Services::Of(engine)->RunStartupHooks(engine);
         ps::RegisterEntryScene(engine.Scenes());
         engine.Scenes().LoadSceneNow(ps::kEntrySceneName);
         if (options.headless) {
