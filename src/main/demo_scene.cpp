@@ -95,10 +95,11 @@ void BuildTowers(Scene& s, MeshCache& m) {
         const std::string name = (side == 0 ? "" : "Enemy") + std::string(p.kind);
         GameObject* tower = Root(s, name, vec3(kCellX[p.col], 0.1f, kCellZ[side][p.row]),
                                  side == 0 ? 0.0f : 180.0f);
+        tower->GetTransform()->SetLocalScale(vec3(1.35f));
         ModelBuilder b(m, tower);
         demo::BuildTower(b, p.kind, p.side);
         auto* shadow = tower->AddComponent<BlobShadow>();
-        shadow->_radius = 0.95f;
+        shadow->_radius = 1.2f;
         tower->AddComponent<DemoTapFlash>();
     }
 }
@@ -111,8 +112,10 @@ GameObject* UnitTemplate(SceneManager& scenes, MeshCache& m, std::string_view ki
     GameObject* body = t->GetScene()->CreateObject("Body", t->GetTransform());
     ModelBuilder b(m, body);
     demo::BuildUnit(b, kind, side);
+    // Toy proportions: foods a little larger than life next to the tools.
+    t->GetTransform()->SetLocalScale(vec3(1.6f));
     auto* shadow = t->AddComponent<BlobShadow>();
-    shadow->_radius = 0.5f;
+    shadow->_radius = 0.75f;
     auto* walker = t->AddComponent<DemoWalker>();
     if (side == Side::Opponent) {
         walker->_fromZ = 25.0f;
@@ -126,14 +129,13 @@ GameObject* UnitTemplate(SceneManager& scenes, MeshCache& m, std::string_view ki
     return t;
 }
 
-void BuildUnits(Engine& engine, Scene& s, MeshCache& m, int extra) {
+void BuildUnits(SceneManager& scenes, MeshCache& m, int count) {
     std::vector<GameObject*> templates;
     for (Side side : {Side::Opponent, Side::Player}) {
         for (std::string_view kind : demo::kUnitKinds) {
-            templates.push_back(UnitTemplate(engine.Scenes(), m, kind, side));
+            templates.push_back(UnitTemplate(scenes, m, kind, side));
         }
     }
-    const int count = 14 + extra;
     for (int i = 0; i < count; ++i) {
         GameObject* t = templates[i % templates.size()];
         const bool opponent = i % 14 < 7;
@@ -145,7 +147,6 @@ void BuildUnits(Engine& engine, Scene& s, MeshCache& m, int extra) {
         unit->GetComponent<DemoWalker>()->_phase =
             static_cast<float>(i % 7) / 7.0f + 0.031f * static_cast<float>(i / 14);
     }
-    (void)s;
 }
 
 void BuildEffects(Scene& s) {
@@ -189,10 +190,10 @@ void BuildEffects(Scene& s) {
 void BuildScene(Engine& engine, Scene& s, const DemoOptions& options) {
     MeshCache& m = engine.GetSystem<RenderSystem>()->Meshes();
 
-    GameObject* camera = Root(s, "Main Camera", vec3(0.0f, 17.0f, -9.0f));
+    GameObject* camera = Root(s, "Main Camera", vec3(0.0f, 19.0f, -8.0f));
     camera->SetTag("MainCamera");
-    camera->GetTransform()->LookAt(vec3(0.0f, 0.0f, 12.5f));
-    camera->AddComponent<Camera>()->_fieldOfView = 52.0f;
+    camera->GetTransform()->LookAt(vec3(0.0f, 0.0f, 13.0f));
+    camera->AddComponent<Camera>()->_fieldOfView = 50.0f;
 
     GameObject* sun = Root(s, "Sun", vec3(0.0f));
     sun->GetTransform()->LookAt(vec3(-0.45f, -1.0f, 0.55f));
@@ -201,7 +202,7 @@ void BuildScene(Engine& engine, Scene& s, const DemoOptions& options) {
     BuildField(s, m);
     BuildCastles(s, m);
     BuildTowers(s, m);
-    BuildUnits(engine, s, m, options.extraUnits);
+    BuildUnits(engine.Scenes(), m, options.units);
     BuildEffects(s);
     s.CreateObject("Hud")->AddComponent<DemoHud>();
 }
@@ -317,10 +318,10 @@ void DemoHud::Paint(UiDrawList& ui) {
 
     // The demo panel and its button.
     ui.Sprite({SpriteAtlas::kPanel, kPanel, vec4(0.99f, 0.93f, 0.78f, 1.0f)});
-    text("Kitchen counter demo", {kPanel.x, kPanel.y + 20, kPanel.w, 80}, 52, kInk,
+    text("Kitchen counter demo", {kPanel.x, kPanel.y + 12, kPanel.w, 70}, 48, kInk,
          TextAlign::Center, vec4(0.0f));
     text(_buttonTaps ? fmt::format("Taps: {}", _buttonTaps) : "Tap the button",
-         {kPanel.x, kPanel.y + 95, kPanel.w, 60}, 40, vec4(0.35f, 0.3f, 0.28f, 1.0f),
+         {kPanel.x, kPanel.y + 78, kPanel.w, 50}, 38, vec4(0.35f, 0.3f, 0.28f, 1.0f),
          TextAlign::Center, vec4(0.0f));
     ui.Sprite({SpriteAtlas::kPanel, kButton, _buttonTaps ? kGold : teal});
     text(_buttonTaps ? "TAPPED!" : "TAP ME", kButton, 56, white, TextAlign::Center);

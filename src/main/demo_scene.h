@@ -16,7 +16,7 @@ class TapRouter;
 inline constexpr const char* kDemoSceneName = "Demo";
 
 struct DemoOptions {
-    int extraUnits = 0;  // more walking foods, for load figures
+    int units = 14;  // walking foods: each kind once per side, then more for load figures
 };
 
 // Registers the demo scene; the engine must already hold a RenderSystem and a TapRouter.
@@ -74,8 +74,8 @@ class DemoHud : public Component, public UiPainter {
     int ButtonTaps() const { return _buttonTaps; }
 
     // Where the demo panel and its button are, in canvas units (the end-to-end test looks there).
-    static constexpr UiRect kPanel{140.0f, 1100.0f, 800.0f, 330.0f};
-    static constexpr UiRect kButton{340.0f, 1270.0f, 400.0f, 120.0f};
+    static constexpr UiRect kPanel{200.0f, 1170.0f, 680.0f, 260.0f};
+    static constexpr UiRect kButton{340.0f, 1300.0f, 400.0f, 110.0f};
 
 private:
     int _buttonTaps = 0;

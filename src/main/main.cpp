@@ -39,7 +39,7 @@ struct Options {
     std::multimap<long long, std::string> screenshots;  // tick -> PNG file
     std::string script;
     std::string scene = ps::kDemoSceneName;
-    int demoUnits = 0;
+    int demoUnits = 14;
 };
 
 // "TICK:FILE.png" into `options.screenshots`; false with a message naming the bad value.
@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
         "--script", options.script,
         "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object NAME)");
     app.add_option("--scene", options.scene, "The scene to start in (default: the demo)");
-    app.add_option("--demo-units", options.demoUnits, "Extra walking foods in the demo scene")
+    app.add_option("--demo-units", options.demoUnits,
+                   "Walking foods in the demo scene (default 14: each kind once per side)")
         ->check(CLI::Range(0, 5000));
     CLI11_PARSE(app, argc, argv);
     if (!ParseScreenshots(options)) return 2;
