@@ -39,7 +39,8 @@ std::vector<fs::path> CorruptFiles(const fs::path& dir) {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with("save.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+        if (name.starts_with("save.db.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm")) {
             out.push_back(e.path());
         }
     }
@@ -101,7 +102,8 @@ TEST(Store, KeepsThreeRollingBackups) {
         auto s = OpenOk(d.path);
         s->SetInt("launch", launch);
     }
-    for (int g = 1; g <= 3; ++g) EXPECT_TRUE(fs::exists(d.path / ("save.db.bak" + std::to_string(g))));
+    for (int g = 1; g <= 3; ++g)
+        EXPECT_TRUE(fs::exists(d.path / ("save.db.bak" + std::to_string(g))));
     EXPECT_FALSE(fs::exists(d.path / "save.db.bak4"));
     // bak1 was taken at the start of launch 5, holding what launch 4 wrote.
     fs::create_directories(d.path / "restore-check");
@@ -137,7 +139,8 @@ TEST_P(StoreDamage, IsDetectedSetAsideAndAnsweredByTheNewestGoodBackup) {
         auto s = OpenOk(d.path);
         s->SetInt("marker", kMarker);
         s->SetFloat("coins", 250.0f);
-        for (int i = 0; i < 300; ++i) s->SetInt("filler" + std::to_string(i), i);  // several pages
+        for (int i = 0; i < 300; ++i)
+            s->SetInt("filler" + std::to_string(i), i);  // several pages
     }
     OpenOk(d.path);  // this start backs up the file holding the values
     {
@@ -171,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::fill(b.begin(), b.begin() + 100, '\0');
                    WriteAll(f, b);
                }},
-        Damage{"CutInHalf",
-               [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        Damage{"CutInHalf", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
         Damage{"BytesChangedInsideAValue",
                [](const fs::path& f) {
                    std::string b = ReadAll(f);
@@ -229,7 +231,8 @@ int RunAndKill(const fs::path& dir, std::chrono::milliseconds delay) {
     std::string out;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
     int last = 0;
     std::size_t start = 0;
