@@ -38,7 +38,7 @@ struct Options {
     std::vector<std::string> screenshotSpecs;
     std::multimap<long long, std::string> screenshots;  // tick -> PNG file
     std::string script;
-    std::string scene = ps::kDemoSceneName;
+    std::string scene = ps::kEntrySceneName;
     int demoUnits = 14;
 };
 
@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
     app.add_option(
         "--script", options.script,
         "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object NAME)");
-    app.add_option("--scene", options.scene, "The scene to start in (default: the demo)");
+    app.add_option("--scene", options.scene,
+                   "The scene to start in (default: the entry scene; try Demo)");
     app.add_option("--demo-units", options.demoUnits,
                    "Walking foods in the demo scene (default 14: each kind once per side)")
         ->check(CLI::Range(0, 5000));

@@ -43,8 +43,9 @@ protected:
         const fs::path log = dir / "game.log";
         // Leak checks would only report the GL driver's own allocations.
         const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + game.string() + "' --data-dir '" +
-                                (dir / "data").string() + "' --seed 7 " + args + " > '" +
-                                log.string() + "' 2>&1";
+                                (dir / "data").string() + "' --seed 7 " +
+                                (args.find("--scene") == std::string::npos ? "--scene Demo " : "") +
+                                args + " > '" + log.string() + "' 2>&1";
         GameRun r;
         const int status = std::system(cmd.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
