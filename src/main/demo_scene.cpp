@@ -7,9 +7,9 @@
 #include "main/tap_router.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_effect.h"
+#include "platform/ui/camera.h"
 
 namespace ps {
 
@@ -193,7 +193,7 @@ void BuildScene(Engine& engine, Scene& s, const DemoOptions& options) {
     GameObject* camera = Root(s, "Main Camera", vec3(0.0f, 19.0f, -8.0f));
     camera->SetTag("MainCamera");
     camera->GetTransform()->LookAt(vec3(0.0f, 0.0f, 13.0f));
-    camera->AddComponent<Camera>()->_fieldOfView = 50.0f;
+    camera->AddComponent<Camera>()->fieldOfView = 50.0f;
 
     GameObject* sun = Root(s, "Sun", vec3(0.0f));
     sun->GetTransform()->LookAt(vec3(-0.45f, -1.0f, 0.55f));

@@ -133,7 +133,7 @@ int RunWindowed(ps::Engine& engine, Options& options, ps::TapRouter& router) {
         const ps::PixelRect view = window->GameView();
         const glm::ivec2 drawable = window->DrawableSize();
         renderer->SetViewport(view, drawable.x, drawable.y);
-        render->Render();
+        render->Render(engine.Scenes().ActiveScene());
         ++frames;
         drawCalls += render->LastFrame().drawCalls;
         const auto shots =
@@ -247,13 +247,13 @@ int main(int argc, char** argv) {
         // Input systems first: the script's taps of a tick are routed in that same tick.
         ps::TapRouter* router = nullptr;
         if (!options.script.empty()) {
-            auto tapRouter = std::make_unique<ps::TapRouter>();
+            auto tapRouter = std::make_unique<ps::TapRouter>(engine);
             router = tapRouter.get();
             engine.AddSystem(std::make_unique<ps::ScriptPlayer>(
                 engine, *router, std::move(script.actions), options.script));
             engine.AddSystem(std::move(tapRouter));
         } else {
-            router = engine.AddSystem(std::make_unique<ps::TapRouter>());
+            router = engine.AddSystem(std::make_unique<ps::TapRouter>(engine));
         }
         engine.AddSystem(std::make_unique<ps::RenderSystem>());
         ps::RegisterEntryScene(engine.Scenes());

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "platform/core/game_object.h"
-#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/camera.h"
 
 namespace ps {
 
@@ -29,8 +29,9 @@ float RayBox(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& lo,
     return tMin;
 }
 
-glm::vec2 ToViewport(glm::vec2 canvas) {
-    return {canvas.x / kCanvasWidth, 1.0f - canvas.y / kCanvasHeight};
+// The camera's screen points have their origin at the bottom left; the canvas's at the top.
+glm::vec2 FlipY(glm::vec2 p) {
+    return {p.x, kCanvasHeight - p.y};
 }
 
 }  // namespace
@@ -46,10 +47,10 @@ std::optional<glm::vec2> TapRouter::FindTarget(const std::string& name) const {
     return std::nullopt;
 }
 
-GameObject* TapRouter::PickWorld(glm::vec2 canvasPoint) {
-    const Camera* camera = Camera::Main();
+GameObject* TapRouter::PickWorld(const Scene& scene, glm::vec2 canvasPoint) {
+    const Camera* camera = Camera::Main(scene);
     if (!camera) return nullptr;
-    const Ray ray = camera->ViewportPointToRay(ToViewport(canvasPoint));
+    const Ray ray = camera->ScreenPointToRay(FlipY(canvasPoint));
     GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (MeshRenderer* r : ComponentList<MeshRenderer>::Items()) {
@@ -72,7 +73,7 @@ GameObject* TapRouter::PickWorld(glm::vec2 canvasPoint) {
 }
 
 std::optional<glm::vec2> TapRouter::ObjectOnCanvas(const GameObject& object) {
-    const Camera* camera = Camera::Main();
+    const Camera* camera = Camera::Main(*object.GetScene());
     if (!camera) return std::nullopt;
     std::vector<MeshRenderer*> renderers;
     std::vector<Transform*> stack{object.GetTransform()};
@@ -95,9 +96,9 @@ std::optional<glm::vec2> TapRouter::ObjectOnCanvas(const GameObject& object) {
         }
     }
     if (lo.x > hi.x) return std::nullopt;
-    const glm::vec3 v = camera->WorldToViewportPoint(0.5f * (lo + hi));
-    if (v.z <= 0.0f) return std::nullopt;
-    return glm::vec2(v.x * kCanvasWidth, (1.0f - v.y) * kCanvasHeight);
+    const glm::vec3 s = camera->WorldToScreenPoint(0.5f * (lo + hi));
+    if (s.z <= 0.0f) return std::nullopt;
+    return FlipY(glm::vec2(s));
 }
 
 void TapRouter::ProcessInput() {
@@ -119,7 +120,8 @@ void TapRouter::Route(glm::vec2 point) {
             return;
         }
     }
-    GameObject* hit = PickWorld(point);
+    const Scene* scene = _engine.Scenes().ActiveScene();
+    GameObject* hit = scene ? PickWorld(*scene, point) : nullptr;
     for (Transform* t = hit ? hit->GetTransform() : nullptr; t; t = t->Parent()) {
         std::vector<Component*> components;
         for (const auto& c : t->GetGameObject()->Components())

@@ -26,6 +26,7 @@ struct UiTarget {
 
 class TapRouter final : public EngineSystem {
 public:
+    explicit TapRouter(Engine& engine) : _engine(engine) {}
     // Routed in the next input phase.
     void QueueTap(glm::vec2 canvasPoint) { _queued.push_back(canvasPoint); }
     // Later targets lie on top of earlier ones.
@@ -35,7 +36,7 @@ public:
     std::optional<glm::vec2> FindTarget(const std::string& name) const;
 
     // The nearest object whose renderer a ray through this canvas point hits, or null.
-    static GameObject* PickWorld(glm::vec2 canvasPoint);
+    static GameObject* PickWorld(const Scene& scene, glm::vec2 canvasPoint);
     // Where an object's renderers are centred on the canvas; none when it is behind the camera
     // or has nothing drawn.
     static std::optional<glm::vec2> ObjectOnCanvas(const GameObject& object);
@@ -48,6 +49,7 @@ public:
 private:
     void Route(glm::vec2 point);
 
+    Engine& _engine;
     std::vector<glm::vec2> _queued;
     std::vector<glm::vec2> _routing;
     std::vector<UiTarget> _targets;

@@ -4,10 +4,10 @@
 #include <numeric>
 
 #include "platform/core/game_object.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/ui/camera.h"
 
 namespace ps {
 
@@ -21,13 +21,12 @@ void RenderList::Clear() {
     _meshOfInstance.clear();
 }
 
-void RenderList::CollectScene() {
-    if (const Camera* camera = Camera::Main()) {
+void RenderList::CollectScene(const Scene* cameraScene) {
+    if (const Camera* camera = cameraScene ? Camera::Main(*cameraScene) : nullptr) {
         hasCamera = true;
         view = camera->ViewMatrix();
         projection = camera->ProjectionMatrix();
         cameraPosition = camera->GetTransform()->Position();
-        clearColor = camera->_clearColor;
     }
     const auto& lights = ComponentList<DirectionalLight>::Items();
     if (!lights.empty()) {

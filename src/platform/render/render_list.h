@@ -13,6 +13,8 @@
 
 namespace ps {
 
+class Scene;
+
 struct MeshInstance {
     const Mesh* mesh;
     glm::mat4 model;
@@ -57,8 +59,9 @@ struct RenderList {
     UiDrawList ui;
 
     void Clear();
-    // Fills the 3-D part from the enabled components of this thread's live scenes.
-    void CollectScene();
+    // Fills the 3-D part from the enabled components of this thread's live scenes, seen by the
+    // main camera of `cameraScene` (nothing 3-D without one).
+    void CollectScene(const Scene* cameraScene);
     // Sorts `instances` by mesh and rebuilds `batches`.
     void BuildBatches();
 

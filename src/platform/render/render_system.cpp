@@ -10,9 +10,10 @@ void RenderSystem::RemovePainter(UiPainter* painter) {
     _painters.erase(std::remove(_painters.begin(), _painters.end(), painter), _painters.end());
 }
 
-void RenderSystem::Render() {
+void RenderSystem::Render(const Scene* cameraScene) {
     _list.Clear();
-    _list.CollectScene();
+    _list.clearColor = _clearColor;
+    _list.CollectScene(cameraScene);
     _paintOrder = _painters;
     std::stable_sort(_paintOrder.begin(), _paintOrder.end(),
                      [](UiPainter* a, UiPainter* b) { return a->PaintOrder() < b->PaintOrder(); });

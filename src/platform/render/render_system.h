@@ -35,8 +35,10 @@ public:
     void AddPainter(UiPainter* painter) { _painters.push_back(painter); }
     void RemovePainter(UiPainter* painter);
 
-    // Collects the live scenes and draws them.
-    void Render();
+    // Collects the live scenes and draws them through the main camera of `cameraScene`.
+    void Render(const Scene* cameraScene);
+    // The sky behind the field.
+    void SetClearColor(const glm::vec4& color) { _clearColor = color; }
     const RenderList& LastList() const { return _list; }
     const FrameStats& LastFrame() const { return _renderer->LastFrame(); }
     std::uint64_t FramesRendered() const { return _frames; }
@@ -49,6 +51,7 @@ private:
     std::vector<UiPainter*> _painters;
     std::vector<UiPainter*> _paintOrder;
     std::uint64_t _frames = 0;
+    glm::vec4 _clearColor{0.53f, 0.75f, 0.86f, 1.0f};
 };
 
 }  // namespace ps

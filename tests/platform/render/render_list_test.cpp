@@ -2,11 +2,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/camera.h"
 
 namespace ps {
 namespace {
@@ -38,7 +38,7 @@ protected:
             Instantiate(model, {float(i), 0, 0}, glm::quat(1, 0, 0, 0));
     }
     FrameStats Frame() {
-        render->Render();
+        render->Render(engine.Scenes().ActiveScene());
         return render->LastFrame();
     }
 
@@ -62,7 +62,7 @@ TEST_F(RenderListTest, DrawCallsDoNotGrowWithIdenticalModels) {
 
 TEST_F(RenderListTest, BatchesHoldEachInstanceOnceWithItsOwnColourAndPlace) {
     Spawn(3);
-    render->Render();
+    render->Render(engine.Scenes().ActiveScene());
     const RenderList& list = render->LastList();
     int covered = 0;
     for (const MeshBatch& b : list.batches) {
