@@ -10,6 +10,9 @@
 #include "platform/render/light.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace ps {
 
@@ -187,6 +190,31 @@ void BuildEffects(Scene& s) {
     c->_seed = 3;
 }
 
+// A banner drawn through the UI tree (Canvas, RectTransform, Image, Text) across the field.
+void BuildBanner(Scene& s) {
+    const auto element = [&](const char* name, GameObject* parent, glm::vec2 anchor,
+                             glm::vec2 size) {
+        GameObject* o = s.CreateObject(name, parent ? parent->GetTransform() : nullptr);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->sizeDelta = size;
+        return o;
+    };
+    GameObject* canvas = element("BannerCanvas", nullptr, {0.5f, 0.5f}, {1080.0f, 1920.0f});
+    canvas->AddComponent<Canvas>()->sortingOrder = 1;
+    GameObject* banner = element("VsBanner", canvas, {0.5f, 0.62f}, {520.0f, 110.0f});
+    auto* image = banner->AddComponent<Image>();
+    image->sprite = "Bar";
+    image->color = vec4(0.42f, 0.2f, 0.18f, 0.85f);
+    image->raycastTarget = false;
+    GameObject* label = element("VsLabel", banner, {0.5f, 0.5f}, {520.0f, 110.0f});
+    auto* text = label->AddComponent<Text>();
+    text->text = "VS";
+    text->fontSize = 72.0f;
+    text->color = kGold;
+    text->outlineWidth = 3.0f;
+}
+
 void BuildScene(Engine& engine, Scene& s, const DemoOptions& options) {
     MeshCache& m = engine.GetSystem<RenderSystem>()->Meshes();
 
@@ -205,6 +233,7 @@ void BuildScene(Engine& engine, Scene& s, const DemoOptions& options) {
     BuildUnits(engine.Scenes(), m, options.units);
     BuildEffects(s);
     s.CreateObject("Hud")->AddComponent<DemoHud>();
+    BuildBanner(s);
 }
 
 }  // namespace

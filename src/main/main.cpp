@@ -20,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/render_system.h"
+#include "platform/render/ui_tree_painter.h"
 #include "platform/render/window.h"
 #include "platform/store/store.h"
 
@@ -255,7 +256,9 @@ int main(int argc, char** argv) {
         } else {
             router = engine.AddSystem(std::make_unique<ps::TapRouter>(engine));
         }
-        engine.AddSystem(std::make_unique<ps::RenderSystem>());
+        auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
+        ps::UiTreePainter uiTree(engine, render->Sprites());
+        render->AddPainter(&uiTree);
         ps::RegisterEntryScene(engine.Scenes());
         ps::RegisterDemoScene(engine, {options.demoUnits});
         if (!engine.Scenes().LoadSceneNow(options.scene)) {

@@ -132,6 +132,9 @@ TEST_F(WindowedGameTest, ScriptedTapsShowInTheScreenshots) {
     const UiRect& b = DemoHud::kButton;
     EXPECT_TRUE(Near(before.AtCanvas(b.x + 30, b.y + 20), {0.16f, 0.68f, 0.66f, 1}));
     EXPECT_TRUE(Near(after.AtCanvas(b.x + 30, b.y + 20), {1.0f, 0.76f, 0.2f, 1}));
+    // The VS banner, drawn through the UI tree, darkens the field where it lies.
+    const glm::ivec3 banner = before.AtCanvas(320, 700);
+    EXPECT_LT(banner.r + banner.g + banner.b, 300) << banner.r << " " << banner.g << " " << banner.b;
     // The sky at the top corner is the camera's clear colour: the 3-D view is there.
     EXPECT_TRUE(Near(before.AtCanvas(10, 260), {0.53f, 0.75f, 0.86f, 1}, 20));
 }

@@ -20,7 +20,7 @@ struct UiRect {
     glm::vec2 Center() const { return {x + 0.5f * w, y + 0.5f * h}; }
 };
 
-enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class SpriteFill { Horizontal, Vertical, Radial360 };
 enum class TextAlign { Left, Center, Right };
 
 struct UiSpriteCommand {
@@ -28,7 +28,7 @@ struct UiSpriteCommand {
     UiRect rect;
     glm::vec4 color{1.0f};
     float fill = 1.0f;  // 0..1, from the left / the bottom / clockwise from the top
-    FillMethod method = FillMethod::Horizontal;
+    SpriteFill method = SpriteFill::Horizontal;
 };
 
 struct UiTextCommand {

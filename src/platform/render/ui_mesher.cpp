@@ -69,16 +69,16 @@ void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vecto
     const Sprite& s = sprites.Get(c.sprite);
     const float fill = std::clamp(c.fill, 0.0f, 1.0f);
     if (fill <= 0.0f || c.rect.w <= 0.0f || c.rect.h <= 0.0f) return;
-    if (c.method == FillMethod::Radial360 && fill < 1.0f) {
+    if (c.method == SpriteFill::Radial360 && fill < 1.0f) {
         AddRadial(out, c.rect, s, c.color, fill);
         return;
     }
     UiRect r = c.rect;
     glm::vec4 uv = s.uv;
-    if (c.method == FillMethod::Horizontal) {
+    if (c.method == SpriteFill::Horizontal) {
         r.w *= fill;
         if (s.border <= 0.0f) uv.z = uv.x + (uv.z - uv.x) * fill;
-    } else if (c.method == FillMethod::Vertical) {
+    } else if (c.method == SpriteFill::Vertical) {
         r.y += r.h * (1.0f - fill);
         r.h *= fill;
         if (s.border <= 0.0f) uv.y = uv.w - (uv.w - uv.y) * fill;

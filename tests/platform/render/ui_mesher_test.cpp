@@ -56,14 +56,14 @@ TEST(UiMesherTest, FillAmountsCropAlongTheirMethod) {
     SpriteAtlas atlas;
     struct Case {
         SpriteId sprite;
-        FillMethod method;
+        SpriteFill method;
         float fill;
         glm::vec4 extent;
     };
     const Case cases[] = {
-        {SpriteAtlas::kWhite, FillMethod::Horizontal, 0.25f, {0, 0, 50, 100}},
-        {SpriteAtlas::kBar, FillMethod::Horizontal, 0.5f, {0, 0, 100, 100}},
-        {SpriteAtlas::kWhite, FillMethod::Vertical, 0.25f, {0, 75, 200, 100}},
+        {SpriteAtlas::kWhite, SpriteFill::Horizontal, 0.25f, {0, 0, 50, 100}},
+        {SpriteAtlas::kBar, SpriteFill::Horizontal, 0.5f, {0, 0, 100, 100}},
+        {SpriteAtlas::kWhite, SpriteFill::Vertical, 0.25f, {0, 75, 200, 100}},
     };
     for (const Case& c : cases) {
         std::vector<UiVertex> v;
@@ -73,7 +73,7 @@ TEST(UiMesherTest, FillAmountsCropAlongTheirMethod) {
     for (float fill : {0.125f, 0.5f, 0.9f}) {
         std::vector<UiVertex> v;
         MeshSprite(
-            {SpriteAtlas::kCircle, {0, 0, 100, 100}, {1, 1, 1, 1}, fill, FillMethod::Radial360},
+            {SpriteAtlas::kCircle, {0, 0, 100, 100}, {1, 1, 1, 1}, fill, SpriteFill::Radial360},
             atlas, v);
         EXPECT_NEAR(Area(v), fill * 100.0f * 100.0f, 40.0f) << fill;
     }
