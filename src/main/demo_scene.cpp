@@ -5,6 +5,7 @@
 
 #include "main/demo_models.h"
 #include "main/tap_router.h"
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/light.h"
@@ -129,6 +130,14 @@ GameObject* UnitTemplate(SceneManager& scenes, MeshCache& m, std::string_view ki
     }
     walker->_speed = 1.1f;
     t->AddComponent<DemoTapFlash>();
+    // The body hops as the food walks; the animator plays the clip on the "Body" child.
+    static const auto controller = [] {
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Walk", AnimationClip::Bob("Body", 0.14f, 0.42f));
+        c->AddState("Idle", AnimationClip::Squash("Body", 0.08f, 1.2f));
+        return std::shared_ptr<const AnimatorController>(std::move(c));
+    }();
+    t->AddComponent<Animator>()->SetController(controller);
     return t;
 }
 
@@ -243,23 +252,20 @@ void RegisterDemoScene(Engine& engine, DemoOptions options) {
                                   [&engine, options](Scene& s) { BuildScene(engine, s, options); });
 }
 
+void DemoWalker::Start() {
+    if (auto* animator = GetComponent<Animator>()) animator->SetBool("Walk", true);
+}
+
 void DemoWalker::Update() {
     const float length = std::abs(_toZ - _fromZ);
     if (length <= 0.0f) return;
     _travelled += _speed * GetTime().DeltaTime();
     const float along = std::fmod(_travelled + _phase * length, length);
     const float dir = _toZ > _fromZ ? 1.0f : -1.0f;
-    const float t = static_cast<float>(GetTime().GameTime()) * 7.0f + _phase * 20.0f;
     Transform* tr = GetTransform();
     glm::vec3 p = tr->Position();
     p.z = _fromZ + dir * along;
     tr->SetPosition(p);
-    // A hop and a waddle: the model's body bobs, the feet stay on the ground.
-    if (tr->ChildCount() > 0) {
-        Transform* body = tr->GetChild(0);
-        body->SetLocalPosition(vec3(0.0f, 0.12f * std::abs(std::sin(t)), 0.0f));
-        body->SetLocalRotation(EulerDegrees(vec3(0.0f, 0.0f, 6.0f * std::cos(t))));
-    }
 }
 
 void DemoTapFlash::OnTap() {

@@ -36,6 +36,7 @@ class DemoWalker : public Component {
     float _fromZ = 4.0f;
     float _toZ = 26.0f;
     float _phase = 0.0f;
+    void Start() override;
     void Update() override;
 
 private:

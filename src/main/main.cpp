@@ -17,6 +17,7 @@
 #include "main/entry_scene.h"
 #include "main/input_script.h"
 #include "main/tap_router.h"
+#include "platform/anim/animation_system.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/render_system.h"
@@ -256,6 +257,7 @@ int main(int argc, char** argv) {
         } else {
             router = engine.AddSystem(std::make_unique<ps::TapRouter>(engine));
         }
+        engine.AddSystem(std::make_unique<ps::AnimationSystem>(engine.GetTime()));
         auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
         ps::UiTreePainter uiTree(engine, render->Sprites());
         render->AddPainter(&uiTree);
