@@ -5,7 +5,7 @@ PS_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core
   librecast-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libvalijson-dev libglm-dev
   libspdlog-dev libfmt-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   clang libclang-rt-14-dev
   xvfb xauth
 )

@@ -2,21 +2,30 @@
 // it headless (as fast as the CPU allows) or in a window (real time decides the ticks).
 #include <SDL.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "content/check_content_command.h"
 #include "content/content.h"
+#include "main/demo_scene.h"
 #include "main/entry_scene.h"
 #include "main/game_setup.h"
+#include "main/input_script.h"
+#include "main/tap_router.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/render_system.h"
+#include "platform/render/ui_tree_painter.h"
+#include "platform/render/window.h"
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 
@@ -33,7 +42,40 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::optional<std::string> checkContent;  // set (maybe empty) by --check-content [DIR]
+    std::vector<std::string> screenshotSpecs;
+    std::multimap<long long, std::string> screenshots;  // tick -> PNG file
+    std::string script;
+    std::string scene = ps::kEntrySceneName;
+    int demoUnits = 14;
 };
+
+// "TICK:FILE.png" into `options.screenshots`; false with a message naming the bad value.
+bool ParseScreenshots(Options& options) {
+    for (const std::string& spec : options.screenshotSpecs) {
+        const auto colon = spec.find(':');
+        long long tick = 0;
+        const char* end = spec.data() + (colon == std::string::npos ? spec.size() : colon);
+        const auto [ptr, ec] = std::from_chars(spec.data(), end, tick);
+        const std::string file = colon == std::string::npos ? "" : spec.substr(colon + 1);
+        if (colon == std::string::npos || ec != std::errc{} || ptr != end || tick < 1 ||
+            file.empty()) {
+            std::fprintf(stderr,
+                         "pantry-siege: --screenshot '%s': expected TICK:FILE.png with TICK a "
+                         "whole number from 1\n",
+                         spec.c_str());
+            return false;
+        }
+        if (options.ticks && tick > *options.ticks) {
+            std::fprintf(stderr,
+                         "pantry-siege: --screenshot '%s': tick %lld comes after the last tick "
+                         "(--ticks %lld)\n",
+                         spec.c_str(), tick, *options.ticks);
+            return false;
+        }
+        options.screenshots.emplace(tick, file);
+    }
+    return true;
+}
 
 bool Done(const ps::Engine& engine, const Options& options) {
     if (gStopSignal || engine.QuitRequested()) return true;
@@ -45,19 +87,30 @@ void RunHeadless(ps::Engine& engine, const Options& options) {
         engine.Tick();
 }
 
-// A plain window until the renderer arrives: real time paces the ticks.
-int RunWindowed(ps::Engine& engine, const Options& options) {
-    SDL_Window* window =
-        SDL_CreateWindow("Pantry Siege", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        std::fprintf(stderr, "pantry-siege: cannot open a window: %s\n", SDL_GetError());
+// Real time paces the ticks; each frame draws the state after its last tick. A frame is drawn
+// right after each screenshot tick, so the picture is of exactly that tick.
+int RunWindowed(ps::Engine& engine, Options& options, ps::TapRouter& router) {
+    std::string error;
+    std::unique_ptr<ps::Window> window = ps::Window::Open({}, error);
+    auto* render = engine.GetSystem<ps::RenderSystem>();
+    std::unique_ptr<ps::GlRenderer> gl =
+        window ? ps::GlRenderer::Create(render->Sprites(), error) : nullptr;
+    if (!gl) {
+        std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    ps::GlRenderer* renderer = gl.get();
+    render->SetRenderer(std::move(gl));
+    ps::Log::Info("window: GL renderer on {}, vsync {}", "OpenGL 3.3 core",
+                  window->VsyncOn() ? "on" : "off");
+
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    std::uint64_t last = SDL_GetPerformanceCounter();
+    const std::uint64_t begin = SDL_GetPerformanceCounter();
+    std::uint64_t last = begin;
+    std::uint64_t frames = 0;
+    long long drawCalls = 0;
     double owed = 0.0;
+    int failures = 0;
     while (!Done(engine, options)) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -66,6 +119,11 @@ int RunWindowed(ps::Engine& engine, const Options& options) {
                 engine.NotifyFocus(true);
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 engine.NotifyFocus(false);
+            // Mouse = touch: a release is a tap where it happened.
+            if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+                router.QueueTap(window->WindowToCanvas(
+                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+            }
         }
         const std::uint64_t now = SDL_GetPerformanceCounter();
         owed += static_cast<double>(now - last) / frequency;
@@ -75,19 +133,46 @@ int RunWindowed(ps::Engine& engine, const Options& options) {
         for (int i = 0; i < 5 && owed >= tick && !Done(engine, options); ++i) {
             engine.Tick();
             owed -= tick;
+            if (options.screenshots.count(static_cast<long long>(engine.GetTime().FrameCount())))
+                break;
         }
         if (owed > tick) owed = tick;
-        if (renderer) {
-            SDL_SetRenderDrawColor(renderer, 0xC8, 0x9B, 0x6D, 0xFF);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-        } else {
-            SDL_Delay(1);
+        const ps::PixelRect view = window->GameView();
+        const glm::ivec2 drawable = window->DrawableSize();
+        renderer->SetViewport(view, drawable.x, drawable.y);
+        render->Render(engine.Scenes().ActiveScene());
+        ++frames;
+        drawCalls += render->LastFrame().drawCalls;
+        const auto shots =
+            options.screenshots.equal_range(static_cast<long long>(engine.GetTime().FrameCount()));
+        for (auto it = shots.first; it != shots.second; ++it) {
+            if (renderer->SaveScreenshot(it->second, error)) {
+                ps::Log::Info("tick {}: screenshot {} ({}x{})", it->first, it->second, view.w,
+                              view.h);
+            } else {
+                ps::Log::Error("tick {}: {}", it->first, error);
+                ++failures;
+            }
         }
+        options.screenshots.erase(shots.first, shots.second);
+        window->Swap();
     }
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    return 0;
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - begin) / frequency;
+    const auto ticks = engine.GetTime().FrameCount();
+    const ps::FrameStats& f = render->LastFrame();
+    ps::Log::Info(
+        "windowed: {} ticks and {} frames in {:.2f} s: {:.1f} ticks/s, {:.1f} frames/s; "
+        "{:.1f} draw calls per frame (last frame: {} draw calls, {} mesh instances in {} batches, "
+        "{} shadows, {} particles)",
+        ticks, frames, seconds, ticks / seconds, frames / seconds,
+        frames ? static_cast<double>(drawCalls) / frames : 0.0, f.drawCalls, f.meshInstances,
+        f.batches, f.shadows, f.particles);
+    render->SetRenderer(std::make_unique<ps::NullRenderer>());
+    for (const auto& [tick, file] : options.screenshots) {
+        ps::Log::Error("screenshot {} at tick {} was never taken", file, tick);
+        ++failures;
+    }
+    return failures ? 1 : 0;
 }
 
 // SDL falls back to an invisible off-screen driver when there is no display; a player would
@@ -119,7 +204,33 @@ int main(int argc, char** argv) {
                    "Check the content (default: the game's content folder) and exit: 0 if "
                    "sound, 2 if not")
         ->expected(0, 1);
+    app.add_option(
+        "--screenshot", options.screenshotSpecs,
+        "Write the frame of tick TICK as a PNG (TICK:FILE.png; repeatable; windowed only)");
+    app.add_option(
+        "--script", options.script,
+        "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object NAME)");
+    app.add_option("--scene", options.scene,
+                   "The scene to start in (default: the entry scene; try Demo)");
+    app.add_option("--demo-units", options.demoUnits,
+                   "Walking foods in the demo scene (default 14: each kind once per side)")
+        ->check(CLI::Range(0, 5000));
     CLI11_PARSE(app, argc, argv);
+    if (!ParseScreenshots(options)) return 2;
+    if (options.headless && !options.screenshots.empty()) {
+        std::fprintf(
+            stderr,
+            "pantry-siege: --screenshot needs a window (the headless run draws no pixels)\n");
+        return 2;
+    }
+    ps::ScriptParse script;
+    if (!options.script.empty()) {
+        script = ps::LoadScript(options.script);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "pantry-siege: %s\n", script.error.c_str());
+            return 2;
+        }
+    }
 
     const std::filesystem::path contentDir = options.checkContent && !options.checkContent->empty()
                                                  ? std::filesystem::path(*options.checkContent)
@@ -154,12 +265,30 @@ int main(int argc, char** argv) {
         engine.SetStore(opened.store.get());
         ps::InstallEngineSystems(engine, {options.headless, dataDir});
         ps::Services::Of(engine)->RunStartupHooks(engine);
+        // Input systems first: the script's taps of a tick are routed in that same tick.
+        ps::TapRouter* router = nullptr;
+        if (!options.script.empty()) {
+            auto tapRouter = std::make_unique<ps::TapRouter>(engine);
+            router = tapRouter.get();
+            engine.AddSystem(std::make_unique<ps::ScriptPlayer>(
+                engine, *router, std::move(script.actions), options.script));
+            engine.AddSystem(std::move(tapRouter));
+        } else {
+            router = engine.AddSystem(std::make_unique<ps::TapRouter>(engine));
+        }
+        auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
+        ps::UiTreePainter uiTree(engine, render->Sprites());
+        render->AddPainter(&uiTree);
         ps::RegisterEntryScene(engine.Scenes());
-        engine.Scenes().LoadSceneNow(ps::kEntrySceneName);
-        if (options.headless) {
+        ps::RegisterDemoScene(engine, {options.demoUnits});
+        if (!engine.Scenes().LoadSceneNow(options.scene)) {
+            std::fprintf(stderr, "pantry-siege: --scene '%s': no such scene\n",
+                         options.scene.c_str());
+            rc = 2;
+        } else if (options.headless) {
             RunHeadless(engine, options);
         } else {
-            rc = RunWindowed(engine, options);
+            rc = RunWindowed(engine, options, *router);
         }
         engine.Shutdown();
     }

@@ -1,0 +1,284 @@
+#include "main/demo_models.h"
+
+namespace ps::demo {
+
+namespace {
+
+using glm::vec3;
+using glm::vec4;
+
+const vec4 kTeal{0.16f, 0.68f, 0.66f, 1.0f};
+const vec4 kCoral{0.96f, 0.45f, 0.38f, 1.0f};
+const vec4 kWhite{0.97f, 0.96f, 0.93f, 1.0f};
+const vec4 kInk{0.12f, 0.1f, 0.1f, 1.0f};
+const vec4 kSteel{0.78f, 0.8f, 0.84f, 1.0f};
+const vec4 kIron{0.25f, 0.26f, 0.29f, 1.0f};
+const vec4 kWood{0.62f, 0.4f, 0.22f, 1.0f};
+const vec4 kCheek{1.0f, 0.55f, 0.55f, 1.0f};
+
+// Two eyes with pupils and a smile on the front (+z) of a food, centred at `at`.
+void Face(ModelBuilder& b, vec3 at, float size) {
+    MeshCache& m = b.Meshes();
+    for (float side : {-1.0f, 1.0f}) {
+        const vec3 eye = at + vec3(side * 0.13f * size, 0.06f * size, 0.0f);
+        b.Part("Eye", m.Sphere(), kWhite, eye, vec3(0.17f * size));
+        b.Part("Pupil", m.Sphere(), kInk, eye + vec3(0.0f, 0.0f, 0.07f * size), vec3(0.09f * size));
+        b.Part("Cheek", m.Sphere(), kCheek, at + vec3(side * 0.22f * size, -0.08f * size, -0.02f),
+               vec3(0.09f * size, 0.06f * size, 0.04f * size));
+    }
+    b.Part("Smile", m.Torus(0.4f, 0.09f), kInk, at + vec3(0.0f, -0.08f * size, 0.0f),
+           vec3(0.16f * size), vec3(90.0f, 0.0f, 0.0f));
+}
+
+// Little feet, and the side's mark: a round teal badge or a pointed coral flag overhead.
+void FeetAndMark(ModelBuilder& b, Side side, float headHeight) {
+    MeshCache& m = b.Meshes();
+    for (float x : {-0.16f, 0.16f}) {
+        b.Part("Foot", m.Sphere(), kInk, vec3(x, 0.05f, 0.05f), vec3(0.18f, 0.1f, 0.24f));
+    }
+    if (side == Side::Player) {
+        b.Part("Badge", m.Torus(0.38f, 0.12f), kTeal, vec3(0.0f, 0.03f, 0.0f), vec3(0.9f));
+    } else {
+        b.Part("Marker", m.Cone(), kCoral, vec3(0.0f, headHeight + 0.22f, 0.0f),
+               vec3(0.16f, 0.22f, 0.16f), vec3(180.0f, 0.0f, 0.0f));
+    }
+}
+
+void Cheese(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    const vec4 yellow{1.0f, 0.82f, 0.25f, 1.0f}, hole{0.88f, 0.66f, 0.14f, 1.0f};
+    // The wedge's tall face turned to the front carries the face.
+    b.Part("Body", m.Wedge(), yellow, vec3(0.0f, 0.42f, 0.0f), vec3(0.8f, 0.7f, 0.7f),
+           vec3(0.0f, 180.0f, 0.0f));
+    b.Part("Hole", m.Sphere(), hole, vec3(-0.41f, 0.3f, 0.12f), vec3(0.05f, 0.16f, 0.16f));
+    b.Part("Hole", m.Sphere(), hole, vec3(0.41f, 0.5f, 0.2f), vec3(0.05f, 0.12f, 0.12f));
+    b.Part("Hole", m.Sphere(), hole, vec3(0.0f, 0.62f, -0.05f), vec3(0.14f, 0.05f, 0.14f));
+    Face(b, vec3(0.0f, 0.45f, 0.36f), 1.0f);
+}
+
+void Cucumber(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    const vec4 green{0.3f, 0.62f, 0.25f, 1.0f}, stripe{0.45f, 0.75f, 0.35f, 1.0f};
+    b.Part("Body", m.Capsule(0.25f, 1.0f), green, vec3(0.0f, 0.55f, 0.0f), vec3(1.0f));
+    for (float a : {-50.0f, 50.0f, 180.0f}) {
+        const vec3 dir(std::sin(glm::radians(a)), 0.0f, std::cos(glm::radians(a)));
+        b.Part("Stripe", m.Capsule(0.25f, 1.0f), stripe, vec3(0.0f, 0.55f, 0.0f) + dir * 0.2f,
+               vec3(0.2f, 0.8f, 0.2f));
+    }
+    Face(b, vec3(0.0f, 0.72f, 0.24f), 0.9f);
+}
+
+void Egg(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    b.Part("Body", m.Sphere(), vec4(1.0f, 0.97f, 0.88f, 1.0f), vec3(0.0f, 0.47f, 0.0f),
+           vec3(0.62f, 0.82f, 0.62f));
+    Face(b, vec3(0.0f, 0.5f, 0.29f), 1.0f);
+}
+
+void Grape(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    const vec4 purple{0.52f, 0.3f, 0.62f, 1.0f};
+    const vec3 berries[] = {{-0.17f, 0.62f, 0.0f},  {0.17f, 0.62f, 0.0f},  {0.0f, 0.62f, -0.17f},
+                            {-0.1f, 0.36f, -0.05f}, {0.1f, 0.36f, -0.05f}, {0.0f, 0.82f, -0.05f},
+                            {0.0f, 0.5f, 0.1f}};
+    for (const vec3& p : berries)
+        b.Part("Berry", m.Sphere(), purple, p, vec3(0.34f));
+    b.Part("Stem", m.Cylinder(), vec4(0.45f, 0.32f, 0.16f, 1.0f), vec3(0.0f, 1.02f, -0.05f),
+           vec3(0.05f, 0.16f, 0.05f), vec3(0.0f, 0.0f, 15.0f));
+    b.Part("Leaf", m.Sphere(), vec4(0.35f, 0.65f, 0.25f, 1.0f), vec3(0.1f, 1.05f, -0.05f),
+           vec3(0.2f, 0.04f, 0.12f), vec3(0.0f, 0.0f, -20.0f));
+    Face(b, vec3(0.0f, 0.52f, 0.27f), 0.8f);
+}
+
+void Sausage(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    const vec4 meat{0.72f, 0.33f, 0.24f, 1.0f}, tie{0.95f, 0.88f, 0.75f, 1.0f};
+    b.Part("Body", m.Capsule(0.28f, 1.1f), meat, vec3(0.0f, 0.6f, 0.0f), vec3(1.0f));
+    b.Part("Tie", m.Torus(0.4f, 0.15f), tie, vec3(0.0f, 1.17f, 0.0f), vec3(0.14f));
+    b.Part("Shine", m.Capsule(0.28f, 1.1f), vec4(0.85f, 0.5f, 0.42f, 1.0f),
+           vec3(-0.12f, 0.72f, 0.14f), vec3(0.18f, 0.45f, 0.18f));
+    Face(b, vec3(0.0f, 0.7f, 0.27f), 1.0f);
+}
+
+void Steak(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    const vec4 meat{0.66f, 0.16f, 0.16f, 1.0f}, fat{0.98f, 0.9f, 0.85f, 1.0f};
+    b.Part("Fat", m.RoundedBox(vec3(0.84f, 0.9f, 0.26f), 0.12f), fat, vec3(0.0f, 0.5f, -0.02f));
+    b.Part("Body", m.RoundedBox(vec3(0.74f, 0.8f, 0.3f), 0.12f), meat, vec3(0.0f, 0.5f, 0.0f));
+    b.Part("Bone", m.Cylinder(), kWhite, vec3(0.3f, 0.55f, 0.17f), vec3(0.09f, 0.5f, 0.04f),
+           vec3(0.0f, 0.0f, -20.0f));
+    Face(b, vec3(-0.05f, 0.55f, 0.16f), 0.95f);
+}
+
+void Tomato(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    const vec4 red{0.92f, 0.2f, 0.16f, 1.0f}, leaf{0.24f, 0.6f, 0.22f, 1.0f};
+    b.Part("Body", m.Sphere(), red, vec3(0.0f, 0.42f, 0.0f), vec3(0.8f, 0.7f, 0.8f));
+    for (int i = 0; i < 5; ++i) {
+        const float a = 72.0f * static_cast<float>(i);
+        const vec3 dir(std::sin(glm::radians(a)), 0.0f, std::cos(glm::radians(a)));
+        b.Part("Leaf", m.Sphere(), leaf, vec3(0.0f, 0.78f, 0.0f) + dir * 0.12f,
+               vec3(0.09f, 0.03f, 0.22f), vec3(0.0f, a, 0.0f));
+    }
+    b.Part("Stem", m.Cylinder(), leaf, vec3(0.0f, 0.84f, 0.0f), vec3(0.05f, 0.12f, 0.05f));
+    Face(b, vec3(0.0f, 0.42f, 0.38f), 1.0f);
+}
+
+// A round pedestal in the side's colour; the opponent's has pointed pennants.
+void Pedestal(ModelBuilder& b, Side side) {
+    MeshCache& m = b.Meshes();
+    b.Part("Pedestal", m.Cylinder(), SideColor(side), vec3(0.0f, 0.1f, 0.0f),
+           vec3(1.3f, 0.2f, 1.3f));
+    b.Part("PedestalTop", m.Cylinder(), kWhite, vec3(0.0f, 0.21f, 0.0f), vec3(1.1f, 0.04f, 1.1f));
+    if (side == Side::Opponent) {
+        for (float x : {-0.62f, 0.62f}) {
+            b.Part("Pennant", m.Cone(), kCoral, vec3(x, 0.45f, 0.0f), vec3(0.14f, 0.5f, 0.14f));
+        }
+    }
+}
+
+void Axe(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    GameObject* tool = b.Pivot("Cleaver", vec3(0.0f, 0.25f, 0.0f));
+    tool->GetTransform()->SetLocalRotation(EulerDegrees(vec3(0.0f, 0.0f, -12.0f)));
+    b.Part("Handle", m.Cylinder(), kWood, vec3(0.0f, 0.45f, 0.0f), vec3(0.13f, 0.9f, 0.13f),
+           vec3(0.0f), tool);
+    b.Part("Blade", m.RoundedBox(vec3(0.75f, 0.6f, 0.08f), 0.05f), kSteel, vec3(0.28f, 1.12f, 0.0f),
+           vec3(1.0f), vec3(0.0f), tool);
+    b.Part("Edge", m.Box(), vec4(0.93f, 0.95f, 0.97f, 1.0f), vec3(0.28f, 0.81f, 0.0f),
+           vec3(0.76f, 0.05f, 0.05f), vec3(0.0f), tool);
+    b.Part("Rivet", m.Sphere(), kIron, vec3(0.0f, 1.2f, 0.05f), vec3(0.09f), vec3(0.0f), tool);
+}
+
+void Grill(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    for (float x : {-0.35f, 0.35f}) {
+        for (float z : {-0.25f, 0.25f}) {
+            b.Part("Leg", m.Cylinder(), kIron, vec3(x, 0.45f, z), vec3(0.07f, 0.5f, 0.07f));
+        }
+    }
+    b.Part("Basin", m.RoundedBox(vec3(1.0f, 0.35f, 0.75f), 0.12f), kIron, vec3(0.0f, 0.8f, 0.0f));
+    b.Part("Coals", m.RoundedBox(vec3(0.85f, 0.08f, 0.6f), 0.03f), vec4(1.0f, 0.45f, 0.1f, 1.0f),
+           vec3(0.0f, 0.96f, 0.0f))
+        ->GetMaterial()
+        .emission = 0.7f;
+    for (int i = 0; i < 5; ++i) {
+        b.Part("Bar", m.Cylinder(), kSteel, vec3(-0.36f + 0.18f * i, 1.02f, 0.0f),
+               vec3(0.04f, 0.76f, 0.04f), vec3(90.0f, 0.0f, 0.0f));
+    }
+}
+
+void Plate(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    const vec4 rim{0.45f, 0.7f, 0.85f, 1.0f};
+    for (int i = 0; i < 5; ++i) {
+        const float y = 0.3f + 0.11f * i;
+        const float dx = (i % 2 ? 0.04f : -0.03f);
+        b.Part("Plate", m.Cylinder(), kWhite, vec3(dx, y, 0.0f), vec3(0.95f, 0.06f, 0.95f));
+        b.Part("Rim", m.Torus(0.45f, 0.04f), rim, vec3(dx, y + 0.03f, 0.0f), vec3(1.0f));
+    }
+    b.Part("Top", m.Cylinder(), vec4(0.95f, 0.9f, 0.8f, 1.0f), vec3(0.0f, 0.89f, 0.0f),
+           vec3(0.5f, 0.02f, 0.5f));
+}
+
+void Stick(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    b.Part("Cup", m.Cylinder(), vec4(0.88f, 0.76f, 0.55f, 1.0f), vec3(0.0f, 0.45f, 0.0f),
+           vec3(0.55f, 0.45f, 0.55f));
+    const vec4 bits[] = {
+        {0.92f, 0.25f, 0.2f, 1.0f}, {0.98f, 0.85f, 0.3f, 1.0f}, {0.4f, 0.7f, 0.3f, 1.0f}};
+    const float lean[3] = {-14.0f, 0.0f, 14.0f};
+    for (int s = 0; s < 3; ++s) {
+        GameObject* stick = b.Pivot("Skewer", vec3(0.0f, 0.5f, 0.0f));
+        stick->GetTransform()->SetLocalRotation(EulerDegrees(vec3(0.0f, 40.0f * s, lean[s])));
+        b.Part("Stick", m.Cylinder(), kWood, vec3(0.0f, 0.65f, 0.0f), vec3(0.05f, 1.3f, 0.05f),
+               vec3(0.0f), stick);
+        for (int k = 0; k < 3; ++k) {
+            b.Part("Bite", k == 1 ? m.RoundedBox(vec3(1.0f), 0.3f) : m.Sphere(), bits[(s + k) % 3],
+                   vec3(0.0f, 0.55f + 0.22f * k, 0.0f), vec3(0.2f), vec3(0.0f, 30.0f * k, 0.0f),
+                   stick);
+        }
+    }
+}
+
+void Wok(ModelBuilder& b) {
+    MeshCache& m = b.Meshes();
+    b.Part("Stand", m.Torus(0.4f, 0.08f), kIron, vec3(0.0f, 0.3f, 0.0f), vec3(0.9f));
+    b.Part("Bowl", m.Sphere(), kIron, vec3(0.0f, 0.58f, 0.0f), vec3(1.2f, 0.5f, 1.2f));
+    b.Part("Rim", m.Torus(0.45f, 0.05f), vec4(0.35f, 0.36f, 0.4f, 1.0f), vec3(0.0f, 0.78f, 0.0f),
+           vec3(1.18f));
+    b.Part("Food", m.Sphere(), vec4(0.98f, 0.6f, 0.2f, 1.0f), vec3(0.0f, 0.8f, 0.0f),
+           vec3(0.8f, 0.14f, 0.8f));
+    b.Part("Handle", m.Cylinder(), kWood, vec3(0.85f, 0.86f, 0.0f), vec3(0.1f, 0.6f, 0.1f),
+           vec3(0.0f, 0.0f, 75.0f));
+    b.Part("Flame", m.Cone(), vec4(1.0f, 0.55f, 0.15f, 1.0f), vec3(0.0f, 0.3f, 0.0f),
+           vec3(0.35f, 0.3f, 0.35f))
+        ->GetMaterial()
+        .emission = 0.8f;
+}
+
+}  // namespace
+
+glm::vec4 SideColor(Side side) {
+    return side == Side::Player ? kTeal : kCoral;
+}
+
+bool BuildTower(ModelBuilder& b, std::string_view kind, Side side) {
+    void (*build)(ModelBuilder&) = kind == "Axe"     ? Axe
+                                   : kind == "Grill" ? Grill
+                                   : kind == "Plate" ? Plate
+                                   : kind == "Stick" ? Stick
+                                   : kind == "Wok"   ? Wok
+                                                     : nullptr;
+    if (!build) return false;
+    Pedestal(b, side);
+    build(b);
+    return true;
+}
+
+bool BuildUnit(ModelBuilder& b, std::string_view kind, Side side) {
+    struct Entry {
+        std::string_view name;
+        void (*build)(ModelBuilder&);
+        float head;
+    };
+    static constexpr Entry kUnits[] = {{"Cheese", Cheese, 0.8f},   {"Cucumber", Cucumber, 1.1f},
+                                       {"Egg", Egg, 0.9f},         {"Grape", Grape, 1.1f},
+                                       {"Sausage", Sausage, 1.2f}, {"Steak", Steak, 0.95f},
+                                       {"Tomato", Tomato, 0.9f}};
+    for (const Entry& e : kUnits) {
+        if (e.name != kind) continue;
+        e.build(b);
+        FeetAndMark(b, side, e.head);
+        return true;
+    }
+    return false;
+}
+
+void BuildCastle(ModelBuilder& b, Side side) {
+    MeshCache& m = b.Meshes();
+    const vec4 stone{0.93f, 0.86f, 0.74f, 1.0f}, roof = SideColor(side);
+    b.Part("Keep", m.RoundedBox(vec3(3.6f, 2.4f, 2.0f), 0.25f), stone, vec3(0.0f, 1.2f, 0.0f));
+    b.Part("Gate", m.RoundedBox(vec3(1.0f, 1.3f, 0.2f), 0.45f), vec4(0.4f, 0.26f, 0.16f, 1.0f),
+           vec3(0.0f, 0.6f, side == Side::Player ? 1.0f : -1.0f));
+    for (float x : {-2.1f, 2.1f}) {
+        b.Part("Tower", m.Cylinder(), stone, vec3(x, 1.6f, 0.0f), vec3(1.3f, 3.2f, 1.3f));
+        b.Part("Roof", m.Cone(), roof, vec3(x, 3.75f, 0.0f), vec3(1.6f, 1.1f, 1.6f));
+        b.Part("Pole", m.Cylinder(), kIron, vec3(x, 4.6f, 0.0f), vec3(0.06f, 0.8f, 0.06f));
+        if (side == Side::Player) {
+            // Round banners for the player.
+            b.Part("Banner", m.Cylinder(), roof, vec3(x + 0.3f, 4.75f, 0.0f),
+                   vec3(0.55f, 0.06f, 0.55f), vec3(90.0f, 0.0f, 0.0f));
+        } else {
+            // Pointed banners for the opponent.
+            b.Part("Banner", m.Wedge(), roof, vec3(x + 0.35f, 4.75f, 0.0f),
+                   vec3(0.06f, 0.45f, 0.7f), vec3(0.0f, 90.0f, 0.0f));
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        b.Part("Merlon", m.RoundedBox(vec3(0.5f, 0.45f, 0.5f), 0.1f), stone,
+               vec3(-1.2f + 0.8f * i, 2.6f, 0.0f));
+    }
+}
+
+}  // namespace ps::demo

@@ -1,0 +1,19 @@
+#include "platform/render/gl/gl_api.h"
+
+#include <SDL.h>
+
+namespace ps::gl {
+
+bool Api::Load(std::string& missing) {
+#define PS_GL_LOAD(type, name)                                        \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!name) {                                                      \
+        missing = "gl" #name;                                         \
+        return false;                                                 \
+    }
+    PS_GL_FUNCTIONS(PS_GL_LOAD)
+#undef PS_GL_LOAD
+    return true;
+}
+
+}  // namespace ps::gl

@@ -1,0 +1,28 @@
+// UiMesher: turns a UiDrawList into triangles: sliced and filled sprites from the sprite atlas,
+// text from the font atlas. Kept apart from GL so the geometry can be tested without a window.
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/font_atlas.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/ui_draw_list.h"
+
+namespace ps {
+
+struct UiVertex {
+    glm::vec2 position;  // canvas units
+    glm::vec2 uv;
+    glm::vec4 color;
+    float page;  // 0 = sprite atlas, 1 = font atlas
+};
+
+// Appends three vertices per triangle to `out`. Without a font, text is skipped.
+void MeshUi(const UiDrawList& list, const SpriteAtlas& sprites, FontAtlas* font,
+            std::vector<UiVertex>& out);
+void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vector<UiVertex>& out);
+void MeshText(const UiTextCommand& c, FontAtlas& font, std::vector<UiVertex>& out);
+
+}  // namespace ps

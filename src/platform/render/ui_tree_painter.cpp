@@ -1,0 +1,91 @@
+#include "platform/render/ui_tree_painter.h"
+
+#include <algorithm>
+
+#include "platform/ui/camera.h"
+#include "platform/ui/graphic.h"
+
+namespace ps {
+
+namespace {
+
+// The tree's canvas frame has its origin at the bottom left; the draw list's at the top left.
+UiRect FromBounds(const glm::vec4& b) {
+    return {b.x, kCanvasHeight - b.y - b.w, b.z, b.w};
+}
+
+TextAlign Horizontal(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Left:
+        case TextAlignment::BottomLeft:
+            return TextAlign::Left;
+        case TextAlignment::TopRight:
+        case TextAlignment::Right:
+        case TextAlignment::BottomRight:
+            return TextAlign::Right;
+        default:
+            return TextAlign::Center;
+    }
+}
+
+}  // namespace
+
+void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawList& list) const {
+    if (const Image* image = e.image) {
+        UiSpriteCommand c;
+        c.sprite = image->sprite.empty() ? SpriteAtlas::kWhite : _sprites.Find(image->sprite);
+        if (c.sprite < 0) c.sprite = SpriteAtlas::kWhite;  // an unknown id still shows its rect
+        c.rect = rect;
+        c.color = e.EffectiveColor(image->color);
+        if (image->fillMethod == FillMethod::Horizontal) {
+            c.method = SpriteFill::Horizontal;
+            c.fill = image->fillAmount;
+            if (image->fillOrigin == FillOrigin::Right) {
+                c.rect.x += c.rect.w * (1.0f - std::clamp(c.fill, 0.0f, 1.0f));
+            }
+        } else if (image->fillMethod == FillMethod::Radial360) {
+            c.method = SpriteFill::Radial360;
+            c.fill = image->fillAmount;
+        }
+        list.Sprite(c);
+    }
+    if (const Text* text = e.text) {
+        UiTextCommand c;
+        c.text = text->text;
+        c.rect = rect;
+        c.size = text->fontSize;
+        c.color = e.EffectiveColor(text->color);
+        c.align = Horizontal(text->alignment);
+        if (text->outlineWidth > 0.0f) c.outlineColor = e.EffectiveColor(text->outlineColor);
+        list.Text(std::move(c));
+    }
+}
+
+void UiTreePainter::Paint(UiDrawList& list) {
+    // The draw list is always the whole 1080 x 1920 canvas; the window's letterbox maps it.
+    _tree.Build(_engine, CanvasViewport{{kCanvasWidth, kCanvasHeight}});
+    const Scene* scene = _engine.Scenes().ActiveScene();
+    const Camera* camera = scene ? Camera::Main(*scene) : nullptr;
+    if (camera) {
+        for (const UiElement& e : _tree.WorldElements()) {
+            // Where the camera sees the quad's corners; labels face the camera, so its bounds do.
+            const glm::mat4 toWorld = UiTree::WorldCanvasMatrix(*e.rootCanvas);
+            glm::vec2 lo(1e30f), hi(-1e30f);
+            bool behind = false;
+            for (const glm::vec2& corner : e.canvasQuad) {
+                const glm::vec3 s =
+                    camera->WorldToScreenPoint(glm::vec3(toWorld * glm::vec4(corner, 0.0f, 1.0f)));
+                behind = behind || s.z <= 0.0f;
+                lo = glm::min(lo, glm::vec2(s));
+                hi = glm::max(hi, glm::vec2(s));
+            }
+            if (!behind) PaintElement(e, FromBounds({lo, hi - lo}), list);
+        }
+    }
+    for (const UiElement& e : _tree.ScreenElements()) {
+        PaintElement(e, FromBounds(e.CanvasBounds()), list);
+    }
+}
+
+}  // namespace ps
