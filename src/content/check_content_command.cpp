@@ -1,0 +1,30 @@
+#include "content/check_content_command.h"
+
+#include <iostream>
+
+#include "content/content.h"
+
+namespace ps {
+
+int CheckContentCommand(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+    const ContentLoadResult result = LoadContent(dir);
+    if (result.faults.empty()) {
+        const Content& c = *result.content;
+        out << "content in " << dir.string() << " is sound: " << c.Towers.size() << " towers, "
+            << c.Units.size() << " units, " << c.Magics.size() << " magic cards, "
+            << c.Levels.Levels.size() << " levels, " << c.EnemyNames.Names.size()
+            << " opponent names\n";
+        return 0;
+    }
+    for (const ContentFault& fault : result.faults)
+        err << fault.ToString() << '\n';
+    err << result.faults.size() << (result.faults.size() == 1 ? " fault" : " faults")
+        << " in the content in " << dir.string() << '\n';
+    return kContentFaultExitCode;
+}
+
+int CheckContentCommand(const std::filesystem::path& dir) {
+    return CheckContentCommand(dir, std::cout, std::cerr);
+}
+
+}  // namespace ps
