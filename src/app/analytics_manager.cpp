@@ -16,7 +16,6 @@ Analytics::AnalyticsEventBuilder& Analytics::AnalyticsEventBuilder::Param(
 
 void Analytics::AnalyticsEventBuilder::Send() {
     const std::string json = nlohmann::json(_parameters).dump();
-    ReportToService(_engine, _key, json);
     Analytics::Log(_key, json);
 }
 

@@ -5,16 +5,15 @@
 // button leaves the scene.
 #pragma once
 
+#include "combat/health/health.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/graphic.h"
 #include "platform/core/event.h"
 #include "platform/core/singleton.h"
 
 namespace ps {
 
 struct LevelConfig;
-class EnemyHealth;
-class GameObject;
-class PlayerHealth;
-class Text;
 
 class GameLoopManager final : public Singleton<GameLoopManager> {
     PS_COMPONENT(GameLoopManager)

@@ -3,15 +3,15 @@
 // writes the rank labels. One per scene (menu and battle), each reading the store on creation.
 #pragma once
 
+#include "app/rank_controller.h"
+#include "economy/passive_income_manager.h"
+#include "platform/ui/graphic.h"
 #include "platform/core/singleton.h"
 
 namespace ps {
 
 struct LevelConfig;
 struct LevelsConfig;
-class EnemyPassiveIncomeManager;
-class RankController;
-class Text;
 
 class LevelManager final : public Singleton<LevelManager> {
     PS_COMPONENT(LevelManager)

@@ -2,6 +2,8 @@
 // and the "RANK n" label.
 #pragma once
 
+#include "platform/core/game_object.h"
+#include "platform/ui/graphic.h"
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,9 +12,6 @@
 
 namespace ps {
 
-class GameObject;
-class Image;
-class Text;
 
 class RankController final : public Component {
     PS_COMPONENT(RankController)

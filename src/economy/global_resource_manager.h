@@ -2,12 +2,12 @@
 // Each scene has its own manager, a cache of the store that writes through on every change.
 #pragma once
 
+#include "platform/ui/graphic.h"
 #include "platform/core/event.h"
 #include "platform/core/singleton.h"
 
 namespace ps {
 
-class Text;
 
 class GlobalResourceManager final : public Singleton<GlobalResourceManager> {
     PS_COMPONENT(GlobalResourceManager)

@@ -7,6 +7,7 @@
 
 #include "app/game_loop_manager.h"
 #include "economy/resource_manager.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
 

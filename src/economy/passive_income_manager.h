@@ -3,6 +3,7 @@
 // once a second.
 #pragma once
 
+#include "platform/ui/graphic.h"
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,7 +12,6 @@
 
 namespace ps {
 
-class Text;
 
 // A piecewise-linear curve through (time, value) keys sorted by time; flat beyond the ends,
 // 0 with no keys. Enough for the income label's bounce.

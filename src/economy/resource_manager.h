@@ -23,7 +23,7 @@ class ResourceManager final : public Singleton<ResourceManager> {
     void AddResource(float value, bool fromMonster);
     void RemoveResource(float value);
 
-private:
+    // Editor-set start; a few buyers pay on it directly, with the same clamp and event.
     float _resource = 0.0f;
 };
 
@@ -41,7 +41,7 @@ class EnemyResourceManager final : public Singleton<EnemyResourceManager> {
     void AddResource(float value);
     void RemoveResource(float value);
 
-private:
+    // Editor-set start; a few buyers pay on it directly, with the same clamp and event.
     float _resource = 0.0f;
 };
 

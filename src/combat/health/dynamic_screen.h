@@ -2,6 +2,7 @@
 // floating numbers of damage and rewards, and the tutorial's pointing hand.
 #pragma once
 
+#include "platform/core/game_object.h"
 #include <string>
 
 #include <glm/glm.hpp>
@@ -10,8 +11,6 @@
 
 namespace ps {
 
-class GameObject;
-class Transform;
 
 class DynamicScreen final : public Singleton<DynamicScreen> {
     PS_COMPONENT(DynamicScreen)

@@ -2,6 +2,8 @@
 // its life and destroys itself.
 #pragma once
 
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include <string>
 
 #include <glm/glm.hpp>
@@ -10,8 +12,6 @@
 
 namespace ps {
 
-class RectTransform;
-class Text;
 
 class FloatingText final : public Component {
     PS_COMPONENT(FloatingText)

@@ -6,6 +6,7 @@
 
 #include "app/level_manager.h"
 #include "combat/health/health.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/camera.h"
