@@ -73,8 +73,9 @@ void GameLoopManager::ShowResult(GameObject* screen, Text* label, float reward) 
     if (screen) screen->SetActive(true);
     if (GlobalResourceManager::Instance) {
         GlobalResourceManager::Instance->AddResource(reward, false);
-        MatchTrace::Write(GetEngine(), "reward_paid",
-                          {{"amount", reward}, {"balance", GlobalResourceManager::Instance->Resource()}});
+        MatchTrace::Write(
+            GetEngine(), "reward_paid",
+            {{"amount", reward}, {"balance", GlobalResourceManager::Instance->Resource()}});
     }
 }
 

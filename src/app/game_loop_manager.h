@@ -6,10 +6,10 @@
 #pragma once
 
 #include "combat/health/health.h"
-#include "platform/core/game_object.h"
-#include "platform/ui/graphic.h"
 #include "platform/core/event.h"
+#include "platform/core/game_object.h"
 #include "platform/core/singleton.h"
+#include "platform/ui/graphic.h"
 
 namespace ps {
 

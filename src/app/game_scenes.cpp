@@ -77,28 +77,28 @@ LevelVisualChanger* AddArena(Scene& scene) {
     GameObject* root = scene.CreateObject("Arena");
     auto* changer = root->AddComponent<LevelVisualChanger>();
     for (int i = 0; i < 3; ++i) {
-        GameObject* variant = scene.CreateObject("ArenaVariant" + std::to_string(i),
-                                                 root->GetTransform());
+        GameObject* variant =
+            scene.CreateObject("ArenaVariant" + std::to_string(i), root->GetTransform());
         changer->_visuals.emplace_back(variant);
     }
     return changer;
 }
 
-BattleHud AddHud(UiBuilder& ui, Scene& scene) {
+BattleHud AddHud(UiBuilder& ui) {
     BattleHud hud{};
     hud.canvas = ui.Canvas("HUD", 0);
     Transform* root = hud.canvas->GetTransform();
 
-    Image* enemyStrip = ui.Panel(root, "EnemyStrip", kTop, {0, -100}, {1080, 200},
-                                 glm::vec4(palette::kCoral.r, palette::kCoral.g, palette::kCoral.b,
-                                           0.85f));
+    Image* enemyStrip =
+        ui.Panel(root, "EnemyStrip", kTop, {0, -100}, {1080, 200},
+                 glm::vec4(palette::kCoral.r, palette::kCoral.g, palette::kCoral.b, 0.85f));
     Transform* es = enemyStrip->GetTransform();
     hud.enemyName = ui.Label(es, "EnemyName", "", 48, kLeft, {230, 35}, {420, 64});
     hud.enemyRank = ui.Label(es, "EnemyRank", "", 40, kLeft, {230, -40}, {420, 56});
     Text* enemyHealth = ui.Label(es, "EnemyHealthText", "", 44, kRight, {-250, 45}, {440, 60});
     Text* enemyLevel = ui.Label(es, "EnemyLevelText", "", 36, kRight, {-250, -70}, {440, 48});
-    Image* enemyFill = ui.Bar(es, "EnemyHealthBar", kRight, {-250, -12}, {440, 40},
-                              palette::kCoral);
+    Image* enemyFill =
+        ui.Bar(es, "EnemyHealthBar", kRight, {-250, -12}, {440, 40}, palette::kCoral);
     auto* enemyShower = es->GetGameObject()->AddComponent<EnemyHealthShower>();
     enemyShower->_health = enemyHealth;
     enemyShower->_leveltext = enemyLevel;
@@ -106,8 +106,8 @@ BattleHud AddHud(UiBuilder& ui, Scene& scene) {
 
     Image* timerPanel = ui.Panel(root, "Timer", kTop, {0, -270}, {320, 110}, palette::kShade);
     hud.timer = timerPanel->GetGameObject();
-    hud.timerText = ui.Label(timerPanel->GetTransform(), "TimerText", "", 80, kCentre, {0, 0},
-                             {320, 110});
+    hud.timerText =
+        ui.Label(timerPanel->GetTransform(), "TimerText", "", 80, kCentre, {0, 0}, {320, 110});
 
     Image* vsPanel = ui.Panel(root, "VS", kCentre, {0, 120}, {1080, 280}, palette::kShade);
     hud.vs = vsPanel->GetGameObject();
@@ -115,13 +115,13 @@ BattleHud AddHud(UiBuilder& ui, Scene& scene) {
     ui.Label(vsPanel->GetTransform(), "VSHint", "PLACE A TOWER TO START", 44, kCentre, {0, -100},
              {1000, 60});
 
-    Image* playerStrip = ui.Panel(root, "PlayerStrip", kBottom, {0, 400}, {1080, 150},
-                                  glm::vec4(palette::kTeal.r, palette::kTeal.g, palette::kTeal.b,
-                                            0.85f));
+    Image* playerStrip =
+        ui.Panel(root, "PlayerStrip", kBottom, {0, 400}, {1080, 150},
+                 glm::vec4(palette::kTeal.r, palette::kTeal.g, palette::kTeal.b, 0.85f));
     Transform* pstrip = playerStrip->GetTransform();
     Text* playerHealth = ui.Label(pstrip, "PlayerHealthText", "", 44, kLeft, {230, 35}, {420, 60});
-    Image* playerFill = ui.Bar(pstrip, "PlayerHealthBar", kLeft, {230, -25}, {420, 40},
-                               palette::kTeal);
+    Image* playerFill =
+        ui.Bar(pstrip, "PlayerHealthBar", kLeft, {230, -25}, {420, 40}, palette::kTeal);
     auto* playerShower = pstrip->GetGameObject()->AddComponent<PlayerHealthShower>();
     playerShower->_health = playerHealth;
     playerShower->_image = playerFill;
@@ -150,13 +150,14 @@ ResultScreen AddResultScreen(UiBuilder& ui, const char* name, const char* title,
     Text* heading = ui.Label(c, "Title", title, 120, kTop, {0, -130}, {900, 150});
     heading->SetColor(accent);
     ui.Label(c, "RewardCaption", "REWARD", 48, kCentre, {0, 160}, {600, 64});
-    r.reward = ui.Label(c, "Reward", "", 96, kCentre, {0, 60}, {600, 120});
+    const std::string n = name;
+    r.reward = ui.Label(c, n + "Reward", "", 96, kCentre, {0, 60}, {600, 120});
     r.reward->SetColor(palette::kGold);
-    Text* total = ui.Label(c, "Total", "", 44, kCentre, {0, -40}, {600, 60});
+    Text* total = ui.Label(c, n + "Total", "", 44, kCentre, {0, -40}, {600, 60});
     total->GetGameObject()->AddComponent<GlobalResourceShower>()->_resourceText = total;
-    r.menu = ui.TextButton(c, "MenuButton", "MENU", kBottom, {-230, 150}, {400, 180},
+    r.menu = ui.TextButton(c, n + "MenuButton", "MENU", kBottom, {-230, 150}, {400, 180},
                            palette::kMuted);
-    r.again = ui.TextButton(c, "AgainButton", "AGAIN", kBottom, {230, 150}, {400, 180},
+    r.again = ui.TextButton(c, n + "AgainButton", "AGAIN", kBottom, {230, 150}, {400, 180},
                             palette::kTeal);
     r.screen->SetActive(false);
     return r;
@@ -183,9 +184,10 @@ void AddDynamicScreen(UiBuilder& ui, Scene& scene) {
     screen->_spawnRoot = canvas->GetTransform();
     SceneManager& scenes = scene.GetEngine().Scenes();
     screen->_textTemplate = FloatingTextTemplate(scenes, "FloatingText", palette::kWhite, 56);
-    screen->_goldTextTemplate = FloatingTextTemplate(scenes, "GoldFloatingText", palette::kGold, 64);
-    Image* hand = ui.Panel(canvas->GetTransform(), "TutorHand", {0, 0}, {0, 0}, {140, 140},
-                           palette::kWhite);
+    screen->_goldTextTemplate =
+        FloatingTextTemplate(scenes, "GoldFloatingText", palette::kGold, 64);
+    Image* hand =
+        ui.Panel(canvas->GetTransform(), "TutorHand", {0, 0}, {0, 0}, {140, 140}, palette::kWhite);
     hand->raycastTarget = false;
     hand->GetGameObject()->SetActive(false);
     screen->_tutorHand = hand->GetGameObject();
@@ -208,7 +210,7 @@ void BuildBattleScene(Scene& scene, const Content& content) {
     AddArena(scene);
 
     UiBuilder ui(scene);
-    BattleHud hud = AddHud(ui, scene);
+    BattleHud hud = AddHud(ui);
     ResultScreen win = AddResultScreen(ui, "WinScreen", "VICTORY", palette::kTeal);
     ResultScreen lose = AddResultScreen(ui, "LoseScreen", "DEFEAT", palette::kCoral);
     AddDynamicScreen(ui, scene);
@@ -269,11 +271,11 @@ void BuildMenuScene(Scene& scene, const Content& content) {
     ui.Panel(root, "Background", kCentre, {0, 0}, {1080, 1920}, palette::kPanel);
 
     Image* header = ui.Panel(root, "Header", kTop, {0, -90}, {1080, 180}, palette::kTeal);
-    Text* balance = ui.Label(header->GetTransform(), "GlobalBalance", "", 72, kRight, {-220, 0},
-                             {380, 100});
+    Text* balance =
+        ui.Label(header->GetTransform(), "GlobalBalance", "", 72, kRight, {-220, 0}, {380, 100});
     balance->SetColor(palette::kGold);
-    Text* playerRank = ui.Label(header->GetTransform(), "PlayerRank", "", 56, kLeft, {200, 0},
-                                {340, 80});
+    Text* playerRank =
+        ui.Label(header->GetTransform(), "PlayerRank", "", 56, kLeft, {200, 0}, {340, 80});
 
     // The rank card: the emblem of each rank, the "RANK n" label and one pip per level.
     Image* rankCard = ui.Panel(root, "RankCard", kTop, {0, -520}, {960, 560}, palette::kWhite);
@@ -281,8 +283,8 @@ void BuildMenuScene(Scene& scene, const Content& content) {
     auto* rank = rankCard->GetGameObject()->AddComponent<RankController>();
     for (int i = 0; i <= kTopRank; ++i) {
         const float shade = 0.4f + 0.15f * static_cast<float>(i);
-        Image* emblem = ui.Panel(rc, "RankEmblem" + std::to_string(i), kTop, {0, -170},
-                                 {220, 220}, glm::vec4(shade, shade * 0.8f, 0.2f, 1.0f));
+        Image* emblem = ui.Panel(rc, "RankEmblem" + std::to_string(i), kTop, {0, -170}, {220, 220},
+                                 glm::vec4(shade, shade * 0.8f, 0.2f, 1.0f));
         ui.Label(emblem->GetTransform(), "RankEmblemNumber", std::to_string(i + 1), 96, kCentre,
                  {0, 0}, {220, 220});
         rank->_ranksImage.emplace_back(emblem->GetGameObject());
@@ -294,8 +296,8 @@ void BuildMenuScene(Scene& scene, const Content& content) {
     const float pitch = std::min(160.0f, 880.0f / static_cast<float>(pips));
     for (int i = 0; i < pips; ++i) {
         const float x = (static_cast<float>(i) - static_cast<float>(pips - 1) * 0.5f) * pitch;
-        rank->_levels.emplace_back(ui.Panel(rc, "LevelPip" + std::to_string(i), kBottom,
-                                            {x, 90}, {pitch * 0.7f, 60}, palette::kMuted));
+        rank->_levels.emplace_back(ui.Panel(rc, "LevelPip" + std::to_string(i), kBottom, {x, 90},
+                                            {pitch * 0.7f, 60}, palette::kMuted));
     }
     rank->_lastLevel = palette::kTeal;
     rank->_currentLevel = palette::kGold;
@@ -324,8 +326,7 @@ void BuildMenuScene(Scene& scene, const Content& content) {
 
 void RegisterGameScenes(SceneManager& scenes, const Content& content) {
     scenes.RegisterScene(kEntryScene, [](Scene& scene) { BuildEntryScene(scene); });
-    scenes.RegisterScene(kMenuScene,
-                         [&content](Scene& scene) { BuildMenuScene(scene, content); });
+    scenes.RegisterScene(kMenuScene, [&content](Scene& scene) { BuildMenuScene(scene, content); });
     scenes.RegisterScene(kBattleScene,
                          [&content](Scene& scene) { BuildBattleScene(scene, content); });
 }

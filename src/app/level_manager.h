@@ -5,8 +5,8 @@
 
 #include "app/rank_controller.h"
 #include "economy/passive_income_manager.h"
-#include "platform/ui/graphic.h"
 #include "platform/core/singleton.h"
+#include "platform/ui/graphic.h"
 
 namespace ps {
 

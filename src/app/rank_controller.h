@@ -2,16 +2,15 @@
 // and the "RANK n" label.
 #pragma once
 
+#include <vector>
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
-#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
 
 namespace ps {
-
 
 class RankController final : public Component {
     PS_COMPONENT(RankController)

@@ -64,8 +64,8 @@ Button* UiBuilder::TextButton(Transform* parent, const std::string& name, const 
                               const glm::vec4& color) {
     Image* face = Panel(parent, name, anchor, offset, size, color);
     auto* button = face->GetGameObject()->AddComponent<Button>();
-    Text* label = Label(face->GetTransform(), name + "Label", text, 64.0f, {0.5f, 0.5f},
-                        {0.0f, 0.0f}, size);
+    Text* label =
+        Label(face->GetTransform(), name + "Label", text, 64.0f, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
     label->raycastTarget = false;
     return button;
 }

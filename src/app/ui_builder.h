@@ -37,8 +37,8 @@ public:
     GameObject* Fill(Transform* parent, const std::string& name);
     Image* Panel(Transform* parent, const std::string& name, glm::vec2 anchor, glm::vec2 offset,
                  glm::vec2 size, const glm::vec4& color);
-    Text* Label(Transform* parent, const std::string& name, const std::string& text,
-                float fontSize, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
+    Text* Label(Transform* parent, const std::string& name, const std::string& text, float fontSize,
+                glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
     // A bar that fills from the left, on a darker track.
     Image* Bar(Transform* parent, const std::string& name, glm::vec2 anchor, glm::vec2 offset,
                glm::vec2 size, const glm::vec4& color);

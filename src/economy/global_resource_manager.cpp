@@ -5,9 +5,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/store/store.h"
+#include "platform/tween/shortcuts.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {
+
+namespace {
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+}  // namespace
 
 std::string FormatGlobal(float balance) {
     return fmt::format("{}", balance);
@@ -54,22 +60,35 @@ bool GlobalResourceManager::TryGetResource(float value) {
     return true;
 }
 
-void GlobalResourceManager::PlayRefused() {}
-void GlobalResourceManager::PlayPaid() {}
+void GlobalResourceManager::PlayRefused() {
+    if (!_resourceText) return;
+    Text& label = *_resourceText;
+    Transform& frame = *label.GetTransform();
+    tw::Kill(frame);
+    frame.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    tw::Kill(label);
+    label.SetColor(kWhite);
+    tw::ShakeRotation(frame, 0.4f, 10.0f, 10, 90.0f, true, ShakeMode::Full);
+    tw::Color(label, kRed, 0.2f)->SetLoops(2, LoopType::Yoyo);
+}
 
-void GlobalResourceShower::Start() {
-    if (GlobalResourceManager::Instance) {
-        GlobalResourceManager::Instance->OnResourceValueChange.Add(
-            this, &GlobalResourceShower::UpdateVisual);
-        _subscribed = true;
-    }
+void GlobalResourceManager::PlayPaid() {
+    if (!_resourceText) return;
+    Transform& frame = *_resourceText->GetTransform();
+    tw::Kill(frame);
+    frame.SetLocalScale(glm::vec3(1.0f));
+    tw::PunchScale(frame, glm::vec3(0.1f), 0.3f, 2, 1.0f);
+}
+
+void GlobalResourceShower::OnEnable() {
+    _source = GlobalResourceManager::Instance;
+    if (_source) _source->OnResourceValueChange.Add(this, &GlobalResourceShower::UpdateVisual);
     UpdateVisual();
 }
 
-void GlobalResourceShower::OnDestroy() {
-    if (_subscribed && GlobalResourceManager::Instance)
-        GlobalResourceManager::Instance->OnResourceValueChange.Remove(
-            this, &GlobalResourceShower::UpdateVisual);
+void GlobalResourceShower::OnDisable() {
+    if (_source) _source->OnResourceValueChange.Remove(this, &GlobalResourceShower::UpdateVisual);
+    _source.Reset();
 }
 
 void GlobalResourceShower::UpdateVisual() {

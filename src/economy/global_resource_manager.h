@@ -2,12 +2,11 @@
 // Each scene has its own manager, a cache of the store that writes through on every change.
 #pragma once
 
-#include "platform/ui/graphic.h"
 #include "platform/core/event.h"
 #include "platform/core/singleton.h"
+#include "platform/ui/graphic.h"
 
 namespace ps {
-
 
 class GlobalResourceManager final : public Singleton<GlobalResourceManager> {
     PS_COMPONENT(GlobalResourceManager)
@@ -54,14 +53,16 @@ class GlobalResourceShower final : public Component {
         v("_resourceText", _resourceText);
     }
 
-    void Start() override;
-    void OnDestroy() override;
+    // Follows the balance while shown, so a label on a result screen is right from the frame
+    // the screen appears.
+    void OnEnable() override;
+    void OnDisable() override;
     void UpdateVisual();
 
     Ref<Text> _resourceText;
 
 private:
-    bool _subscribed = false;
+    Ref<GlobalResourceManager> _source;
 };
 
 }  // namespace ps

@@ -105,7 +105,8 @@ void EnemyPassiveIncomeManager::Start() {
 
 void EnemyPassiveIncomeManager::OnDestroy() {
     if (GameLoopManager::Instance)
-        GameLoopManager::Instance->OnGameStart.Remove(this, &EnemyPassiveIncomeManager::StartIncome);
+        GameLoopManager::Instance->OnGameStart.Remove(this,
+                                                      &EnemyPassiveIncomeManager::StartIncome);
 }
 
 void EnemyPassiveIncomeManager::StartIncome() {

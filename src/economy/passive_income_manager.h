@@ -3,15 +3,14 @@
 // once a second.
 #pragma once
 
-#include "platform/ui/graphic.h"
 #include <vector>
+#include "platform/ui/graphic.h"
 
 #include <glm/glm.hpp>
 
 #include "platform/core/singleton.h"
 
 namespace ps {
-
 
 // A piecewise-linear curve through (time, value) keys sorted by time; flat beyond the ends,
 // 0 with no keys. Enough for the income label's bounce.

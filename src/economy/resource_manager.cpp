@@ -14,7 +14,8 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
 void ResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueChange.Invoke();
-    MatchTrace::Write(GetEngine(), "purchase", {{"side", "player"}, {"price", value}, {"balance", _resource}});
+    MatchTrace::Write(GetEngine(), "purchase",
+                      {{"side", "player"}, {"price", value}, {"balance", _resource}});
 }
 
 void EnemyResourceManager::AddResource(float value) {
@@ -25,7 +26,8 @@ void EnemyResourceManager::AddResource(float value) {
 void EnemyResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueCahnage.Invoke();
-    MatchTrace::Write(GetEngine(), "purchase", {{"side", "enemy"}, {"price", value}, {"balance", _resource}});
+    MatchTrace::Write(GetEngine(), "purchase",
+                      {{"side", "enemy"}, {"price", value}, {"balance", _resource}});
 }
 
 }  // namespace ps

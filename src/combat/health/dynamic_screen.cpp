@@ -24,9 +24,8 @@ glm::vec3 DynamicScreen::ToScreen(const glm::vec3& worldPosition) const {
     return camera->WorldToScreenPoint(worldPosition);
 }
 
-GameObject* DynamicScreen::ShowFloatingText(const glm::vec3& worldPosition,
-                                            const std::string& text, const glm::vec4& color,
-                                            bool isGold) {
+GameObject* DynamicScreen::ShowFloatingText(const glm::vec3& worldPosition, const std::string& text,
+                                            const glm::vec4& color, bool isGold) {
     const glm::vec3 screen = ToScreen(worldPosition);
     if (screen.z < 0.0f) return nullptr;
     GameObject* original = isGold ? _goldTextTemplate.Get() : _textTemplate.Get();

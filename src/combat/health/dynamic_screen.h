@@ -2,15 +2,14 @@
 // floating numbers of damage and rewards, and the tutorial's pointing hand.
 #pragma once
 
-#include "platform/core/game_object.h"
 #include <string>
+#include "platform/core/game_object.h"
 
 #include <glm/glm.hpp>
 
 #include "platform/core/singleton.h"
 
 namespace ps {
-
 
 class DynamicScreen final : public Singleton<DynamicScreen> {
     PS_COMPONENT(DynamicScreen)

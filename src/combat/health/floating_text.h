@@ -2,16 +2,15 @@
 // its life and destroys itself.
 #pragma once
 
+#include <string>
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include <string>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
 
 namespace ps {
-
 
 class FloatingText final : public Component {
     PS_COMPONENT(FloatingText)

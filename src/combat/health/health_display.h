@@ -1,16 +1,15 @@
 // Health on screen: the bar over each opponent entity, and the two base labels with their fills.
 #pragma once
 
+#include <string>
 #include "combat/health/health.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include <string>
 
 #include "platform/core/component.h"
 
 namespace ps {
-
 
 // "350/500": current and start health as shortest decimals.
 std::string FormatHealth(float current, float start);
