@@ -21,6 +21,7 @@ std::string FormatGlobal(float balance) {
 
 void GlobalResourceManager::Awake() {
     Load();
+    ShowValues();
 }
 
 void GlobalResourceManager::Load() {
