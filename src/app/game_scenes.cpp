@@ -84,7 +84,7 @@ LevelVisualChanger* AddArena(Scene& scene) {
     return changer;
 }
 
-BattleHud AddHud(UiBuilder& ui) {
+BattleHud AddHud(UiBuilder& ui, PlayerHealth* playerBase, EnemyHealth* enemyBase) {
     BattleHud hud{};
     hud.canvas = ui.Canvas("HUD", 0);
     Transform* root = hud.canvas->GetTransform();
@@ -103,6 +103,7 @@ BattleHud AddHud(UiBuilder& ui) {
     enemyShower->_health = enemyHealth;
     enemyShower->_leveltext = enemyLevel;
     enemyShower->_image = enemyFill;
+    enemyShower->_enemyHealth = enemyBase;
 
     Image* timerPanel = ui.Panel(root, "Timer", kTop, {0, -270}, {320, 110}, palette::kShade);
     hud.timer = timerPanel->GetGameObject();
@@ -125,6 +126,7 @@ BattleHud AddHud(UiBuilder& ui) {
     auto* playerShower = pstrip->GetGameObject()->AddComponent<PlayerHealthShower>();
     playerShower->_health = playerHealth;
     playerShower->_image = playerFill;
+    playerShower->_enemyHealth = playerBase;
     hud.playerRank = ui.Label(pstrip, "PlayerRank", "", 40, kCentre, {60, 0}, {200, 56});
     hud.balance = ui.Label(pstrip, "Balance", "", 72, kRight, {-300, 0}, {260, 90});
     hud.income = ui.Label(pstrip, "Income", "", 48, kRight, {-100, 0}, {180, 64});
@@ -210,7 +212,7 @@ void BuildBattleScene(Scene& scene, const Content& content) {
     AddArena(scene);
 
     UiBuilder ui(scene);
-    BattleHud hud = AddHud(ui);
+    BattleHud hud = AddHud(ui, playerBase, enemyBase);
     ResultScreen win = AddResultScreen(ui, "WinScreen", "VICTORY", palette::kTeal);
     ResultScreen lose = AddResultScreen(ui, "LoseScreen", "DEFEAT", palette::kCoral);
     AddDynamicScreen(ui, scene);
