@@ -16,10 +16,15 @@ int CheckContentCommand(const std::filesystem::path& dir, std::ostream& out, std
             << " opponent names\n";
         return 0;
     }
-    for (const ContentFault& fault : result.faults)
+    return ReportContentFaults(result.faults, dir, err);
+}
+
+int ReportContentFaults(const std::vector<ContentFault>& faults, const std::filesystem::path& dir,
+                        std::ostream& err) {
+    for (const ContentFault& fault : faults)
         err << fault.ToString() << '\n';
-    err << result.faults.size() << (result.faults.size() == 1 ? " fault" : " faults")
-        << " in the content in " << dir.string() << '\n';
+    err << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the content in "
+        << dir.string() << '\n';
     return kContentFaultExitCode;
 }
 

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <vector>
+
+#include "content/content_fault.h"
 
 namespace ps {
 
@@ -13,5 +16,9 @@ inline constexpr int kContentFaultExitCode = 2;
 // on its own line to `err`; a summary goes to `out`.
 int CheckContentCommand(const std::filesystem::path& dir, std::ostream& out, std::ostream& err);
 int CheckContentCommand(const std::filesystem::path& dir);
+
+// Prints each fault of content loaded from `dir` and a count; returns kContentFaultExitCode.
+int ReportContentFaults(const std::vector<ContentFault>& faults, const std::filesystem::path& dir,
+                        std::ostream& err);
 
 }  // namespace ps

@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -107,6 +108,9 @@ ContentLoadResult LoadContentFromTexts(const std::map<std::string, std::string, 
          });
 
     CheckContent(*content, parsed, names, levelMagic, playerMagic, templates, result.faults);
+    // One file's faults together, each file's in the order found.
+    std::stable_sort(result.faults.begin(), result.faults.end(),
+                     [](const ContentFault& a, const ContentFault& b) { return a.File < b.File; });
     if (result.faults.empty()) result.content = std::move(content);
     return result;
 }

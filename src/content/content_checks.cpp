@@ -288,13 +288,15 @@ private:
 
     // The menu tutorial has the player unlock this card with the first battle's reward.
     void TutorialUnit() {
-        const EnemyWaveParams* unit = _c.FindUnit(kTutorialUnit);
-        if (!unit) {
+        std::size_t index = 0;
+        while (index < _c.Units.size() && _c.Units[index].Name != kTutorialUnit)
+            ++index;
+        if (index == _c.Units.size()) {
             Add(_files.units, "$.Units",
                 "needs a unit card named " + Quoted(kTutorialUnit) + " for the menu tutorial");
             return;
         }
-        const std::size_t index = static_cast<std::size_t>(unit - &_c.Units[0]);
+        const EnemyWaveParams* unit = &_c.Units[index];
         if (unit->IsOpen) {
             Add(_files.units, Path("Units", index, "IsOpen"),
                 "the menu tutorial has the player unlock this card, so it must start locked");

@@ -96,20 +96,25 @@ private:
     std::string PathOfOpen() const {
         std::string path = "$";
         for (std::size_t i = 0; i + 1 < _frames.size(); ++i)
-            path = Step(path, _frames[i]);
+            path = Step(path, _frames[i], false);
         return path;
     }
 
     // The path of the value about to be placed in the innermost open container.
     std::string PathOfNext() const {
         std::string path = "$";
-        for (const Frame& frame : _frames)
-            path = Step(path, frame);
+        for (std::size_t i = 0; i < _frames.size(); ++i) {
+            path = Step(path, _frames[i], i + 1 == _frames.size());
+        }
         return path;
     }
 
-    static std::string Step(const std::string& path, const Frame& frame) {
-        if (frame.value->is_array()) return JsonIndex(path, frame.value->size());
+    // An open array's current element is its last one; `next` asks for the one to come.
+    static std::string Step(const std::string& path, const Frame& frame, bool next) {
+        if (frame.value->is_array()) {
+            const std::size_t size = frame.value->size();
+            return JsonIndex(path, next || size == 0 ? size : size - 1);
+        }
         return JsonChild(path, frame.key);
     }
 
@@ -139,10 +144,16 @@ void LineAndColumn(std::string_view text, std::size_t position, int& line, int& 
 
 // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while
 // parsing value - invalid literal; last read: 'x'" becomes "syntax error while parsing
-// value - invalid literal; last read: 'x'".
-std::string CleanMessage(const std::string& what) {
-    const std::size_t colon = what.find(": ");
-    std::string message = colon == std::string::npos ? what : what.substr(colon + 2);
+// value - invalid literal; last read: 'x'"; line and column are reported by the caller.
+std::string CleanMessage(std::string message) {
+    if (message.starts_with("[json.exception.")) {
+        const std::size_t end = message.find("] ");
+        if (end != std::string::npos) message.erase(0, end + 2);
+    }
+    if (message.starts_with("parse error")) {
+        const std::size_t colon = message.find(": ");
+        if (colon != std::string::npos) message.erase(0, colon + 2);
+    }
     std::string safe;
     for (char c : message) {
         const auto u = static_cast<unsigned char>(c);

@@ -4,12 +4,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "content/check_content_command.h"
+#include "content/content.h"
 #include "main/entry_scene.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -27,6 +30,7 @@ struct Options {
     std::optional<long long> ticks;
     std::optional<std::uint64_t> seed;
     std::string dataDir;
+    std::optional<std::string> checkContent;  // set (maybe empty) by --check-content [DIR]
 };
 
 bool Done(const ps::Engine& engine, const Options& options) {
@@ -109,7 +113,19 @@ int main(int argc, char** argv) {
                    "Seed of the random generator (default: a fresh one, logged)");
     app.add_option("--data-dir", options.dataDir,
                    "Where the save file lives (default: $XDG_DATA_HOME/pantry-siege)");
+    app.add_option("--check-content", options.checkContent,
+                   "Check the content (default: the game's content folder) and exit: 0 if "
+                   "sound, 2 if not")
+        ->expected(0, 1);
     CLI11_PARSE(app, argc, argv);
+
+    const std::filesystem::path contentDir = options.checkContent && !options.checkContent->empty()
+                                                 ? std::filesystem::path(*options.checkContent)
+                                                 : ps::DefaultContentDir();
+    if (options.checkContent) return ps::CheckContentCommand(contentDir);
+    // Bad content stops start-up before anything opens.
+    const ps::ContentLoadResult content = ps::LoadContent(contentDir);
+    if (!content.content) return ps::ReportContentFaults(content.faults, contentDir, std::cerr);
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
