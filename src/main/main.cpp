@@ -11,12 +11,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/match_trace.h"
 #include "content/check_content_command.h"
 #include "content/content.h"
 #include "main/entry_scene.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/store/store.h"
+#include "platform/tween/tween.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::optional<std::string> checkContent;  // set (maybe empty) by --check-content [DIR]
+    std::string trace;
 };
 
 bool Done(const ps::Engine& engine, const Options& options) {
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
                    "Check the content (default: the game's content folder) and exit: 0 if "
                    "sound, 2 if not")
         ->expected(0, 1);
+    app.add_option("--trace", options.trace,
+                   "Write the match's main events to FILE, one JSON object a line");
     CLI11_PARSE(app, argc, argv);
 
     const std::filesystem::path contentDir = options.checkContent && !options.checkContent->empty()
@@ -150,7 +155,18 @@ int main(int argc, char** argv) {
         ps::Engine engine;
         engine.GetRandom().Seed(seed);
         engine.SetStore(opened.store.get());
-        ps::RegisterEntryScene(engine.Scenes());
+        engine.AddSystem(std::make_unique<ps::TweenSystem>(engine));
+        if (!options.trace.empty()) {
+            std::string error;
+            auto trace = ps::MatchTrace::Open(engine, options.trace, error);
+            if (!trace) {
+                std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+                if (!options.headless) SDL_Quit();
+                return 1;
+            }
+            engine.AddSystem(std::move(trace));
+        }
+        ps::RegisterEntryScene(engine.Scenes(), *content.content);
         engine.Scenes().LoadSceneNow(ps::kEntrySceneName);
         if (options.headless) {
             RunHeadless(engine, options);
@@ -158,6 +174,7 @@ int main(int argc, char** argv) {
             rc = RunWindowed(engine, options);
         }
         engine.Shutdown();
+        ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
     }
     opened.store->Flush();
     if (!options.headless) SDL_Quit();
