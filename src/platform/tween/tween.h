@@ -39,7 +39,7 @@ using SequencePtr = std::shared_ptr<Sequence>;
 
 enum class LoopType { Restart = 0, Yoyo = 1 };
 
-class Tween {
+class Tween : public std::enable_shared_from_this<Tween> {
 public:
     Tween(float duration, Object* target);
     virtual ~Tween() = default;
@@ -168,6 +168,12 @@ public:
     Sequence& Append(const TweenPtr& tween);
     Sequence& Join(const TweenPtr& tween);
     Sequence& Insert(float atTime, const TweenPtr& tween);
+    // The same for a tween met by reference in a chain (it must be held by a TweenPtr).
+    Sequence& Append(Tween& tween) { return Append(tween.shared_from_this()); }
+    Sequence& Join(Tween& tween) { return Join(tween.shared_from_this()); }
+    Sequence& Insert(float atTime, Tween& tween) {
+        return Insert(atTime, tween.shared_from_this());
+    }
     Sequence& AppendInterval(float seconds);
     Sequence& PrependInterval(float seconds);
     Sequence& AppendCallback(std::function<void()> action);

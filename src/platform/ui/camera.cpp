@@ -10,9 +10,19 @@
 namespace ps {
 
 glm::mat4 Camera::ViewMatrix() const {
+    // Rows right, up and back: the world's +x stays right on screen although the view looks
+    // down its -z. This mirrors z, so front faces wind the other way in the view.
     const Transform* t = GetTransform();
     const glm::vec3 eye = t->Position();
-    return glm::lookAt(eye, eye + t->Forward(), t->Up());
+    const glm::vec3 r = t->Right(), u = t->Up(), b = -t->Forward();
+    glm::mat4 view(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        view[i][0] = r[i];
+        view[i][1] = u[i];
+        view[i][2] = b[i];
+    }
+    view[3] = glm::vec4(-glm::dot(r, eye), -glm::dot(u, eye), -glm::dot(b, eye), 1.0f);
+    return view;
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {

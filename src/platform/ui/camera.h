@@ -37,8 +37,9 @@ class Camera : public Component {
 
     float Aspect() const { return screenSize.x / screenSize.y; }
     glm::mat4 ViewMatrix() const;
-    // OpenGL clip conventions (z in -1..1), right-handed view looking down the view's -z: the
-    // camera's forward (+z of its object) becomes the view's -z.
+    // OpenGL clip conventions (z in -1..1). The view maps the camera's right, up and forward to
+    // +x, +y and -z, which mirrors z: triangles wound counter-clockwise in the world appear
+    // clockwise on screen.
     glm::mat4 ProjectionMatrix() const;
 
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;

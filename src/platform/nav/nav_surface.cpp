@@ -1,0 +1,316 @@
+#include "platform/nav/nav_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/log/log.h"
+#include "platform/nav/nav_modifier.h"
+#include "platform/nav/nav_system.h"
+
+namespace ps {
+namespace {
+
+static_assert(sizeof(dtPolyRef) == sizeof(NavPolyRef));
+
+constexpr int kMaxPathPolys = 256;
+constexpr int kMaxNodes = 2048;
+constexpr unsigned short kWalkable = 1;
+
+// Recast's build products, freed together.
+struct RecastBuild {
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCompactHeightfield* compact = rcAllocCompactHeightfield();
+    rcContourSet* contours = rcAllocContourSet();
+    rcPolyMesh* polys = rcAllocPolyMesh();
+    rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
+    ~RecastBuild() {
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(compact);
+        rcFreeContourSet(contours);
+        rcFreePolyMesh(polys);
+        rcFreePolyMeshDetail(detail);
+    }
+};
+
+}  // namespace
+
+NavSurface::NavSurface()
+    : _mesh(std::make_unique<dtNavMesh>()),
+      _query(std::make_unique<dtNavMeshQuery>()),
+      _filter(std::make_unique<dtQueryFilter>()),
+      _polys(kMaxPathPolys) {
+    _filter->setIncludeFlags(kWalkable);
+}
+
+NavSurface::~NavSurface() = default;
+
+void NavSurface::OnEnable() {
+    _system = GetEngine().GetSystem<NavSystem>();
+    if (_system) _system->Add(*this);
+}
+
+void NavSurface::OnDisable() {
+    if (_system) _system->Remove(*this);
+    _system = nullptr;
+}
+
+void NavSurface::CollectModifiers(std::vector<NavModifier*>& out) const {
+    if (_system) {
+        out = _system->Modifiers();
+    } else {
+        GetScene()->FindObjectsOfType(out);
+    }
+    std::erase_if(out, [](const NavModifier* m) {
+        return !m->IsActiveAndEnabled() || m->IsBeingDestroyed();
+    });
+}
+
+bool NavSurface::BuildNavMesh() {
+    std::vector<NavModifier*> modifiers;
+    CollectModifiers(modifiers);
+    std::vector<unsigned char> tileData;
+    ++_generation;
+    // Whatever happens next, the old polygons are gone.
+    DropTile();
+    if (!Rasterize(modifiers, tileData)) return false;
+    return InstallTile(tileData);
+}
+
+void NavSurface::DropTile() {
+    if (_hasTile) _mesh->removeTile(_tile, nullptr, nullptr);
+    _hasTile = false;
+    _tile = 0;
+}
+
+bool NavSurface::Rasterize(const std::vector<NavModifier*>& modifiers,
+                           std::vector<unsigned char>& tileData) {
+    const NavBuildSettings& s = _settings;
+    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(_size.x > 0.0f) || !(_size.y > 0.0f)) {
+        Log::Error("NavSurface '{}': ground size and cell sizes must be positive",
+                   GetGameObject()->Name());
+        return false;
+    }
+    const Transform* t = GetTransform();
+    const float hx = _size.x * 0.5f, hz = _size.y * 0.5f;
+    const glm::vec3 corners[4] = {t->TransformPoint({-hx, 0, -hz}), t->TransformPoint({-hx, 0, hz}),
+                                  t->TransformPoint({hx, 0, hz}), t->TransformPoint({hx, 0, -hz})};
+    float verts[12];
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&verts[i * 3], &corners[i].x, sizeof(float) * 3);
+    const int tris[6] = {0, 1, 2, 0, 2, 3};
+    float bmin[3], bmax[3];
+    rcCalcBounds(verts, 4, bmin, bmax);
+    // Flat ground falls on a voxel boundary just above bmin, so the surface lies on the ground
+    // rather than up to one cell height above it.
+    bmin[1] -= 10.0f * s.cellHeight - 1e-3f * s.cellHeight;
+    bmax[1] += s.agentHeight + 1.0f;
+
+    rcContext ctx(false);
+    RecastBuild b;
+    int width = 0, height = 0;
+    rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
+    const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    unsigned char areas[2] = {0, 0};
+    if (!rcCreateHeightfield(&ctx, *b.solid, width, height, bmin, bmax, s.cellSize, s.cellHeight))
+        return false;
+    rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
+    if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *b.solid, walkableClimb))
+        return false;
+    if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid, *b.compact))
+        return false;
+
+    // Carve before eroding, so the agent radius keeps agents off the modifiers too.
+    for (const NavModifier* m : modifiers) {
+        const auto foot = m->Footprint();
+        float poly[12];
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(&poly[i * 3], &foot[i].x, sizeof(float) * 3);
+        float low = 0.0f, high = 0.0f;
+        m->HeightRange(low, high);
+        rcMarkConvexPolyArea(&ctx, poly, 4, low, high, RC_NULL_AREA, *b.compact);
+    }
+    if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact)) return false;
+
+    const int minRegion = 8, mergeRegion = 20;
+    const bool regions = s.monotone
+                             ? rcBuildRegionsMonotone(&ctx, *b.compact, 0, minRegion, mergeRegion)
+                             : rcBuildDistanceField(&ctx, *b.compact) &&
+                                   rcBuildRegions(&ctx, *b.compact, 0, minRegion, mergeRegion);
+    if (!regions) return false;
+    const float maxEdge = 12.0f / s.cellSize;
+    if (!rcBuildContours(&ctx, *b.compact, 1.3f, static_cast<int>(maxEdge), *b.contours))
+        return false;
+    if (!rcBuildPolyMesh(&ctx, *b.contours, DT_VERTS_PER_POLYGON, *b.polys)) return false;
+    if (b.polys->npolys == 0) {
+        Log::Warning("NavSurface '{}': nothing walkable is left", GetGameObject()->Name());
+        return false;
+    }
+    if (!rcBuildPolyMeshDetail(&ctx, *b.polys, *b.compact, s.cellSize * 6.0f, s.cellHeight,
+                               *b.detail))
+        return false;
+    for (int i = 0; i < b.polys->npolys; ++i) {
+        b.polys->flags[i] = b.polys->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
+    }
+
+    dtNavMeshCreateParams p{};
+    p.verts = b.polys->verts;
+    p.vertCount = b.polys->nverts;
+    p.polys = b.polys->polys;
+    p.polyAreas = b.polys->areas;
+    p.polyFlags = b.polys->flags;
+    p.polyCount = b.polys->npolys;
+    p.nvp = b.polys->nvp;
+    p.detailMeshes = b.detail->meshes;
+    p.detailVerts = b.detail->verts;
+    p.detailVertsCount = b.detail->nverts;
+    p.detailTris = b.detail->tris;
+    p.detailTriCount = b.detail->ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentMaxClimb;
+    rcVcopy(p.bmin, b.polys->bmin);
+    rcVcopy(p.bmax, b.polys->bmax);
+    p.cs = s.cellSize;
+    p.ch = s.cellHeight;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) {
+        Log::Error("NavSurface '{}': Detour could not pack the mesh", GetGameObject()->Name());
+        return false;
+    }
+    tileData.assign(data, data + size);
+    dtFree(data);
+    return true;
+}
+
+bool NavSurface::InstallTile(std::vector<unsigned char>& tileData) {
+    const auto* header = reinterpret_cast<const dtMeshHeader*>(tileData.data());
+    const bool sameFrame = _mesh->getMaxTiles() > 0 && _meshOrigin[0] == header->bmin[0] &&
+                           _meshOrigin[2] == header->bmin[2] &&
+                           _meshExtent[0] == header->bmax[0] - header->bmin[0] &&
+                           _meshExtent[1] == header->bmax[2] - header->bmin[2];
+    if (!sameFrame) {
+        // A new frame for the tile (first build or a resized ground): a fresh mesh and query.
+        _mesh = std::make_unique<dtNavMesh>();
+        dtNavMeshParams params{};
+        rcVcopy(params.orig, header->bmin);
+        params.tileWidth = header->bmax[0] - header->bmin[0];
+        params.tileHeight = header->bmax[2] - header->bmin[2];
+        params.maxTiles = 1;
+        params.maxPolys = 1 << 14;
+        if (dtStatusFailed(_mesh->init(&params))) return false;
+        _meshOrigin = {header->bmin[0], header->bmin[1], header->bmin[2]};
+        _meshExtent = {params.tileWidth, params.tileHeight};
+        if (dtStatusFailed(_query->init(_mesh.get(), kMaxNodes))) return false;
+    }
+    auto* owned = static_cast<unsigned char*>(dtAlloc(tileData.size(), DT_ALLOC_PERM));
+    std::memcpy(owned, tileData.data(), tileData.size());
+    dtTileRef ref = 0;
+    if (dtStatusFailed(
+            _mesh->addTile(owned, static_cast<int>(tileData.size()), DT_TILE_FREE_DATA, 0, &ref))) {
+        dtFree(owned);
+        Log::Error("NavSurface '{}': Detour refused the tile", GetGameObject()->Name());
+        return false;
+    }
+    _tile = ref;
+    _hasTile = true;
+    return true;
+}
+
+int NavSurface::PolygonCount() const {
+    if (!_hasTile) return 0;
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*_mesh).getTileByRef(_tile);
+    return tile && tile->header ? tile->header->polyCount : 0;
+}
+
+bool NavSurface::SamplePosition(const glm::vec3& p, glm::vec3& onSurface, NavPolyRef* ref) const {
+    if (!_hasTile) return false;
+    dtPolyRef found = 0;
+    float nearest[3];
+    if (dtStatusFailed(
+            _query->findNearestPoly(&p.x, &_queryExtents.x, _filter.get(), &found, nearest)) ||
+        !found) {
+        return false;
+    }
+    onSurface = {nearest[0], nearest[1], nearest[2]};
+    if (ref) *ref = found;
+    return true;
+}
+
+bool NavSurface::IsValidRef(NavPolyRef ref) const {
+    return _hasTile && ref && _mesh->isValidPolyRef(ref);
+}
+
+bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPath& path) const {
+    path.Clear();
+    path._generation = _generation;
+    if (!_hasTile) return false;
+    dtPolyRef startRef = 0;
+    float start[3];
+    if (dtStatusFailed(
+            _query->findNearestPoly(&from.x, &_queryExtents.x, _filter.get(), &startRef, start)) ||
+        !startRef) {
+        return false;
+    }
+    dtPolyRef endRef = 0;
+    float end[3];
+    if (dtStatusFailed(
+            _query->findNearestPoly(&to.x, &_queryExtents.x, _filter.get(), &endRef, end)) ||
+        !endRef) {
+        return false;
+    }
+    int count = 0;
+    const dtStatus found = _query->findPath(startRef, endRef, start, end, _filter.get(),
+                                            _polys.data(), &count, kMaxPathPolys);
+    if (dtStatusFailed(found) || count == 0) return false;
+    // Detour calls an unreachable goal a success and says so only in a detail bit.
+    const bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) || _polys[count - 1] != endRef;
+    if (partial) {
+        // End at the point of the last reachable polygon closest to the goal.
+        _query->closestPointOnPoly(_polys[count - 1], end, end, nullptr);
+    }
+    int corners = 0;
+    if (dtStatusFailed(_query->findStraightPath(start, end, _polys.data(), count, path.Floats(),
+                                                nullptr, nullptr, &corners,
+                                                NavPath::kMaxCorners))) {
+        return false;
+    }
+    path._count = corners;
+    path._status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    return corners > 0;
+}
+
+glm::vec3 NavSurface::MoveAlongSurface(NavPolyRef& ref, const glm::vec3& from,
+                                       const glm::vec3& to) const {
+    if (!_hasTile) return from;
+    if (!IsValidRef(ref)) {
+        glm::vec3 snapped;
+        if (!SamplePosition(from, snapped, &ref)) return from;
+    }
+    float result[3];
+    dtPolyRef visited[16];
+    int visitedCount = 0;
+    if (dtStatusFailed(_query->moveAlongSurface(ref, &from.x, &to.x, _filter.get(), result, visited,
+                                                &visitedCount, 16)) ||
+        visitedCount == 0) {
+        return from;
+    }
+    ref = visited[visitedCount - 1];
+    float h = result[1];
+    if (dtStatusSucceed(_query->getPolyHeight(ref, result, &h))) result[1] = h;
+    return {result[0], result[1], result[2]};
+}
+
+}  // namespace ps

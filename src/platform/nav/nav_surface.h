@@ -1,0 +1,120 @@
+// NavSurface: the walkable ground of the field on Recast/Detour. BuildNavMesh() rebuilds it in
+// full from the ground rectangle and every enabled NavModifier, whose footprints (widened by the
+// agent radius) are cut out. Path queries fill a caller's NavPath and allocate nothing.
+//
+// A rebuild replaces the one tile of a long-lived Detour mesh, so polygon references from an
+// earlier build fail Detour's salt check; on top of that every cached reference is tagged with
+// the build generation and dropped when it changes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/nav/nav_path.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace ps {
+
+class NavModifier;
+class NavSystem;
+
+// A Detour polygon reference (32-bit in the packaged Detour).
+using NavPolyRef = std::uint32_t;
+
+// What Recast builds: voxel size and the agent the surface is made for.
+struct NavBuildSettings {
+    float cellSize = 0.25f;
+    float cellHeight = 0.1f;
+    float agentRadius = 0.3f;
+    float agentHeight = 1.5f;
+    float agentMaxClimb = 0.3f;
+    bool monotone = true;  // faster than watershed, same paths on a flat lane
+};
+
+class NavSurface final : public Component {
+    PS_COMPONENT(NavSurface)
+
+    NavSurface();
+    ~NavSurface() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("_size", _size);
+        v("_cellSize", _settings.cellSize);
+        v("_cellHeight", _settings.cellHeight);
+        v("_agentRadius", _settings.agentRadius);
+        v("_agentHeight", _settings.agentHeight);
+        v("_agentMaxClimb", _settings.agentMaxClimb);
+        v("_monotone", _settings.monotone);
+        v("_queryExtents", _queryExtents);
+    }
+
+    // The ground: a rectangle of this size (x, z) centred on the object, at its height.
+    const glm::vec2& GroundSize() const { return _size; }
+    void SetGroundSize(const glm::vec2& size) { _size = size; }
+    NavBuildSettings& Settings() { return _settings; }
+    // How far from a point a query looks for the surface.
+    void SetQueryExtents(const glm::vec3& e) { _queryExtents = e; }
+
+    // Rebuilds the whole surface now. False (with a logged error) when Recast fails or nothing
+    // walkable is left; the surface is then empty and every query is Invalid.
+    bool BuildNavMesh();
+    bool IsBuilt() const { return _generation != 0 && _hasTile; }
+    // Increases with every build; a path or reference from another generation is stale.
+    std::uint32_t Generation() const { return _generation; }
+    int PolygonCount() const;
+
+    // Path from `from` to `to` into `path`; false when Invalid. Partial when `to` is cut off:
+    // the path then ends at the reachable point closest to it.
+    bool CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPath& path) const;
+
+    // The closest point of the surface to `p` within the query extents, and its polygon.
+    bool SamplePosition(const glm::vec3& p, glm::vec3& onSurface, NavPolyRef* ref = nullptr) const;
+    // Moves from `from` towards `to` along the surface, stopping at its edges. `ref` is the polygon
+    // at `from` on input and at the result on output.
+    glm::vec3 MoveAlongSurface(NavPolyRef& ref, const glm::vec3& from, const glm::vec3& to) const;
+    bool IsValidRef(NavPolyRef ref) const;
+
+    // Raw Detour access for tools and benchmarks.
+    const dtNavMesh* DetourMesh() const { return _mesh.get(); }
+    const dtNavMeshQuery* DetourQuery() const { return _query.get(); }
+    const dtQueryFilter* DetourFilter() const { return _filter.get(); }
+    const float* DetourExtents() const { return &_queryExtents.x; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct Geometry;
+    void CollectModifiers(std::vector<NavModifier*>& out) const;
+    bool Rasterize(const std::vector<NavModifier*>& modifiers,
+                   std::vector<unsigned char>& tileData);
+    bool InstallTile(std::vector<unsigned char>& tileData);
+    void DropTile();
+
+    glm::vec2 _size{10.0f, 10.0f};
+    NavBuildSettings _settings;
+    glm::vec3 _queryExtents{2.0f, 4.0f, 2.0f};
+
+    std::unique_ptr<dtNavMesh> _mesh;
+    std::unique_ptr<dtNavMeshQuery> _query;
+    std::unique_ptr<dtQueryFilter> _filter;
+    std::uint32_t _tile = 0;
+    bool _hasTile = false;
+    std::array<float, 3> _meshOrigin{};
+    std::array<float, 2> _meshExtent{};
+    std::uint32_t _generation = 0;
+    NavSystem* _system = nullptr;
+    // Scratch for queries; the surface is used from one thread.
+    mutable std::vector<NavPolyRef> _polys;
+};
+
+}  // namespace ps

@@ -1,0 +1,472 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+
+namespace ps {
+namespace {
+
+btVector3 ToBt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 ToGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+
+Collider* ColliderOf(const btCollisionObject* o) {
+    return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
+
+bool Visible(const btBroadphaseProxy* proxy, QueryTriggers triggers) {
+    const auto* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return c && (triggers == QueryTriggers::Collide || !c->IsTrigger());
+}
+
+constexpr std::size_t kReserve = 1024;
+
+// Gathers the colliders a query shape touches; the caller sorts and deduplicates.
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* query;
+    QueryTriggers triggers;
+    std::vector<Collider*>& out;
+    OverlapCallback(const btCollisionObject* q, QueryTriggers t, std::vector<Collider*>& o)
+        : query(q), triggers(t), out(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ContactResultCallback::needsCollision(proxy) && Visible(proxy, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0.0f) return 0;
+        const btCollisionObject* other =
+            w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = ColliderOf(other);
+        if (c && (out.empty() || out.back() != c)) out.push_back(c);
+        return 0;
+    }
+};
+
+struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    QueryTriggers triggers;
+    RayCallback(const btVector3& from, const btVector3& to, QueryTriggers t)
+        : ClosestRayResultCallback(from, to), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ClosestRayResultCallback::needsCollision(proxy) && Visible(proxy, triggers);
+    }
+};
+
+// Every collider a fast body's shape meets along its move, not only the first.
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    const Collider& self;
+    struct Hit {
+        Collider* collider;
+        btVector3 point;
+        btVector3 normal;
+    };
+    Hit* hits;
+    int capacity;
+    int count = 0;
+    SweepCallback(const Collider& s, Hit* h, int cap) : self(s), hits(h), capacity(cap) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        const Collider* c =
+            ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return c && c != &self &&
+               (!c->AttachedRigidbody() || c->AttachedRigidbody() != self.AttachedRigidbody());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
+        if (count < capacity) {
+            const btVector3 n =
+                normalInWorldSpace
+                    ? r.m_hitNormalLocal
+                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            hits[count++] = {ColliderOf(r.m_hitCollisionObject), r.m_hitPointLocal, n};
+        }
+        // m_closestHitFraction stays at 1, so later hits along the move are reported too.
+        return 1;
+    }
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : _config(std::make_unique<btDefaultCollisionConfiguration>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _world(
+          std::make_unique<btCollisionWorld>(_dispatcher.get(), _broadphase.get(), _config.get())),
+      _querySphere(std::make_unique<btSphereShape>(1.0f)),
+      _queryObject(std::make_unique<btCollisionObject>()) {
+    _queryObject->setCollisionShape(_querySphere.get());
+    _colliders.reserve(kReserve);
+    _bodies.reserve(kReserve);
+    _current.reserve(kReserve);
+    _previous.reserve(kReserve);
+    _contacts.reserve(4 * kReserve);
+    _events.reserve(kReserve);
+    _doomed.reserve(64);
+    _flipped.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders that outlive the world must not reach back into it.
+    for (Collider* c : _colliders) {
+        _world->removeCollisionObject(c->_btObject.get());
+        c->_registered = false;
+        c->_world = nullptr;
+    }
+    for (Rigidbody* rb : _bodies) {
+        rb->_registered = false;
+        rb->_world = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Of(const Component& c) {
+    if (!c.GetGameObject() || !c.GetScene()) return nullptr;
+    return c.GetEngine().GetSystem<PhysicsWorld>();
+}
+
+// ---- Membership ----
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    for (const Transform* t = c.GetTransform(); t; t = t->Parent()) {
+        if (auto* rb = t->GetGameObject()->GetComponent<Rigidbody>(); rb && rb->_registered)
+            return rb;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::AddToBullet(Collider& c) {
+    // Colliders without a body never meet each other: they are scenery and ranges.
+    const int group = c._body ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
+    const int mask = c._body ? btBroadphaseProxy::AllFilter
+                             : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    _world->addCollisionObject(c._btObject.get(), group, mask);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c._registered) return;
+    c._registered = true;
+    c._serial = _nextSerial++;
+    c._body = FindBody(c);
+    c.SyncShape();
+    if (!c._btObject) {
+        c._btObject = std::make_unique<btCollisionObject>();
+        c._btObject->setUserPointer(&c);
+        c._btObject->setActivationState(DISABLE_DEACTIVATION);
+    }
+    c._btObject->setCollisionShape(c._btShape.get());
+    c.SyncTransform();
+    AddToBullet(c);
+    _colliders.push_back(&c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (!c._registered) return;
+    _world->removeCollisionObject(c._btObject.get());
+    c._registered = false;
+    c._body = nullptr;
+    std::erase(_colliders, &c);
+    std::erase_if(_previous, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+}
+
+void PhysicsWorld::Rejoin(Collider& c) {
+    _world->removeCollisionObject(c._btObject.get());
+    AddToBullet(c);
+}
+
+void PhysicsWorld::Refit(Collider& c) {
+    if (c.SyncShape()) Rejoin(c);
+    _world->updateSingleAabb(c._btObject.get());
+}
+
+void PhysicsWorld::RefreshBodies(GameObject& root) {
+    std::vector<Collider*> found;
+    struct Walk {
+        static void Run(GameObject& o, std::vector<Collider*>& out) {
+            o.GetComponents(out);
+            for (Transform* child : o.GetTransform()->Children())
+                Run(*child->GetGameObject(), out);
+        }
+    };
+    Walk::Run(root, found);
+    for (Collider* c : found) {
+        if (!c->_registered) continue;
+        Rigidbody* body = FindBody(*c);
+        if (body == c->_body) continue;
+        c->_body = body;
+        Rejoin(*c);
+    }
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb._registered) return;
+    rb._registered = true;
+    _bodies.push_back(&rb);
+    RefreshBodies(*rb.GetGameObject());
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    if (!rb._registered) return;
+    rb._registered = false;
+    std::erase(_bodies, &rb);
+    for (Collider* c : _colliders) {
+        if (c->_body != &rb) continue;
+        c->_body = FindBody(*c);
+        Rejoin(*c);
+    }
+}
+
+// ---- The step ----
+
+void PhysicsWorld::FixedStep(float dt) {
+    // 1. Objects destroyed earlier in this tick leave before anything is detected.
+    DropDoomed();
+    // 2. Bodies move by their velocity.
+    Integrate(dt);
+    // 3. Bullet sees every collider where its object now is.
+    SyncTransforms(false);
+    // 4. Touching pairs: the discrete test at the new positions, plus the moves of fast bodies.
+    DetectPairs();
+    CollectSweeps();
+    // 5. Enter, stay and exit against the last step.
+    Diff();
+    // 6. Bullet is done: now the components hear of it.
+    Dispatch();
+}
+
+void PhysicsWorld::DropDoomed() {
+    _doomed.clear();
+    for (Collider* c : _colliders) {
+        if (c->IsBeingDestroyed()) _doomed.push_back(c);
+    }
+    for (Collider* c : _doomed)
+        Unregister(*c);
+    for (std::size_t i = 0; i < _bodies.size();) {
+        if (_bodies[i]->IsBeingDestroyed()) {
+            Unregister(*_bodies[i]);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    for (Rigidbody* rb : _bodies) {
+        rb->_stepMove = rb->Integrates() ? rb->_velocity * dt : glm::vec3(0.0f);
+        if (rb->_stepMove == glm::vec3(0.0f)) continue;
+        Transform* t = rb->GetTransform();
+        t->SetPosition(t->Position() + rb->_stepMove);
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    SyncTransforms(true);
+}
+
+void PhysicsWorld::SyncTransforms(bool updateBounds) {
+    for (Collider* c : _colliders) {
+        if (c->SyncShape()) Rejoin(*c);
+        c->SyncTransform();
+    }
+    if (updateBounds) _world->updateAabbs();
+}
+
+void PhysicsWorld::DetectPairs() {
+    _current.clear();
+    _contacts.clear();
+    // Bullet keeps old points in its manifolds; only this step's may count.
+    const int manifolds = _dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+        _dispatcher->getManifoldByIndexInternal(i)->clearManifold();
+    _world->performDiscreteCollisionDetection();
+
+    ContactPoint points[4];
+    const int count = _dispatcher->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        int touching = 0;
+        for (int k = 0; k < m->getNumContacts() && touching < 4; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            // Bounding boxes overlap long before shapes do; only real penetration counts.
+            if (pt.getDistance() >= 0.0f) continue;
+            points[touching++] = {
+                ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                ToGlm(pt.m_normalWorldOnB), pt.getDistance()};
+        }
+        if (touching > 0)
+            AddPair(ColliderOf(m->getBody0()), ColliderOf(m->getBody1()), points, touching);
+    }
+}
+
+void PhysicsWorld::CollectSweeps() {
+    SweepCallback::Hit hits[16];
+    for (Collider* c : _colliders) {
+        const Rigidbody* rb = c->_body;
+        if (!rb || !rb->Integrates()) continue;
+        const float moved = glm::length(rb->_stepMove);
+        if (moved <= c->Thickness()) continue;
+        const btTransform to = c->_btObject->getWorldTransform();
+        btTransform from = to;
+        from.setOrigin(to.getOrigin() - ToBt(rb->_stepMove));
+        SweepCallback cb(*c, hits, 16);
+        cb.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+        _world->convexSweepTest(c->_btShape.get(), from, to, cb);
+        for (int h = 0; h < cb.count; ++h) {
+            if (!hits[h].collider) continue;
+            const ContactPoint p{ToGlm(hits[h].point), ToGlm(hits[h].normal), 0.0f};
+            AddPair(c, hits[h].collider, &p, 1);
+        }
+    }
+}
+
+void PhysicsWorld::AddPair(Collider* x, Collider* y, const ContactPoint* contacts, int count) {
+    if (!x || !y || x == y) return;
+    // Contacts arrive with normals pointing from y towards x; store them as seen by `a`.
+    const bool swap = y->_serial < x->_serial;
+    Collider* a = swap ? y : x;
+    Collider* b = swap ? x : y;
+    const auto begin = static_cast<std::uint32_t>(_contacts.size());
+    for (int i = 0; i < count; ++i) {
+        ContactPoint p = contacts[i];
+        if (swap) p.normal = -p.normal;
+        _contacts.push_back(p);
+    }
+    _current.push_back({a, b, a->_serial, b->_serial, begin, static_cast<std::uint32_t>(count),
+                        a->_isTrigger || b->_isTrigger});
+}
+
+void PhysicsWorld::Diff() {
+    // Ties (a discrete pair also found by a sweep) keep the discrete one, which came first.
+    std::sort(_current.begin(), _current.end(), [](const Pair& l, const Pair& r) {
+        return l < r || (l.SameAs(r) && l.contactBegin < r.contactBegin);
+    });
+    _current.erase(std::unique(_current.begin(), _current.end(),
+                               [](const Pair& l, const Pair& r) { return l.SameAs(r); }),
+                   _current.end());
+
+    _events.clear();
+    auto entered = [&](const Pair& p) {
+        _events.push_back({p.trigger ? EventKind::Enter : EventKind::CollisionEnter, p});
+    };
+    auto left = [&](const Pair& p) {
+        if (p.trigger) _events.push_back({EventKind::Exit, p});
+    };
+    std::size_t i = 0, j = 0;
+    while (i < _current.size() || j < _previous.size()) {
+        if (j == _previous.size() || (i < _current.size() && _current[i] < _previous[j])) {
+            entered(_current[i++]);
+        } else if (i == _current.size() || _previous[j] < _current[i]) {
+            left(_previous[j++]);
+        } else {
+            const Pair& now = _current[i++];
+            const Pair& before = _previous[j++];
+            if (now.trigger == before.trigger) {
+                if (now.trigger) _events.push_back({EventKind::Stay, now});
+            } else {
+                // A collider turned into a trigger (or back): the old kind of contact ends.
+                left(before);
+                entered(now);
+            }
+        }
+    }
+    _previous.swap(_current);
+    _current.clear();
+}
+
+bool PhysicsWorld::Live(const Collider* c, std::uint64_t serial) {
+    return c->_registered && c->_serial == serial && !c->IsBeingDestroyed();
+}
+
+void PhysicsWorld::Dispatch() {
+    _dispatching = true;
+    for (std::size_t i = 0; i < _events.size(); ++i) {
+        const PairEvent e = _events[i];
+        const Pair& p = e.pair;
+        // A handler may have disabled or destroyed either side since the step.
+        if (!Live(p.a, p.serialA) || !Live(p.b, p.serialB)) continue;
+        Raise(e.kind, *p.a, *p.b, p.contactBegin, p.contactCount, false);
+        if (!Live(p.a, p.serialA) || !Live(p.b, p.serialB)) continue;
+        Raise(e.kind, *p.b, *p.a, p.contactBegin, p.contactCount, true);
+    }
+    _dispatching = false;
+}
+
+void PhysicsWorld::Raise(EventKind kind, Collider& self, Collider& other, std::uint32_t begin,
+                         std::uint32_t count, bool flip) {
+    Collision collision;
+    if (kind == EventKind::CollisionEnter) {
+        std::span<const ContactPoint> points(_contacts.data() + begin, count);
+        if (flip) {
+            _flipped.assign(points.begin(), points.end());
+            for (ContactPoint& p : _flipped)
+                p.normal = -p.normal;
+            points = _flipped;
+        }
+        collision = {&other, other.GetGameObject(), other._body, points};
+    }
+    GameObject* object = self.GetGameObject();
+    // Index loop: a handler may add components to its object.
+    for (std::size_t k = 1; k < object->Components().size(); ++k) {
+        Component* comp = object->Components()[k].get();
+        if (!comp->IsActiveAndEnabled() || comp->IsBeingDestroyed()) continue;
+        switch (kind) {
+            case EventKind::Enter:
+                comp->OnTriggerEnter(other);
+                break;
+            case EventKind::Stay:
+                comp->OnTriggerStay(other);
+                break;
+            case EventKind::Exit:
+                comp->OnTriggerExit(other);
+                break;
+            case EventKind::CollisionEnter:
+                comp->OnCollisionEnter(collision);
+                break;
+        }
+    }
+}
+
+// ---- Queries ----
+
+void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
+                                 QueryTriggers triggers) {
+    out.clear();
+    if (!(radius > 0.0f)) return;
+    _querySphere->setUnscaledRadius(radius);
+    _queryObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    OverlapCallback cb(_queryObject.get(), triggers, out);
+    _world->contactTest(_queryObject.get(), cb);
+    std::sort(out.begin(), out.end(),
+              [](const Collider* l, const Collider* r) { return l->_serial < r->_serial; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius,
+                                                   QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    OverlapSphere(centre, radius, out, triggers);
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float maxDistance, QueryTriggers triggers) {
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
+    const glm::vec3 to = origin + direction / len * maxDistance;
+    RayCallback cb(ToBt(origin), ToBt(to), triggers);
+    _world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    Collider* c = cb.hasHit() ? ColliderOf(cb.m_collisionObject) : nullptr;
+    if (!c) return std::nullopt;
+    return RaycastHit{c, ToGlm(cb.m_hitPointWorld), ToGlm(cb.m_hitNormalWorld),
+                      cb.m_closestHitFraction * maxDistance};
+}
+
+}  // namespace ps

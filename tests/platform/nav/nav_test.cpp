@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_modifier.h"
+#include "platform/nav/nav_surface.h"
+#include "platform/nav/nav_system.h"
+
+namespace ps::test {
+namespace {
+
+constexpr float kCell = 2.0f;  // a build cell
+constexpr float kLaneWidth = 5 * kCell;
+constexpr float kLaneLength = 40.0f;
+
+// A lane five build cells wide along z, with a row of cells across it at z = 0.
+struct LaneFixture {
+    Engine engine;
+    Scene* scene = nullptr;
+    NavSystem* nav = nullptr;
+    NavSurface* surface = nullptr;
+    std::vector<NavModifier*> row;
+
+    LaneFixture() {
+        nav = engine.AddSystem(std::make_unique<NavSystem>(engine.GetTime()));
+        engine.Scenes().RegisterScene("Test", [](Scene&) {});
+        engine.Scenes().LoadSceneNow("Test");
+        scene = engine.Scenes().ActiveScene();
+        surface = scene->CreateObject("lane")->AddComponent<NavSurface>();
+        surface->SetGroundSize({kLaneWidth, kLaneLength});
+    }
+    void FillRow() {
+        for (int i = 0; i < 5; ++i) {
+            GameObject* tower = scene->CreateObject("tower" + std::to_string(i));
+            tower->GetTransform()->SetPosition({-kLaneWidth / 2 + kCell * (i + 0.5f), 0, 0});
+            auto* m = tower->AddComponent<NavModifier>();
+            m->SetCenter({0, 1, 0});
+            m->SetSize({kCell, 2, kCell});
+            row.push_back(m);
+        }
+    }
+    NavAgent* MakeAgent(const glm::vec3& at, float speed = 4.0f, int priority = 50) {
+        GameObject* o = scene->CreateObject("unit");
+        o->GetTransform()->SetPosition(at);
+        auto* a = o->AddComponent<NavAgent>();
+        a->SetSpeed(speed);
+        a->SetRadius(0.4f);
+        a->SetAvoidancePriority(priority);
+        return a;
+    }
+};
+
+const glm::vec3 kStart{0, 0, -18};
+const glm::vec3 kGoal{0, 0, 18};
+
+TEST(NavLane, OpenBlockedAndReopened) {
+    LaneFixture f;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    NavAgent* early = f.MakeAgent(kStart);
+    NavPath path;
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, path));
+    EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+    EXPECT_NEAR(path.End().z, kGoal.z, 0.3f);
+    EXPECT_NEAR(path.Length(), 36.0f, 0.5f);
+
+    // A full row across the lane: the goal is cut off, the path stops before the row.
+    f.FillRow();
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, path));
+    EXPECT_EQ(path.Status(), NavPathStatus::Partial);
+    EXPECT_LT(path.End().z, -kCell / 2);
+    EXPECT_GT(path.End().z, -kCell / 2 - 1.0f);
+    NavPath agentPath;
+    ASSERT_TRUE(early->CalculatePath(kGoal, agentPath));
+    EXPECT_EQ(agentPath.Status(), NavPathStatus::Partial);
+    ASSERT_TRUE(early->SetPath(agentPath));
+    f.engine.Tick();  // the agent now holds a polygon of this build
+
+    // One tower gone and the surface rebuilt: the road is open again, for the early agent too.
+    const auto before = f.surface->Generation();
+    f.row[2]->SetEnabled(false);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    EXPECT_GT(f.surface->Generation(), before);
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, path));
+    EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+    ASSERT_TRUE(early->CalculatePath(kGoal, agentPath));
+    EXPECT_EQ(agentPath.Status(), NavPathStatus::Complete);
+    EXPECT_NEAR(agentPath.End().z, kGoal.z, 0.3f);
+    // The path crosses the row through the one-cell gap.
+    const auto corners = agentPath.Corners();
+    int crossings = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        const glm::vec3 a = corners[i - 1], b = corners[i];
+        if ((a.z < 0) == (b.z < 0)) continue;
+        ++crossings;
+        EXPECT_LT(std::abs(a.x + (b.x - a.x) * (0 - a.z) / (b.z - a.z)), kCell / 2);
+    }
+    EXPECT_EQ(crossings, 1);
+    // And the agent walks it through the gap to the goal.
+    ASSERT_TRUE(early->SetPath(agentPath));
+    for (int i = 0; i < 60 * 12 && !early->Arrived(); ++i)
+        f.engine.Tick();
+    EXPECT_TRUE(early->Arrived());
+    EXPECT_NEAR(glm::distance(early->GetTransform()->Position(), kGoal), 0.0f, 0.3f);
+}
+
+TEST(NavLane, GoalOffTheSurfaceOrNoBuildIsInvalid) {
+    LaneFixture f;
+    NavPath path;
+    EXPECT_FALSE(f.surface->CalculatePath(kStart, kGoal, path));
+    EXPECT_EQ(path.Status(), NavPathStatus::Invalid);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    EXPECT_FALSE(f.surface->CalculatePath(kStart, {50, 0, 0}, path));
+    EXPECT_EQ(path.Status(), NavPathStatus::Invalid);
+    EXPECT_EQ(path.CornerCount(), 0);
+}
+
+TEST(NavLane, AgentWalksThePathInTheTimeItsSpeedImplies) {
+    LaneFixture f;
+    f.FillRow();
+    f.row[0]->SetEnabled(false);  // a detour through the gap at the side
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    NavAgent* a = f.MakeAgent(kStart, 4.0f);
+    ASSERT_TRUE(a->SetDestination(kGoal));
+    const float length = a->Path().Length();
+    const int ticks = static_cast<int>(std::ceil(length / 4.0f * 60.0f));  // 60 ticks per second
+    for (int i = 0; i < ticks - 3; ++i)
+        f.engine.Tick();
+    EXPECT_FALSE(a->Arrived());
+    EXPECT_NEAR(a->RemainingDistance(), 4.0f * 3 / 60.0f, 0.05f);
+    EXPECT_GT(a->GetTransform()->Forward().z, 0.9f);  // faces where it walks
+    for (int i = 0; i < 3; ++i)
+        f.engine.Tick();
+    EXPECT_TRUE(a->Arrived());
+    EXPECT_NEAR(glm::distance(a->GetTransform()->Position(), a->Path().End()), 0.0f, 1e-3f);
+    // It stays at the end.
+    const glm::vec3 end = a->GetTransform()->Position();
+    f.engine.Tick();
+    EXPECT_EQ(a->GetTransform()->Position(), end);
+}
+
+TEST(NavLane, StoppedOrDisabledAgentsStandAndTimeScaleZeroFreezes) {
+    LaneFixture f;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    NavAgent* a = f.MakeAgent(kStart);
+    ASSERT_TRUE(a->SetDestination(kGoal));
+    a->SetStopped(true);
+    f.engine.Tick();
+    EXPECT_LT(glm::distance(a->GetTransform()->Position(), kStart), 1e-3f);
+    a->SetStopped(false);
+    f.engine.GetTime().SetTimeScale(0.0f);
+    f.engine.Tick();
+    EXPECT_LT(glm::distance(a->GetTransform()->Position(), kStart), 1e-3f);
+    f.engine.GetTime().SetTimeScale(1.0f);
+    a->SetEnabled(false);
+    f.engine.Tick();
+    EXPECT_LT(glm::distance(a->GetTransform()->Position(), kStart), 1e-3f);
+    a->SetEnabled(true);
+    f.engine.Tick();
+    EXPECT_GT(a->GetTransform()->Position().z, kStart.z);
+}
+
+// Agent `walker` crosses the spot where `stander` waits; whoever has the higher number gives way.
+struct CrowdCase {
+    const char* name;
+    int walkerPriority;
+    int standerPriority;
+    bool standerPushed;
+    bool walkerDeflected;
+};
+
+class NavCrowd : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(NavCrowd, LowerPriorityNumberHasRightOfWay) {
+    const CrowdCase& c = GetParam();
+    LaneFixture f;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    NavAgent* stander = f.MakeAgent({0, 0, 0}, 4.0f, c.standerPriority);
+    NavAgent* walker = f.MakeAgent({0.1f, 0, -6}, 4.0f, c.walkerPriority);
+    ASSERT_TRUE(walker->SetDestination({0.1f, 0, 6}));
+    float closest = 1e9f, standerDrift = 0.0f, walkerDrift = 0.0f;
+    for (int i = 0; i < 60 * 4; ++i) {
+        f.engine.Tick();
+        const glm::vec3 s = stander->GetTransform()->Position();
+        const glm::vec3 w = walker->GetTransform()->Position();
+        closest = std::min(closest, glm::distance(glm::vec2(s.x, s.z), glm::vec2(w.x, w.z)));
+        standerDrift = std::max(standerDrift, glm::length(glm::vec2(s.x, s.z)));
+        walkerDrift = std::max(walkerDrift, std::abs(w.x - 0.1f));
+    }
+    // They never walk through each other (radii 0.4 + 0.4).
+    EXPECT_GT(closest, 0.8f - 0.02f);
+    EXPECT_EQ(standerDrift > 0.2f, c.standerPushed) << standerDrift;
+    EXPECT_EQ(walkerDrift > 0.2f, c.walkerDeflected) << walkerDrift;
+    EXPECT_TRUE(walker->Arrived());
+}
+
+INSTANTIATE_TEST_SUITE_P(Nav, NavCrowd,
+                         ::testing::Values(CrowdCase{"StanderHasRightOfWay", 60, 10, false, true},
+                                           CrowdCase{"WalkerHasRightOfWay", 10, 60, true, false},
+                                           CrowdCase{"EqualPrioritiesShare", 50, 50, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ps::test
