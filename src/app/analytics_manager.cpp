@@ -1,10 +1,9 @@
 #include "app/analytics_manager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
+#include "platform/services/services.h"
 
 namespace ps {
 
@@ -15,7 +14,8 @@ Analytics::AnalyticsEventBuilder& Analytics::AnalyticsEventBuilder::Param(
 }
 
 void Analytics::AnalyticsEventBuilder::Send() {
-    const std::string json = nlohmann::json(_parameters).dump();
+    const std::string json = ToJson(_parameters);
+    if (Services* services = Services::Of(_engine)) services->Analytics().ReportEvent(_key, json);
     Analytics::Log(_key, json);
 }
 

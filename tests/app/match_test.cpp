@@ -1,5 +1,7 @@
 // The match through the real scenes: launch routing, the countdown, results, rewards and the
 // ways out of the result screens.
+#include <fstream>
+
 #include "app/analytics_manager.h"
 #include "app/enter_point.h"
 #include "app/level_manager.h"
@@ -7,6 +9,7 @@
 #include "economy/global_resource_manager.h"
 #include "game_fixture.h"
 #include "platform/log/log.h"
+#include "platform/services/services.h"
 
 namespace ps::test {
 namespace {
@@ -185,6 +188,31 @@ TEST_F(MatchTest, SearchScreenLoadsTheBattleFourRealSecondsLaterEvenWhenTimeIsFr
     EXPECT_EQ(ActiveSceneName(), kMenuScene);
     Ticks(1);
     EXPECT_EQ(ActiveSceneName(), kBattleScene);
+}
+
+TEST_F(MatchTest, LevelEventsReachTheAnalyticsServiceBeforeTheirLogEcho) {
+    LogCapture log;
+    auto services = Services::Local(dir);
+    Services* raw = services.get();
+    raw->Analytics().Activate({});
+    Game().AddSystem(std::move(services));
+    store->SetInt(LevelManager::LevelKey, 5);
+    Load(kBattleScene);
+    Ticks(1);
+    Loop().SetGameStart();
+    Get<PlayerHealth>("PlayerBase")->GetDamage(1000.0f);
+    std::ifstream in(dir / "events.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(R"("event":"level_started","params":{"level":"5"})"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(R"("event":"level_failed","params":{"level":"5"})"), std::string::npos)
+        << lines[1];
+    EXPECT_EQ(log.Count(LogLevel::Plain), 2u);
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Plain, R"(<color=green>[Analytics] >> level_failed : {"level":"5"}</color>)"));
 }
 
 TEST_F(MatchTest, AnalyticsManagerSurvivesSceneLoadsAndLaterOnesStayInert) {
