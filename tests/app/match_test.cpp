@@ -8,6 +8,7 @@
 #include "combat/health/health.h"
 #include "economy/global_resource_manager.h"
 #include "game_fixture.h"
+#include "platform/input/input_system.h"
 #include "platform/log/log.h"
 #include "platform/services/services.h"
 
@@ -213,6 +214,24 @@ TEST_F(MatchTest, LevelEventsReachTheAnalyticsServiceBeforeTheirLogEcho) {
     EXPECT_EQ(log.Count(LogLevel::Plain), 2u);
     EXPECT_TRUE(log.Contains(
         LogLevel::Plain, R"(<color=green>[Analytics] >> level_failed : {"level":"5"}</color>)"));
+}
+
+TEST_F(MatchTest, PlayerTapsFindTheBattleAndResultButtons) {
+    auto* input = Game().AddSystem(std::make_unique<InputSystem>(Game()));
+    Load(kMenuScene);
+    Ticks(1);
+    input->Tap({540, 360});  // BATTLE, bottom centre
+    Ticks(1);
+    EXPECT_TRUE(Shown("SearchScreen"));
+    input->Tap({540, 360});  // the search screen swallows further taps
+    Ticks(240);
+    ASSERT_EQ(ActiveSceneName(), kBattleScene);
+    Loop().SetGameStart();
+    Get<EnemyHealth>("EnemyBase")->GetDamage(1000.0f);
+    input->Tap({310, 660});  // MENU, bottom left of the result card
+    Ticks(2);
+    EXPECT_EQ(ActiveSceneName(), kMenuScene);
+    EXPECT_EQ(Game().GetTime().TimeScale(), 1.0f);
 }
 
 TEST_F(MatchTest, AnalyticsManagerSurvivesSceneLoadsAndLaterOnesStayInert) {
