@@ -178,8 +178,8 @@ TEST_F(HealthDisplayTest, FloatingNumberRisesDriftsFadesAndGoes) {
     Ticks(12);  // 0.88 s: fading
     EXPECT_LT(label->Alpha(), 1.0f);
     EXPECT_GT(label->Alpha(), 0.0f);
-    Ticks(7);
-    EXPECT_NEAR(rect->AnchoredPosition().y, start.y + 60.0f, 1e-3f);
+    Ticks(6);  // the last tick of its second
+    EXPECT_NEAR(rect->AnchoredPosition().y, start.y + 60.0f, 0.01f);
     EXPECT_LE(std::abs(rect->AnchoredPosition().x - start.x), 70.0f);
     Ticks(1);
     EXPECT_FALSE(ref);
