@@ -291,6 +291,7 @@ void ObjectReader::Finish() {
         std::string_view best;
         std::size_t bestDistance = 3;
         for (const std::string& known : _known) {
+            if (key.size() > 64) break;  // no field name is that long; spare the comparison
             const std::size_t d = EditDistance(key, known);
             if (d < bestDistance) {
                 bestDistance = d;
