@@ -16,7 +16,7 @@ void LevelVisualChanger::OnEnable() {
         chosen->SetActive(true);
 }
 
-GameObject* LevelVisualChanger::CurrentNavMesh() const {
+NavSurface* LevelVisualChanger::CurrentNavMesh() const {
     const auto at = static_cast<std::size_t>(_currentVisualNumber);
     return at < _navMeshes.size() ? _navMeshes[at].Get() : nullptr;
 }

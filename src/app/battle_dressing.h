@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/nav/nav_surface.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {
@@ -25,11 +26,11 @@ class LevelVisualChanger final : public Component {
 
     int CurrentVisualNumber() const { return _currentVisualNumber; }
     // The walkable surface of the chosen variant, which the player's building rebuilds after
-    // each placement; empty when the variant has none.
-    GameObject* CurrentNavMesh() const;
+    // each placement; null when the variant has none.
+    NavSurface* CurrentNavMesh() const;
 
     std::vector<Ref<GameObject>> _visuals;
-    std::vector<Ref<GameObject>> _navMeshes;  // one per variant, same order
+    std::vector<Ref<NavSurface>> _navMeshes;  // one per variant, same order
 
 private:
     int _currentVisualNumber = 0;

@@ -73,13 +73,19 @@ H* AddBase(Scene& scene, const char* name, float z, float health) {
     return component;
 }
 
-LevelVisualChanger* AddArena(Scene& scene) {
+// Arena variants, each with the walkable ground of the lane between the two base walls.
+LevelVisualChanger* AddArena(Scene& scene, const FieldLayout& field) {
     GameObject* root = scene.CreateObject("Arena");
     auto* changer = root->AddComponent<LevelVisualChanger>();
     for (int i = 0; i < 3; ++i) {
         GameObject* variant =
             scene.CreateObject("ArenaVariant" + std::to_string(i), root->GetTransform());
         changer->_visuals.emplace_back(variant);
+        auto* ground =
+            scene.CreateObject("Ground", variant->GetTransform())->AddComponent<NavSurface>();
+        ground->SetGroundSize({field.Width, field.Length});
+        if (field.AgentRadius > 0.0f) ground->Settings().agentRadius = field.AgentRadius;
+        changer->_navMeshes.emplace_back(ground);
     }
     return changer;
 }
@@ -209,7 +215,7 @@ void BuildBattleScene(Scene& scene, const Content& content) {
     const float half = battle.Field.Length > 0.0f ? battle.Field.Length * 0.5f : 10.0f;
     auto* playerBase = AddBase<PlayerHealth>(scene, "PlayerBase", -half, battle.BaseHealth);
     auto* enemyBase = AddBase<EnemyHealth>(scene, "EnemyBase", half, battle.BaseHealth);
-    AddArena(scene);
+    AddArena(scene, battle.Field);
 
     UiBuilder ui(scene);
     BattleHud hud = AddHud(ui, playerBase, enemyBase);
@@ -250,7 +256,7 @@ void BuildBattleScene(Scene& scene, const Content& content) {
     income->_startPassiveIncome = battle.PlayerStartIncome;
     income->_shower = hud.income;
     income->_timeToAnim = 0.35f;
-    income->_animCurve = {{0.0f, 0.0f}, {0.4f, 24.0f}, {1.0f, 0.0f}};
+    income->_animCurve = AnimationCurve({{0.0f, 0.0f, 0.0f, 60.0f}, {0.4f, 24.0f}, {1.0f, 0.0f}});
     auto* enemyIncome = managers->AddComponent<EnemyPassiveIncomeManager>();
     hud.balance->GetGameObject()->AddComponent<ResourceShower>()->_resourceText = hud.balance;
 

@@ -19,17 +19,6 @@ bool MatchEnded() {
 }
 }  // namespace
 
-float EvaluateCurve(const std::vector<glm::vec2>& keys, float t) {
-    if (keys.empty()) return 0.0f;
-    if (t <= keys.front().x) return keys.front().y;
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        const glm::vec2& a = keys[i - 1];
-        const glm::vec2& b = keys[i];
-        if (t <= b.x) return b.x > a.x ? a.y + (b.y - a.y) * (t - a.x) / (b.x - a.x) : b.y;
-    }
-    return keys.back().y;
-}
-
 std::string FormatIncome(float rate) {
     return fmt::format("+{:.1f}", rate);
 }
@@ -91,7 +80,7 @@ Task PassiveIncomeManager::Bounce() {
         if (t >= _timeToAnim) break;
         const float fraction = std::clamp(t / _timeToAnim, 0.0f, 1.0f);
         const glm::vec3 target =
-            _startLocalPos + glm::vec3(0.0f, EvaluateCurve(_animCurve, t / _timeToAnim), 0.0f);
+            _startLocalPos + glm::vec3(0.0f, _animCurve.Evaluate(t / _timeToAnim), 0.0f);
         label->SetLocalPosition(glm::mix(label->LocalPosition(), target, fraction));
         co_await NextFrame();
     }

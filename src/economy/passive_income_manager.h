@@ -8,13 +8,10 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/anim/animation_curve.h"
 #include "platform/core/singleton.h"
 
 namespace ps {
-
-// A piecewise-linear curve through (time, value) keys sorted by time; flat beyond the ends,
-// 0 with no keys. Enough for the income label's bounce.
-float EvaluateCurve(const std::vector<glm::vec2>& keys, float t);
 
 class PassiveIncomeManager final : public Singleton<PassiveIncomeManager> {
     PS_COMPONENT(PassiveIncomeManager)
@@ -39,7 +36,7 @@ class PassiveIncomeManager final : public Singleton<PassiveIncomeManager> {
     float _startPassiveIncome = 0.0f;
     Ref<Text> _shower;
     float _timeToAnim = 0.3f;
-    std::vector<glm::vec2> _animCurve;  // elapsed fraction → upward offset of the label
+    AnimationCurve _animCurve;  // elapsed fraction → upward offset of the label
 
 private:
     void WriteLabel();

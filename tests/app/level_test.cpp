@@ -1,4 +1,7 @@
 // Level progression and rank through the real menu and battle scenes.
+#include <set>
+
+#include "app/battle_dressing.h"
 #include "app/level_manager.h"
 #include "app/rank.h"
 #include "app/rank_controller.h"
@@ -133,6 +136,38 @@ TEST_F(LevelTest, LossLeavesTheLevelAndQuitStoresIt) {
     store->DeleteKey(LevelManager::LevelKey);
     Restart();
     EXPECT_EQ(store->GetInt(LevelManager::LevelKey, -1), 4);
+}
+
+}  // namespace
+}  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+using DressingTest = GameFixture;
+
+TEST_F(DressingTest, EachBattleShowsOneRandomArenaWithItsGroundAndARandomName) {
+    std::set<int> variants;
+    std::set<std::string> names;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        engine.reset();
+        Game().GetRandom().Seed(seed);
+        Load(kBattleScene);
+        Ticks(1);
+        auto* changer = Get<LevelVisualChanger>("Arena");
+        const int shown = changer->CurrentVisualNumber();
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "ArenaVariant" + std::to_string(i);
+            EXPECT_EQ(Shown(name.c_str()), i == shown) << name;
+        }
+        ASSERT_NE(changer->CurrentNavMesh(), nullptr);
+        EXPECT_EQ(changer->CurrentNavMesh()->GetTransform()->Parent(),
+                  changer->_visuals[static_cast<std::size_t>(shown)]->GetTransform());
+        variants.insert(shown);
+        names.insert(TextOf("EnemyName"));
+    }
+    EXPECT_EQ(variants.size(), 3u);
+    EXPECT_EQ(names, (std::set<std::string>{"Chef Remy", "Auntie Wok"}));
 }
 
 }  // namespace
