@@ -41,7 +41,7 @@ void GameLoopManager::UpdateTimer() {
     if (_timerText) _timerText->SetText(FormatCountdown(_gameDuration));
     if (_gameDuration < 1) {
         CheckResult();
-    } else {
+    } else if (!_countdown.IsRunning()) {
         StartTimer();
     }
 }
@@ -50,11 +50,15 @@ void GameLoopManager::StartTimer() {
     _countdown.Start(Timer(1.0f));
 }
 
+// One task for the whole countdown, re-armed in place each second, so a running match makes no
+// new task frame per step.
 Task GameLoopManager::Timer(float duration) {
-    co_await WaitSeconds(duration);
-    _gameDuration -= 1;
-    TraceSecond();
-    UpdateTimer();
+    while (_gameDuration >= 1) {
+        co_await WaitSeconds(duration);
+        _gameDuration -= 1;
+        TraceSecond();
+        UpdateTimer();
+    }
 }
 
 void GameLoopManager::CheckResult() {
