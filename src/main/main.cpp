@@ -15,10 +15,11 @@
 #include "content/check_content_command.h"
 #include "content/content.h"
 #include "main/entry_scene.h"
+#include "main/game_setup.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/services/services.h"
 #include "platform/store/store.h"
-#include "platform/tween/tween.h"
 
 namespace {
 
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
         ps::Engine engine;
         engine.GetRandom().Seed(seed);
         engine.SetStore(opened.store.get());
-        engine.AddSystem(std::make_unique<ps::TweenSystem>(engine));
+        ps::InstallEngineSystems(engine, {options.headless, dataDir});
+        ps::Services::Of(engine)->RunStartupHooks(engine);
         if (!options.trace.empty()) {
             std::string error;
             auto trace = ps::MatchTrace::Open(engine, options.trace, error);

@@ -236,9 +236,10 @@ struct UiTree::Walk {
 };
 
 void UiTree::Build(Engine& engine, const CanvasViewport& viewport) {
-    std::vector<Scene*> scenes{&engine.Scenes().PersistentScene()};
-    if (Scene* active = engine.Scenes().ActiveScene()) scenes.push_back(active);
-    Build(scenes, viewport);
+    _scenes.clear();
+    _scenes.push_back(&engine.Scenes().PersistentScene());
+    if (Scene* active = engine.Scenes().ActiveScene()) _scenes.push_back(active);
+    Build(_scenes, viewport);
 }
 
 void UiTree::Build(const std::vector<Scene*>& scenes, const CanvasViewport& viewport) {

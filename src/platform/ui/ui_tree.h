@@ -108,6 +108,7 @@ private:
     std::vector<UiElement> _screen;
     std::vector<UiElement> _world;
     std::vector<Layer*> _sorted;
+    std::vector<Scene*> _scenes;
     CanvasViewport _viewport;
 };
 

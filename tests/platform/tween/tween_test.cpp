@@ -240,6 +240,31 @@ TEST_F(TweenTest, SequenceAppendJoinIntervalsAndCallbacksRunInTimelineOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "cb", "c", "seq"}));
 }
 
+TEST_F(TweenTest, LoopedSequencesReplayTheirTweensAndCallbacks) {
+    int bumps = 0, done = 0;
+    auto seq = System().NewSequence();
+    seq->Append(tw::LocalMoveX(*t, 1.0f, 0.25f)->SetEase(Ease::Linear));
+    seq->AppendCallback([&] { ++bumps; });
+    seq->Append(tw::LocalMoveX(*t, 3.0f, 0.25f)->SetEase(Ease::Linear));
+    seq->SetLoops(3, LoopType::Restart).OnComplete([&] { ++done; });
+    Ticks(54);  // 0.9 s: 60% through the second loop's second move
+    EXPECT_NEAR(t->LocalPosition().x, 2.2f, 1e-3f);
+    EXPECT_EQ(bumps, 2);
+    Ticks(36);
+    EXPECT_EQ(bumps, 3);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(t->LocalPosition().x, 3.0f);
+
+    GameObject* other = scene->CreateObject("other");
+    auto yoyo = System().NewSequence();
+    yoyo->Append(tw::LocalMoveY(*other->GetTransform(), 4.0f, 0.5f)->SetEase(Ease::Linear));
+    yoyo->SetLoops(2, LoopType::Yoyo);
+    Ticks(45);
+    EXPECT_NEAR(other->GetTransform()->LocalPosition().y, 2.0f, 1e-3f);
+    Ticks(15);
+    EXPECT_EQ(other->GetTransform()->LocalPosition().y, 0.0f);
+}
+
 TEST_F(TweenTest, KillingATargetStopsAllOfItsTweensIncludingInSequences) {
     GameObject* other = scene->CreateObject("other");
     auto seq = System().NewSequence();

@@ -193,6 +193,25 @@ TEST_F(UiTest, HitTestTakesTheTopmostBlockingElement) {
     EXPECT_EQ(hit.element->object, panel);
 }
 
+TEST_F(UiTest, WorldSpaceCanvasesAreLaidOutApartAndNeverTapped) {
+    GameObject* tower = scene->CreateObject("tower");
+    tower->GetTransform()->SetPosition({2, 3, 4});
+    GameObject* label = scene->CreateObject("label", tower->GetTransform());
+    auto* canvas = label->AddComponent<Canvas>();
+    canvas->renderMode = CanvasRenderMode::WorldSpace;
+    label->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+    label->AddComponent<Image>();
+    tree.Build(engine, viewport);
+    EXPECT_TRUE(tree.ScreenElements().empty());
+    ASSERT_EQ(tree.WorldElements().size(), 1u);
+    EXPECT_FALSE(tree.HitTest({100, 50}));
+    // The canvas rect is centred on its object, 0.01 world units per canvas unit.
+    const glm::vec4 centre = UiTree::WorldCanvasMatrix(*canvas) * glm::vec4(100, 50, 0, 1);
+    EXPECT_NEAR(glm::distance(glm::vec3(centre), glm::vec3(2, 3, 4)), 0.0f, 1e-5f);
+    const glm::vec4 corner = UiTree::WorldCanvasMatrix(*canvas) * glm::vec4(200, 100, 0, 1);
+    EXPECT_NEAR(corner.x, 3.0f, 1e-5f);
+}
+
 TEST_F(UiTest, InactiveAndDisabledElementsAreNotLaidOutOrHit) {
     GameObject* canvas = MakeCanvas(0);
     GameObject* e = MakeElement(canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
