@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/match_trace.h"
 #include "content/check_content_command.h"
 #include "content/content.h"
 #include "main/demo_scene.h"
@@ -47,6 +48,7 @@ struct Options {
     std::string script;
     std::string scene = ps::kEntrySceneName;
     int demoUnits = 14;
+    std::string trace;
 };
 
 // "TICK:FILE.png" into `options.screenshots`; false with a message naming the bad value.
@@ -215,6 +217,8 @@ int main(int argc, char** argv) {
     app.add_option("--demo-units", options.demoUnits,
                    "Walking foods in the demo scene (default 14: each kind once per side)")
         ->check(CLI::Range(0, 5000));
+    app.add_option("--trace", options.trace,
+                   "Write the match's main events to FILE, one JSON object a line");
     CLI11_PARSE(app, argc, argv);
     if (!ParseScreenshots(options)) return 2;
     if (options.headless && !options.screenshots.empty()) {
@@ -279,7 +283,17 @@ int main(int argc, char** argv) {
         auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
         ps::UiTreePainter uiTree(engine, render->Sprites());
         render->AddPainter(&uiTree);
-        ps::RegisterEntryScene(engine.Scenes());
+        if (!options.trace.empty()) {
+            std::string error;
+            auto trace = ps::MatchTrace::Open(engine, options.trace, error);
+            if (!trace) {
+                std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+                if (!options.headless) SDL_Quit();
+                return 1;
+            }
+            engine.AddSystem(std::move(trace));
+        }
+        ps::RegisterEntryScene(engine.Scenes(), *content.content);
         ps::RegisterDemoScene(engine, {options.demoUnits});
         if (!engine.Scenes().LoadSceneNow(options.scene)) {
             std::fprintf(stderr, "pantry-siege: --scene '%s': no such scene\n",
@@ -291,6 +305,7 @@ int main(int argc, char** argv) {
             rc = RunWindowed(engine, options, *router);
         }
         engine.Shutdown();
+        ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
     }
     opened.store->Flush();
     if (!options.headless) SDL_Quit();

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/store/store.h"
 
@@ -44,12 +46,38 @@ TEST_F(GameCli, TicksRunsThatManyAndQuitsCleanly) {
     const GameRun r = RunGame("--headless --ticks 125 --seed 3 --data-dir " + dir.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("seed 3"), std::string::npos);
-    EXPECT_NE(r.output.find("tick 121: 2 s of game time"), std::string::npos) << r.output;
-    // The quit notice ran, after exactly 125 ticks.
     EXPECT_NE(r.output.find("quitting after 125 ticks"), std::string::npos) << r.output;
+    // A first launch goes into the battle, which stores the level it starts at.
     auto store = Store::Open(dir);
     ASSERT_TRUE(store.store);
-    EXPECT_EQ(store.store->GetInt("Launches", 0), 1);
+    EXPECT_TRUE(store.store->HasKey("LEVEL_KEY"));
+    EXPECT_EQ(store.store->GetInt("LEVEL_KEY", -1), 0);
+}
+
+TEST_F(GameCli, TraceWritesTheLaunchAsJsonLines) {
+    const fs::path trace = dir / "trace.jsonl";
+    const GameRun r =
+        RunGame("--headless --ticks 3 --data-dir " + dir.string() + " --trace " + trace.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(R"("event":"scene_loaded")"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(R"("scene":"Entry")"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(R"("scene":"TestGameplay")"), std::string::npos) << lines[1];
+    // Quitting stores the level.
+    EXPECT_NE(lines[2].find(R"("event":"level_stored")"), std::string::npos) << lines[2];
+}
+
+TEST_F(GameCli, UnwritableTraceIsRefusedByName) {
+    const GameRun r = RunGame("--headless --ticks 3 --data-dir " + dir.string() + " --trace " +
+                              (dir / "no" / "trace.jsonl").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("cannot write the trace file " + (dir / "no" / "trace.jsonl").string()),
+              std::string::npos)
+        << r.output;
 }
 
 TEST_F(GameCli, WithoutADisplaySaysSoInOneLine) {

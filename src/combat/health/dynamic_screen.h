@@ -1,0 +1,41 @@
+// DynamicScreen: the screen layer for short-lived feedback placed over the 3-D world — the
+// floating numbers of damage and rewards, and the tutorial's pointing hand.
+#pragma once
+
+#include <string>
+#include "platform/core/game_object.h"
+
+#include <glm/glm.hpp>
+
+#include "platform/core/singleton.h"
+
+namespace ps {
+
+class DynamicScreen final : public Singleton<DynamicScreen> {
+    PS_COMPONENT(DynamicScreen)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_spawnRoot", _spawnRoot);
+        v("_textTemplate", _textTemplate);
+        v("_goldTextTemplate", _goldTextTemplate);
+        v("_tutorHand", _tutorHand);
+    }
+
+    // Nothing shows for a point behind the camera. Returns the new number, or null.
+    GameObject* ShowFloatingText(const glm::vec3& worldPosition, const std::string& text,
+                                 const glm::vec4& color, bool isGold);
+    // Shows the pointing hand over a world point and returns it.
+    GameObject* ShowTutorHand(const glm::vec3& worldPosition);
+
+    Ref<Transform> _spawnRoot;
+    Ref<GameObject> _textTemplate;
+    Ref<GameObject> _goldTextTemplate;
+    Ref<GameObject> _tutorHand;
+
+private:
+    // The point on the screen (canvas units, z = depth); nullopt-like: z < 0 when behind.
+    glm::vec3 ToScreen(const glm::vec3& worldPosition) const;
+};
+
+}  // namespace ps
