@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include "platform/anim/animation_event_receiver.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -368,6 +369,16 @@ void BM_RawBulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond);
 
+// Counts the attack events of the animator benchmark.
+class Thrower final : public Component, public AnimationEventReceiver {
+    PS_COMPONENT(Thrower)
+    long long throws = 0;
+    bool OnAnimationEvent(std::string_view method) override {
+        throws += method == "OnAttack";
+        return true;
+    }
+};
+
 // 200 animators ticking (one per unit), with a looping event clip on the attackers.
 void BM_AnimatorsTick(benchmark::State& state) {
     Engine engine;
@@ -386,9 +397,9 @@ void BM_AnimatorsTick(benchmark::State& state) {
         auto* a = u->AddComponent<Animator>();
         a->SetController(controller);
         a->SetBool(i % 3 == 0 ? "Attack" : "Walk", true);
+        u->AddComponent<Thrower>();
         animators.push_back(a);
     }
-    LogCapture quiet;  // the attack event has no receiver here
     for (int i = 0; i < 10; ++i)
         anim->Advance(1.0f / 60.0f);
     long long allocs = 0, ticks = 0;
