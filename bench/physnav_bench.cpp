@@ -1,9 +1,6 @@
 // Physics, navigation and animation costs, each beside the raw library work it wraps. Heap
-// allocations are counted by replacing the global operator new in this binary.
-#include <atomic>
+// allocations are counted by the replaced global operator new of alloc_counter.
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <DetourNavMesh.h>
@@ -11,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include "alloc_counter.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
@@ -26,33 +24,9 @@
 #include "platform/random/random.h"
 
 namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 using namespace ps;
+using ps::bench::gAllocations;
 
 // The battle field: 20 × 40 m, 24 towers on 2 × 2 m cells in four rows of six.
 struct Field {
@@ -118,8 +92,15 @@ int RawDetourPath(const NavSurface& s, const glm::vec3& from, const glm::vec3& t
 void BM_NavRebuild(benchmark::State& state) {
     const float cell = static_cast<float>(state.range(0)) / 100.0f;
     Field f(cell, state.range(1) != 0);
-    for (auto _ : state)
+    long long allocs = 0, builds = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
         benchmark::DoNotOptimize(f.surface->BuildNavMesh());
+        allocs += gAllocations.load() - before;
+        ++builds;
+    }
+    // A build may allocate; this shows the counter counts.
+    state.counters["allocs/build"] = static_cast<double>(allocs) / static_cast<double>(builds);
     state.counters["polygons"] = f.surface->PolygonCount();
     state.SetLabel(state.range(1) ? "monotone" : "watershed");
 }

@@ -18,7 +18,9 @@
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
-void OnStopSignal(int) { gStopSignal = 1; }
+void OnStopSignal(int) {
+    gStopSignal = 1;
+}
 
 struct Options {
     bool headless = false;
@@ -33,13 +35,15 @@ bool Done(const ps::Engine& engine, const Options& options) {
 }
 
 void RunHeadless(ps::Engine& engine, const Options& options) {
-    while (!Done(engine, options)) engine.Tick();
+    while (!Done(engine, options))
+        engine.Tick();
 }
 
 // A plain window until the renderer arrives: real time paces the ticks.
 int RunWindowed(ps::Engine& engine, const Options& options) {
-    SDL_Window* window = SDL_CreateWindow("Pantry Siege", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540,
-                                          960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow("Pantry Siege", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "pantry-siege: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -52,8 +56,10 @@ int RunWindowed(ps::Engine& engine, const Options& options) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) engine.Quit();
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.NotifyFocus(true);
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.NotifyFocus(false);
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                engine.NotifyFocus(true);
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                engine.NotifyFocus(false);
         }
         const std::uint64_t now = SDL_GetPerformanceCounter();
         owed += static_cast<double>(now - last) / frequency;
@@ -97,9 +103,12 @@ int main(int argc, char** argv) {
     CLI::App app{"Pantry Siege: a lane-battle game on a kitchen counter."};
     Options options;
     app.add_flag("--headless", options.headless, "Run without a window, audio or real-time pacing");
-    app.add_option("--ticks", options.ticks, "Run this many ticks, then quit cleanly")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", options.seed, "Seed of the random generator (default: a fresh one, logged)");
-    app.add_option("--data-dir", options.dataDir, "Where the save file lives (default: $XDG_DATA_HOME/pantry-siege)");
+    app.add_option("--ticks", options.ticks, "Run this many ticks, then quit cleanly")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", options.seed,
+                   "Seed of the random generator (default: a fresh one, logged)");
+    app.add_option("--data-dir", options.dataDir,
+                   "Where the save file lives (default: $XDG_DATA_HOME/pantry-siege)");
     CLI11_PARSE(app, argc, argv);
 
     std::signal(SIGINT, OnStopSignal);
@@ -107,7 +116,9 @@ int main(int argc, char** argv) {
 
     if (!options.headless && !OpenDisplay()) return 1;
 
-    const std::filesystem::path dataDir = options.dataDir.empty() ? ps::Store::DefaultDataDir() : std::filesystem::path(options.dataDir);
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? ps::Store::DefaultDataDir()
+                                              : std::filesystem::path(options.dataDir);
     ps::Store::OpenResult opened = ps::Store::Open(dataDir);
     if (!opened.store) {
         std::fprintf(stderr, "pantry-siege: %s\n", opened.error.c_str());

@@ -12,13 +12,21 @@ Transform* Component::GetTransform() const {
     return _gameObject ? _gameObject->GetTransform() : nullptr;
 }
 
-Scene* Component::GetScene() const { return _gameObject ? _gameObject->GetScene() : nullptr; }
+Scene* Component::GetScene() const {
+    return _gameObject ? _gameObject->GetScene() : nullptr;
+}
 
-Engine& Component::GetEngine() const { return _gameObject->GetScene()->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return _gameObject->GetScene()->GetEngine();
+}
 
-Time& Component::GetTime() const { return GetEngine().GetTime(); }
+Time& Component::GetTime() const {
+    return GetEngine().GetTime();
+}
 
-Random& Component::GetRandom() const { return GetEngine().GetRandom(); }
+Random& Component::GetRandom() const {
+    return GetEngine().GetRandom();
+}
 
 Scheduler* Component::TaskScheduler() const {
     if (!_gameObject || _destroying || !_gameObject->GetScene()->IsLive()) return nullptr;

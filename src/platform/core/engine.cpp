@@ -6,7 +6,9 @@ namespace ps {
 
 Engine::Engine() = default;
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+    Shutdown();
+}
 
 template <class F>
 void Engine::ForEachLiveScene(F&& f) {
@@ -26,7 +28,8 @@ void Engine::Tick() {
     const double step = _time.FixedDeltaTime();
     int steps = 0;
     while (_physicsAccumulator + 1e-7 >= step && steps < kMaxPhysicsStepsPerTick) {
-        for (const auto& s : _systems) s->FixedStep(static_cast<float>(step));
+        for (const auto& s : _systems)
+            s->FixedStep(static_cast<float>(step));
         _physicsAccumulator -= step;
         ++steps;
     }
@@ -34,7 +37,8 @@ void Engine::Tick() {
     FlushDestroys();
 
     // 2. Input: pointer events to the UI, else to the tapped collider.
-    for (const auto& s : _systems) s->ProcessInput();
+    for (const auto& s : _systems)
+        s->ProcessInput();
     FlushDestroys();
 
     // 3. Start for new components, then Update for all.
@@ -47,9 +51,11 @@ void Engine::Tick() {
     FlushDestroys();
 
     // 5. Animators, then tweens.
-    for (const auto& s : _systems) s->Animate();
+    for (const auto& s : _systems)
+        s->Animate();
     FlushDestroys();
-    for (const auto& s : _systems) s->RunTweens();
+    for (const auto& s : _systems)
+        s->RunTweens();
     FlushDestroys();
 
     // 6. End-of-frame waits.
@@ -63,7 +69,8 @@ void Engine::Tick() {
 void Engine::Shutdown() {
     if (_shutDown) return;
     _shutDown = true;
-    ForEachLiveScene([](Scene& s) { s.ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); }); });
+    ForEachLiveScene(
+        [](Scene& s) { s.ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); }); });
     _scenes.UnloadAll();
 }
 

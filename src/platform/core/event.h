@@ -40,8 +40,7 @@ public:
     }
     // Any other callable (a lambda); removed again by the returned handle.
     template <class F>
-        requires std::is_invocable_v<F&, Args...>
-    EventHandle Add(F&& callable) {
+    requires std::is_invocable_v<F&, Args...> EventHandle Add(F&& callable) {
         Handler h;
         h.id = ++_nextId;
         h.fn = std::forward<F>(callable);
@@ -57,7 +56,8 @@ public:
     }
     void Remove(void (*fn)(Args...)) {
         const void* target = reinterpret_cast<const void*>(fn);
-        RemoveWhere([&](const Handler& h) { return h.id == 0 && !h.hasMethod && h.target == target; });
+        RemoveWhere(
+            [&](const Handler& h) { return h.id == 0 && !h.hasMethod && h.target == target; });
     }
     void Remove(EventHandle handle) {
         if (handle.id == 0) return;
@@ -65,7 +65,8 @@ public:
     }
     void Clear() {
         for (auto* list : {&_handlers, &_added}) {
-            for (Handler& h : *list) h.removed = true;
+            for (Handler& h : *list)
+                h.removed = true;
         }
         Tidy();
     }
@@ -90,7 +91,8 @@ public:
     std::size_t Count() const {
         std::size_t n = 0;
         for (auto* list : {&_handlers, &_added}) {
-            for (const Handler& h : *list) n += h.removed ? 0 : 1;
+            for (const Handler& h : *list)
+                n += h.removed ? 0 : 1;
         }
         return n;
     }

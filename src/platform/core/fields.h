@@ -3,7 +3,9 @@
 //     template <class V> void Fields(V& v) { v("_fireRate", _fireRate); v("_target", _target); }
 //
 // That one list drives cloning (with references remapped into the copy), loading scene values
-// and the debug dump. PS_COMPONENT(Type) wires a class's list into the virtual hooks.
+// and the debug dump. PS_COMPONENT(Type) wires a class's list into the virtual hooks. A class
+// deriving from another component starts its list with `Base::Fields(v);`. Fields that are not
+// values (events, task slots, caches) stay off the list: a copy starts them fresh.
 #pragma once
 
 #include <functional>
@@ -64,7 +66,8 @@ void Remap(Ref<T>& ref, const CloneMap& map) {
 
 template <class T>
 void Remap(std::vector<T>& list, const CloneMap& map) {
-    for (T& item : list) Remap(item, map);
+    for (T& item : list)
+        Remap(item, map);
 }
 
 // Copies every listed field of `src` into `dst` (same type), remapping references.
@@ -125,18 +128,20 @@ struct FieldAdapter {
 }  // namespace ps
 
 // Put first in the body of every concrete component class; leaves the access public.
-#define PS_COMPONENT(Type)                                                         \
-public:                                                                            \
-    const char* TypeName() const override { return #Type; }                        \
-    std::unique_ptr<::ps::Component> NewOfSameType() const override {              \
-        return std::make_unique<Type>();                                           \
-    }                                                                              \
-    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override {  \
-        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);             \
-    }                                                                              \
-    void VisitFields(::ps::FieldVisitor& visitor) override {                       \
-        ::ps::detail::FieldAdapter adapter{visitor};                               \
-        this->Fields(adapter);                                                     \
-    }                                                                              \
-                                                                                   \
+#define PS_COMPONENT(Type)                                                        \
+public:                                                                           \
+    const char* TypeName() const override {                                       \
+        return #Type;                                                             \
+    }                                                                             \
+    std::unique_ptr<::ps::Component> NewOfSameType() const override {             \
+        return std::make_unique<Type>();                                          \
+    }                                                                             \
+    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override { \
+        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);            \
+    }                                                                             \
+    void VisitFields(::ps::FieldVisitor& visitor) override {                      \
+        ::ps::detail::FieldAdapter adapter{visitor};                              \
+        this->Fields(adapter);                                                    \
+    }                                                                             \
+                                                                                  \
 public:

@@ -42,12 +42,15 @@ void GameObject::RefreshHierarchy() {
             const bool parentActive = !parent || parent->GetGameObject()->_activeInHierarchy;
             o->_activeInHierarchy = o->_scene->IsLive() && o->_activeSelf && parentActive;
             const auto& children = o->_transform->Children();
-            for (std::size_t i = 0; i < children.size(); ++i) Flags(children[i]->GetGameObject());
+            for (std::size_t i = 0; i < children.size(); ++i)
+                Flags(children[i]->GetGameObject());
         }
         static void Awake(GameObject* o) {
-            for (std::size_t i = 1; i < o->_components.size(); ++i) o->_components[i]->AwakeIfNeeded();
+            for (std::size_t i = 1; i < o->_components.size(); ++i)
+                o->_components[i]->AwakeIfNeeded();
             const auto& children = o->_transform->Children();
-            for (std::size_t i = 0; i < children.size(); ++i) Awake(children[i]->GetGameObject());
+            for (std::size_t i = 0; i < children.size(); ++i)
+                Awake(children[i]->GetGameObject());
         }
         static void Enable(GameObject* o) {
             for (std::size_t i = 1; i < o->_components.size(); ++i) {
@@ -56,7 +59,8 @@ void GameObject::RefreshHierarchy() {
                 if (!o->_activeInHierarchy) c->StopAllTasks();
             }
             const auto& children = o->_transform->Children();
-            for (std::size_t i = 0; i < children.size(); ++i) Enable(children[i]->GetGameObject());
+            for (std::size_t i = 0; i < children.size(); ++i)
+                Enable(children[i]->GetGameObject());
         }
     };
     Walk::Flags(this);
@@ -67,7 +71,8 @@ void GameObject::RefreshHierarchy() {
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
     out.push_back(this);
-    for (Transform* child : _transform->Children()) child->GetGameObject()->CollectSubtree(out);
+    for (Transform* child : _transform->Children())
+        child->GetGameObject()->CollectSubtree(out);
 }
 
 }  // namespace ps

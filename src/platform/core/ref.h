@@ -17,8 +17,8 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : _target(target), _life(target ? target->Life() : nullptr) {}
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) : _target(other.Raw()), _life(other.LifeOf()) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
+        : _target(other.Raw()), _life(other.LifeOf()) {}
 
     // The target, or null once it has been destroyed.
     T* Get() const { return _life && _life->alive ? _target : nullptr; }

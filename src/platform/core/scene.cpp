@@ -19,7 +19,8 @@ Scene::Scene(Engine& engine, std::string name, bool live)
 Scene::~Scene() {
     // Normally DestroyAll has run; free whatever is left without hooks.
     for (auto& o : _objects) {
-        for (auto& c : o->_components) c->MarkDead();
+        for (auto& c : o->_components)
+            c->MarkDead();
         o->MarkDead();
         o->_transform->_parent = nullptr;
         o->_transform->_children.clear();
@@ -46,7 +47,9 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-void Scene::Register(Component* c) { _components.push_back(c); }
+void Scene::Register(Component* c) {
+    _components.push_back(c);
+}
 
 void Scene::EndBatch() {
     if (_batch == 0 || --_batch > 0) return;
@@ -59,10 +62,12 @@ void Scene::EndBatch() {
         o->_activeInHierarchy = _live && o->_activeSelf && parentActive;
     }
     for (GameObject* o : batch) {
-        for (std::size_t i = 1; i < o->_components.size(); ++i) o->_components[i]->AwakeIfNeeded();
+        for (std::size_t i = 1; i < o->_components.size(); ++i)
+            o->_components[i]->AwakeIfNeeded();
     }
     for (GameObject* o : batch) {
-        for (std::size_t i = 1; i < o->_components.size(); ++i) o->_components[i]->Refresh();
+        for (std::size_t i = 1; i < o->_components.size(); ++i)
+            o->_components[i]->Refresh();
     }
 }
 
@@ -72,7 +77,8 @@ void Scene::Destroy(GameObject* object) {
     object->CollectSubtree(subtree);
     for (GameObject* o : subtree) {
         o->_destroying = true;
-        for (auto& c : o->_components) c->_destroying = true;
+        for (auto& c : o->_components)
+            c->_destroying = true;
     }
     _destroyQueue.push_back({object, nullptr});
 }
@@ -143,7 +149,8 @@ void Scene::DestroyNow(const Doomed& d) {
     } else {
         d.object->CollectSubtree(objects);
         for (GameObject* o : objects) {
-            for (std::size_t i = 1; i < o->_components.size(); ++i) comps.push_back(o->_components[i].get());
+            for (std::size_t i = 1; i < o->_components.size(); ++i)
+                comps.push_back(o->_components[i].get());
         }
     }
     // Hooks first, all OnDisables before any OnDestroy; nothing is freed until all have run.
@@ -160,10 +167,13 @@ void Scene::DestroyNow(const Doomed& d) {
     }
     if (d.object) {
         d.object->_transform->DetachFromParent();
-        for (GameObject* o : objects) o->_transform->MarkDead();
+        for (GameObject* o : objects)
+            o->_transform->MarkDead();
     }
-    for (Component* c : comps) c->MarkDead();
-    for (GameObject* o : objects) o->MarkDead();
+    for (Component* c : comps)
+        c->MarkDead();
+    for (GameObject* o : objects)
+        o->MarkDead();
     Forget(objects, comps);
     if (d.component) {
         std::erase_if(d.component->_gameObject->_components,
@@ -182,7 +192,8 @@ void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Co
     auto drop = [&](std::vector<Doomed>& list) {
         for (Doomed& d : list) {
             const bool gone =
-                (d.object && std::find(objects.begin(), objects.end(), d.object) != objects.end()) ||
+                (d.object &&
+                 std::find(objects.begin(), objects.end(), d.object) != objects.end()) ||
                 (d.component && std::find(comps.begin(), comps.end(), d.component) != comps.end());
             if (gone) d = {nullptr, nullptr};
         }
@@ -198,7 +209,8 @@ void Scene::DestroyAll() {
         for (const auto& o : _objects) {
             if (!o->_transform->Parent()) roots.push_back(o.get());
         }
-        for (GameObject* root : roots) Destroy(root);
+        for (GameObject* root : roots)
+            Destroy(root);
         FlushDestroys();
     }
 }

@@ -96,7 +96,8 @@ T* Scene::FindObjectOfType() const {
 
 template <class T>
 void Scene::FindObjectsOfType(std::vector<T*>& out) const {
-    for (const auto& o : _objects) o->GetComponents(out);
+    for (const auto& o : _objects)
+        o->GetComponents(out);
 }
 
 template <class F>

@@ -10,13 +10,17 @@ SceneManager::SceneManager(Engine& engine)
       _persistent(std::make_unique<Scene>(engine, "DontDestroyOnLoad", true)),
       _templates(std::make_unique<Scene>(engine, "Templates", false)) {}
 
-SceneManager::~SceneManager() { UnloadAll(); }
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
 
 void SceneManager::RegisterScene(std::string name, Builder builder) {
     _builders[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::HasScene(std::string_view name) const { return _builders.contains(name); }
+bool SceneManager::HasScene(std::string_view name) const {
+    return _builders.contains(name);
+}
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
@@ -42,7 +46,8 @@ void SceneManager::ApplyPendingLoad() {
 
 void SceneManager::Load(const std::string& name) {
     if (_active) {
-        for (const auto& system : _engine.Systems()) system->OnSceneUnloading(*_active);
+        for (const auto& system : _engine.Systems())
+            system->OnSceneUnloading(*_active);
         _active->DestroyAll();
         _active.reset();
     }
@@ -57,7 +62,8 @@ void SceneManager::Load(const std::string& name) {
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
     if (!object || !_active) return;
     Transform* root = object->GetTransform();
-    while (root->Parent()) root = root->Parent();
+    while (root->Parent())
+        root = root->Parent();
     if (root->GetGameObject()->GetScene() == _active.get()) {
         _active->MoveRootTo(root->GetGameObject(), *_persistent);
     }
@@ -72,7 +78,8 @@ GameObject* SceneManager::CreateTemplate(std::string name) {
 void SceneManager::UnloadAll() {
     for (Scene* scene : {_active.get(), _persistent.get(), _templates.get()}) {
         if (!scene) continue;
-        for (const auto& system : _engine.Systems()) system->OnSceneUnloading(*scene);
+        for (const auto& system : _engine.Systems())
+            system->OnSceneUnloading(*scene);
         scene->DestroyAll();
     }
 }

@@ -60,15 +60,20 @@ private:
     std::vector<LogLine> _lines;
 };
 
-void Log::Write(LogLevel level, std::string_view message) { Logger()->log(ToSpd(level), message); }
+void Log::Write(LogLevel level, std::string_view message) {
+    Logger()->log(ToSpd(level), message);
+}
 
-void Log::SetMinimumLevel(LogLevel level) { Logger()->set_level(ToSpd(level)); }
+void Log::SetMinimumLevel(LogLevel level) {
+    Logger()->set_level(ToSpd(level));
+}
 
 LogCapture::LogCapture(bool echo) : _sink(std::make_shared<Sink>()), _echo(echo) {
     auto& sinks = Logger()->sinks();
     if (!_echo) {
         // Keep the console quiet while capturing; restored on destruction.
-        for (auto& s : sinks) s->set_level(spdlog::level::off);
+        for (auto& s : sinks)
+            s->set_level(spdlog::level::off);
     }
     sinks.push_back(_sink);
 }
@@ -77,11 +82,14 @@ LogCapture::~LogCapture() {
     auto& sinks = Logger()->sinks();
     std::erase(sinks, std::static_pointer_cast<spdlog::sinks::sink>(_sink));
     if (!_echo) {
-        for (auto& s : sinks) s->set_level(spdlog::level::trace);
+        for (auto& s : sinks)
+            s->set_level(spdlog::level::trace);
     }
 }
 
-std::vector<LogLine> LogCapture::Lines() const { return _sink->Lines(); }
+std::vector<LogLine> LogCapture::Lines() const {
+    return _sink->Lines();
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     for (const LogLine& line : Lines()) {
@@ -92,10 +100,12 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 
 std::size_t LogCapture::Count(LogLevel level) const {
     const auto lines = Lines();
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
-void LogCapture::Clear() { _sink->Clear(); }
+void LogCapture::Clear() {
+    _sink->Clear();
+}
 
 }  // namespace ps

@@ -16,9 +16,15 @@ enum class LogLevel { Plain, Warning, Error };
 
 namespace Log {
 void Write(LogLevel level, std::string_view message);
-inline void Info(std::string_view message) { Write(LogLevel::Plain, message); }
-inline void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-inline void Error(std::string_view message) { Write(LogLevel::Error, message); }
+inline void Info(std::string_view message) {
+    Write(LogLevel::Plain, message);
+}
+inline void Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+inline void Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) {
     Write(LogLevel::Plain, fmt::format(f, std::forward<A>(a)...));

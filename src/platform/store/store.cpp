@@ -7,8 +7,8 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -26,7 +26,8 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         table[i] = c;
     }
     return table;
@@ -35,7 +36,8 @@ constexpr auto kCrcTable = MakeCrcTable();
 
 std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    for (std::size_t i = 0; i < size; ++i)
+        crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 }  // namespace
@@ -47,7 +49,8 @@ std::uint32_t StoreRecordChecksum(std::string_view key, int kind, std::int64_t b
     crc = Crc(crc, &sep, 1);
     unsigned char tail[9];
     tail[0] = static_cast<unsigned char>(kind);
-    for (int i = 0; i < 8; ++i) tail[1 + i] = static_cast<unsigned char>(static_cast<std::uint64_t>(bits) >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[1 + i] = static_cast<unsigned char>(static_cast<std::uint64_t>(bits) >> (8 * i));
     crc = Crc(crc, tail, sizeof tail);
     return crc ^ 0xFFFFFFFFu;
 }
@@ -80,7 +83,9 @@ bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     return rc == SQLITE_OK;
 }
 
-std::string SidePath(const fs::path& db, const char* suffix) { return db.string() + suffix; }
+std::string SidePath(const fs::path& db, const char* suffix) {
+    return db.string() + suffix;
+}
 
 fs::path BackupPath(const fs::path& db, int generation) {
     return SidePath(db, (".bak" + std::to_string(generation)).c_str());
@@ -143,7 +148,9 @@ bool Verify(sqlite3* db, std::string& reason) {
             return false;
         }
         const int rc = sqlite3_step(s.get());
-        const char* first = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)) : nullptr;
+        const char* first = rc == SQLITE_ROW
+                                ? reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))
+                                : nullptr;
         if (!first || std::strcmp(first, "ok") != 0) {
             reason = first ? std::string("integrity check: ") + first : sqlite3_errmsg(db);
             return false;
@@ -163,7 +170,8 @@ bool Verify(sqlite3* db, std::string& reason) {
         if (kind == 1 && sqlite3_column_type(rows.get(), 2) == SQLITE_INTEGER) {
             bits = sqlite3_column_int64(rows.get(), 2);
         } else if (kind == 2 && sqlite3_column_type(rows.get(), 2) == SQLITE_FLOAT) {
-            bits = std::bit_cast<std::uint32_t>(static_cast<float>(sqlite3_column_double(rows.get(), 2)));
+            bits = std::bit_cast<std::uint32_t>(
+                static_cast<float>(sqlite3_column_double(rows.get(), 2)));
         } else {
             reason = "record '" + key + "' has a malformed value";
             return false;
@@ -233,11 +241,13 @@ void RotateBackups(sqlite3* db, const fs::path& path) {
     std::error_code ec;
     fs::remove(BackupPath(path, Store::kBackupGenerations), ec);
     for (int g = Store::kBackupGenerations - 1; g >= 1; --g) {
-        if (fs::exists(BackupPath(path, g), ec)) fs::rename(BackupPath(path, g), BackupPath(path, g + 1), ec);
+        if (fs::exists(BackupPath(path, g), ec))
+            fs::rename(BackupPath(path, g), BackupPath(path, g + 1), ec);
     }
     std::string error;
     if (!CopyDb(db, BackupPath(path, 1), error)) {
-        Log::Warning("store: could not write the backup {}: {}", BackupPath(path, 1).string(), error);
+        Log::Warning("store: could not write the backup {}: {}", BackupPath(path, 1).string(),
+                     error);
     }
 }
 
@@ -255,14 +265,16 @@ fs::path SetAside(const fs::path& path) {
     const std::string base = SidePath(path, ".corrupt-") + UtcStamp();
     std::error_code ec;
     fs::path target = base;
-    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) {
         Log::Error("store: cannot move the damaged {} aside: {}", path.string(), ec.message());
         return {};
     }
     for (const char* side : {"-wal", "-shm"}) {
-        if (fs::exists(SidePath(path, side), ec)) fs::rename(SidePath(path, side), SidePath(target, side), ec);
+        if (fs::exists(SidePath(path, side), ec))
+            fs::rename(SidePath(path, side), SidePath(target, side), ec);
     }
     return target;
 }
@@ -284,7 +296,8 @@ fs::path RestoreNewestBackup(const fs::path& path) {
 bool MakeDirs(const fs::path& dir, std::string& error) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return true;
-    if (dir.has_parent_path() && dir.parent_path() != dir && !MakeDirs(dir.parent_path(), error)) return false;
+    if (dir.has_parent_path() && dir.parent_path() != dir && !MakeDirs(dir.parent_path(), error))
+        return false;
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create the data directory " + dir.string() + ": " + std::strerror(errno);
         return false;
@@ -304,7 +317,9 @@ fs::path Store::DefaultDataDir() {
     return {};
 }
 
-std::unique_ptr<Store> Store::OpenInMemory() { return std::unique_ptr<Store>(new Store()); }
+std::unique_ptr<Store> Store::OpenInMemory() {
+    return std::unique_ptr<Store>(new Store());
+}
 
 Store::OpenResult Store::Open(const fs::path& dir) {
     OpenResult result;
@@ -332,11 +347,12 @@ Store::OpenResult Store::Open(const fs::path& dir) {
             }
             const fs::path restored = RestoreNewestBackup(path);
             if (!restored.empty()) {
-                Log::Error("store: {} was damaged ({}); kept it as {} and restored {}", path.string(),
-                           reason, aside.string(), restored.string());
+                Log::Error("store: {} was damaged ({}); kept it as {} and restored {}",
+                           path.string(), reason, aside.string(), restored.string());
             } else {
-                Log::Error("store: {} was damaged ({}); kept it as {}; no good backup, starting empty",
-                           path.string(), reason, aside.string());
+                Log::Error(
+                    "store: {} was damaged ({}); kept it as {}; no good backup, starting empty",
+                    path.string(), reason, aside.string());
             }
         }
     }
@@ -376,10 +392,10 @@ bool Store::LoadAll(std::string& error) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
         std::string key(text ? text : "", sqlite3_column_bytes(s.get(), 0));
         const auto kind = static_cast<Kind>(sqlite3_column_int(s.get(), 1));
-        const std::int64_t bits =
-            kind == Kind::Float
-                ? std::bit_cast<std::uint32_t>(static_cast<float>(sqlite3_column_double(s.get(), 2)))
-                : sqlite3_column_int64(s.get(), 2);
+        const std::int64_t bits = kind == Kind::Float
+                                      ? std::bit_cast<std::uint32_t>(
+                                            static_cast<float>(sqlite3_column_double(s.get(), 2)))
+                                      : sqlite3_column_int64(s.get(), 2);
         _values[std::move(key)] = {kind, bits};
     }
     return true;
@@ -413,7 +429,9 @@ void Store::Set(std::string_view key, Value value) {
     _dirty.emplace(key);
 }
 
-void Store::SetInt(std::string_view key, int value) { Set(key, {Kind::Int, value}); }
+void Store::SetInt(std::string_view key, int value) {
+    Set(key, {Kind::Int, value});
+}
 
 void Store::SetFloat(std::string_view key, float value) {
     // SQLite stores NaN as NULL; a NaN here is a bug upstream, not a value worth keeping.
@@ -424,7 +442,9 @@ void Store::SetFloat(std::string_view key, float value) {
     Set(key, {Kind::Float, std::bit_cast<std::uint32_t>(value)});
 }
 
-bool Store::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+bool Store::HasKey(std::string_view key) const {
+    return _values.find(key) != _values.end();
+}
 
 void Store::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
@@ -434,7 +454,8 @@ void Store::DeleteKey(std::string_view key) {
 }
 
 void Store::DeleteAll() {
-    for (const auto& [key, value] : _values) _dirty.insert(key);
+    for (const auto& [key, value] : _values)
+        _dirty.insert(key);
     _values.clear();
 }
 
@@ -445,7 +466,8 @@ bool Store::Flush() {
         return true;
     }
     std::string error;
-    Stmt put = Prepare(_db, "INSERT OR REPLACE INTO kv (key, kind, value, crc) VALUES (?1, ?2, ?3, ?4)");
+    Stmt put =
+        Prepare(_db, "INSERT OR REPLACE INTO kv (key, kind, value, crc) VALUES (?1, ?2, ?3, ?4)");
     Stmt del = Prepare(_db, "DELETE FROM kv WHERE key = ?1");
     bool ok = put && del && Exec(_db, "BEGIN IMMEDIATE", &error);
     for (auto it = _dirty.begin(); ok && it != _dirty.end(); ++it) {

@@ -10,7 +10,9 @@ namespace {
 // Game and real time are sums of float deltas; this tolerance absorbs their rounding.
 constexpr double kWaitTolerance = 1e-6;
 
-void DestroyChain(Task::promise_type* root) { Task::Handle::from_promise(*root).destroy(); }
+void DestroyChain(Task::promise_type* root) {
+    Task::Handle::from_promise(*root).destroy();
+}
 }  // namespace
 
 // ---- Task ----
@@ -86,7 +88,8 @@ bool TaskOwner::StartTask(Task task) {
 }
 
 void TaskOwner::StopAllTasks() {
-    for (TaskSlot* slot : _slots) slot->Stop();
+    for (TaskSlot* slot : _slots)
+        slot->Stop();
 }
 
 // ---- TaskSlot ----
@@ -133,7 +136,8 @@ void TaskSlot::Stop() {
 
 Scheduler::Scheduler(const Time& time) : _time(time) {
     _running.reserve(16);
-    for (auto& list : _lists) list.reserve(64);
+    for (auto& list : _lists)
+        list.reserve(64);
 }
 
 Scheduler::~Scheduler() {
@@ -173,7 +177,9 @@ void Scheduler::RunFrameTasks() {
     RunList(WaitKind::NextFrame);
 }
 
-void Scheduler::RunEndOfFrameTasks() { RunList(WaitKind::EndOfFrame); }
+void Scheduler::RunEndOfFrameTasks() {
+    RunList(WaitKind::EndOfFrame);
+}
 
 void Scheduler::RunList(WaitKind kind) {
     auto& list = _lists[static_cast<int>(kind)];
@@ -230,7 +236,8 @@ void Scheduler::Resume(Task::Handle h) {
 std::size_t Scheduler::WaitingCount() const {
     std::size_t n = 0;
     for (const auto& list : _lists) {
-        for (const Entry& e : list) n += e.handle ? 1 : 0;
+        for (const Entry& e : list)
+            n += e.handle ? 1 : 0;
     }
     return n;
 }

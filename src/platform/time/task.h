@@ -33,11 +33,11 @@ public:
 
     struct promise_type {
         Scheduler* scheduler = nullptr;
-        promise_type* root = this;               // the outermost task of an awaiting chain
+        promise_type* root = this;              // the outermost task of an awaiting chain
         coro::coroutine_handle<> continuation;  // the task awaiting this one, if any
-        TaskSlot* slot = nullptr;                // roots only: the slot that owns the chain
-        bool cancelled = false;                  // roots only: stopped while running
-        std::int8_t waitList = -1;               // scheduler list this task waits in, or -1
+        TaskSlot* slot = nullptr;               // roots only: the slot that owns the chain
+        bool cancelled = false;                 // roots only: stopped while running
+        std::int8_t waitList = -1;              // scheduler list this task waits in, or -1
         std::uint32_t waitIndex = 0;
 
         Task get_return_object() noexcept { return Task(Handle::from_promise(*this)); }
@@ -89,13 +89,21 @@ struct WaitAwaiter {
 // Waits `seconds` of game time; frozen while the time scale is 0. A wait begun in tick k ends in
 // the first later tick whose game time reaches the start time plus `seconds` (1e-6 s tolerance):
 // at 60 ticks per second WaitSeconds(1) begun in tick k ends in tick k + 60.
-inline WaitAwaiter WaitSeconds(float seconds) { return {WaitKind::GameTime, seconds}; }
+inline WaitAwaiter WaitSeconds(float seconds) {
+    return {WaitKind::GameTime, seconds};
+}
 // Waits `seconds` of real time; runs on while the time scale is 0.
-inline WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::RealTime, seconds}; }
+inline WaitAwaiter WaitRealtime(float seconds) {
+    return {WaitKind::RealTime, seconds};
+}
 // Resumes in the task phase of the next tick.
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0.0f}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0.0f};
+}
 // Resumes in the end-of-frame phase: this tick's if it has not run yet, else the next one's.
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0.0f}; }
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0.0f};
+}
 
 // Calls `action` after `seconds` of game time / real time.
 Task CallAfter(float seconds, std::function<void()> action);

@@ -46,7 +46,7 @@ TEST(Event, RemovingDuringInvokeSkipsTheRemovedAndAddingWaitsForNextInvoke) {
     EventHandle self{};
     self = e.Add([&] {
         log.push_back("first");
-        e.Remove(self);               // itself
+        e.Remove(self);                // itself
         e.Remove(&b, &Listener::Hit);  // a later one
         e.Add([&] { log.push_back("added"); });
     });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/debug_dump.h"
 #include "platform/core/scene.h"
 #include "recorder.h"
 
@@ -86,8 +87,17 @@ TEST_F(InstantiateTest, CopyUnderItsOwnOriginalCopiesTheTreeOnce) {
     GameObject* live = Instantiate(prefab);
     GameObject* nested = Instantiate(live, live->GetTransform());
     EXPECT_EQ(nested->GetTransform()->Parent(), live->GetTransform());
-    EXPECT_EQ(live->GetTransform()->ChildCount(), 2);       // Muzzle + the nested copy
-    EXPECT_EQ(nested->GetTransform()->ChildCount(), 1);     // its own Muzzle only
+    EXPECT_EQ(live->GetTransform()->ChildCount(), 2);    // Muzzle + the nested copy
+    EXPECT_EQ(nested->GetTransform()->ChildCount(), 1);  // its own Muzzle only
+}
+
+TEST_F(InstantiateTest, TheFieldListAlsoDrivesTheDebugDump) {
+    GameObject* copy = Instantiate(prefab);
+    copy->GetComponent<Linker>()->_power = 3;
+    EXPECT_EQ(
+        DumpTree(*copy),
+        "Tower {Linker _power=3 _inside=->Muzzle _outside=->Outside _list=… _self=->Tower.Linker}\n"
+        "  Muzzle\n");
 }
 
 }  // namespace

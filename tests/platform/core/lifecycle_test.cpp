@@ -25,92 +25,91 @@ TEST_P(LifecycleTable, HooksRunInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Core, LifecycleTable,
-    ::testing::Values(
-        LifecycleCase{"CreateThenTwoTicks",
-                      [](EngineFixture& f, Journal& j) {
-                          f.MakeRecorder(j, "a");
-                          f.Ticks(2);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}},
-        LifecycleCase{"DestroyRunsDisableThenDestroyAtPhaseEnd",
-                      [](EngineFixture& f, Journal& j) {
-                          Recorder* a = f.MakeRecorder(j, "a");
-                          f.Ticks(1);
-                          Destroy(a->GetGameObject());
-                          j.push_back("queued");
-                          f.Ticks(1);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "queued", "a.OnDisable",
-                       "a.OnDestroy"}},
-        LifecycleCase{"ComponentCreatedDuringUpdateStartsNextTick",
-                      [](EngineFixture& f, Journal& j) {
-                          Recorder* a = f.MakeRecorder(j, "a");
-                          a->onUpdate = [&](Recorder& self) {
-                              self.onUpdate = nullptr;
-                              f.MakeRecorder(j, "b");
-                          };
-                          f.Ticks(1);
-                          j.push_back("tick");
-                          f.Ticks(1);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "b.Awake", "b.OnEnable",
-                       "tick", "b.Start", "a.Update", "b.Update"}},
-        LifecycleCase{"SetActiveFalseDisablesSubtreeAndReenableRunsOnEnable",
-                      [](EngineFixture& f, Journal& j) {
-                          Recorder* p = f.MakeRecorder(j, "p");
-                          f.MakeRecorder(j, "c", p->GetTransform());
-                          f.Ticks(1);
-                          j.clear();
-                          p->GetGameObject()->SetActive(false);
-                          f.Ticks(1);
-                          p->GetGameObject()->SetActive(true);
-                          f.Ticks(1);
-                      },
-                      {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable", "p.Update",
-                       "c.Update"}},
-        LifecycleCase{"DisabledComponentAwakesButStartsOnlyWhenEnabled",
-                      [](EngineFixture& f, Journal& j) {
-                          GameObject* o = f.scene->CreateObject("o");
-                          o->SetActive(false);
-                          auto* r = o->AddComponent<Recorder>();
-                          r->journal = &j;
-                          r->label = "r";
-                          r->SetEnabled(false);
-                          o->SetActive(true);
-                          f.Ticks(1);
-                          j.push_back("tick");
-                          r->SetEnabled(true);
-                          f.Ticks(1);
-                      },
-                      {"r.Awake", "tick", "r.OnEnable", "r.Start", "r.Update"}},
-        LifecycleCase{"InactiveObjectDoesNotWakeUntilActivated",
-                      [](EngineFixture& f, Journal& j) {
-                          GameObject* o = f.scene->CreateObject("o");
-                          o->SetActive(false);
-                          auto* r = o->AddComponent<Recorder>();
-                          r->journal = &j;
-                          f.Ticks(1);
-                          j.push_back("tick");
-                          o->SetActive(true);
-                      },
-                      {"tick", "r.Awake", "r.OnEnable"}},
-        LifecycleCase{"NeverAwokenObjectGetsNoDestroyHooks",
-                      [](EngineFixture& f, Journal& j) {
-                          GameObject* o = f.scene->CreateObject("o");
-                          o->SetActive(false);
-                          o->AddComponent<Recorder>()->journal = &j;
-                          Destroy(o);
-                          f.Ticks(1);
-                      },
-                      {}},
-        LifecycleCase{"QuitNotifiesThenUnloads",
-                      [](EngineFixture& f, Journal& j) {
-                          f.MakeRecorder(j, "a");
-                          f.engine.NotifyFocus(false);
-                          f.engine.Shutdown();
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Blur", "a.OnApplicationQuit", "a.OnDisable",
-                       "a.OnDestroy"}}),
+    ::testing::Values(LifecycleCase{"CreateThenTwoTicks",
+                                    [](EngineFixture& f, Journal& j) {
+                                        f.MakeRecorder(j, "a");
+                                        f.Ticks(2);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}},
+                      LifecycleCase{"DestroyRunsDisableThenDestroyAtPhaseEnd",
+                                    [](EngineFixture& f, Journal& j) {
+                                        Recorder* a = f.MakeRecorder(j, "a");
+                                        f.Ticks(1);
+                                        Destroy(a->GetGameObject());
+                                        j.push_back("queued");
+                                        f.Ticks(1);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "queued",
+                                     "a.OnDisable", "a.OnDestroy"}},
+                      LifecycleCase{"ComponentCreatedDuringUpdateStartsNextTick",
+                                    [](EngineFixture& f, Journal& j) {
+                                        Recorder* a = f.MakeRecorder(j, "a");
+                                        a->onUpdate = [&](Recorder& self) {
+                                            self.onUpdate = nullptr;
+                                            f.MakeRecorder(j, "b");
+                                        };
+                                        f.Ticks(1);
+                                        j.push_back("tick");
+                                        f.Ticks(1);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "b.Awake",
+                                     "b.OnEnable", "tick", "b.Start", "a.Update", "b.Update"}},
+                      LifecycleCase{"SetActiveFalseDisablesSubtreeAndReenableRunsOnEnable",
+                                    [](EngineFixture& f, Journal& j) {
+                                        Recorder* p = f.MakeRecorder(j, "p");
+                                        f.MakeRecorder(j, "c", p->GetTransform());
+                                        f.Ticks(1);
+                                        j.clear();
+                                        p->GetGameObject()->SetActive(false);
+                                        f.Ticks(1);
+                                        p->GetGameObject()->SetActive(true);
+                                        f.Ticks(1);
+                                    },
+                                    {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable",
+                                     "p.Update", "c.Update"}},
+                      LifecycleCase{"DisabledComponentAwakesButStartsOnlyWhenEnabled",
+                                    [](EngineFixture& f, Journal& j) {
+                                        GameObject* o = f.scene->CreateObject("o");
+                                        o->SetActive(false);
+                                        auto* r = o->AddComponent<Recorder>();
+                                        r->journal = &j;
+                                        r->label = "r";
+                                        r->SetEnabled(false);
+                                        o->SetActive(true);
+                                        f.Ticks(1);
+                                        j.push_back("tick");
+                                        r->SetEnabled(true);
+                                        f.Ticks(1);
+                                    },
+                                    {"r.Awake", "tick", "r.OnEnable", "r.Start", "r.Update"}},
+                      LifecycleCase{"InactiveObjectDoesNotWakeUntilActivated",
+                                    [](EngineFixture& f, Journal& j) {
+                                        GameObject* o = f.scene->CreateObject("o");
+                                        o->SetActive(false);
+                                        auto* r = o->AddComponent<Recorder>();
+                                        r->journal = &j;
+                                        f.Ticks(1);
+                                        j.push_back("tick");
+                                        o->SetActive(true);
+                                    },
+                                    {"tick", "r.Awake", "r.OnEnable"}},
+                      LifecycleCase{"NeverAwokenObjectGetsNoDestroyHooks",
+                                    [](EngineFixture& f, Journal& j) {
+                                        GameObject* o = f.scene->CreateObject("o");
+                                        o->SetActive(false);
+                                        o->AddComponent<Recorder>()->journal = &j;
+                                        Destroy(o);
+                                        f.Ticks(1);
+                                    },
+                                    {}},
+                      LifecycleCase{"QuitNotifiesThenUnloads",
+                                    [](EngineFixture& f, Journal& j) {
+                                        f.MakeRecorder(j, "a");
+                                        f.engine.NotifyFocus(false);
+                                        f.engine.Shutdown();
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Blur", "a.OnApplicationQuit",
+                                     "a.OnDisable", "a.OnDestroy"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Lifecycle, SceneBuildWakesAllBeforeAnyOnEnable) {

@@ -46,7 +46,8 @@ struct EngineFixture {
         scene = engine.Scenes().ActiveScene();
     }
     void Ticks(int n) {
-        for (int i = 0; i < n; ++i) engine.Tick();
+        for (int i = 0; i < n; ++i)
+            engine.Tick();
     }
     // Makes an inactive object, attaches a recorder writing to `j`, then activates it, so the
     // recorder sees its own Awake.

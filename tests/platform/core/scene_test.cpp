@@ -17,7 +17,9 @@ class Other : public Singleton<Other> {
     PS_COMPONENT(Other)
 };
 
-void Manager::Awake() { sawOtherInAwake = Other::Instance != nullptr; }
+void Manager::Awake() {
+    sawOtherInAwake = Other::Instance != nullptr;
+}
 
 struct SceneTest : ::testing::Test {
     Journal j;  // outlives the engine, whose shutdown still writes to it

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/scene.h"
 #include "../core/recorder.h"
+#include "platform/core/scene.h"
 
 namespace ps::test {
 namespace {

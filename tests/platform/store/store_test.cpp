@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "platform/log/log.h"
+#include "platform/store/store.h"
+
+namespace ps {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/ps-store-XXXXXX";
+        path = ::mkdtemp(tmpl);
+        path /= "data";  // not yet there: Open must create it
+    }
+    ~TempDir() { fs::remove_all(path.parent_path()); }
+};
+
+std::unique_ptr<Store> OpenOk(const fs::path& dir) {
+    auto r = Store::Open(dir);
+    EXPECT_TRUE(r.store) << r.error;
+    return std::move(r.store);
+}
+
+std::vector<fs::path> CorruptFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("save.db.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm")) {
+            out.push_back(e.path());
+        }
+    }
+    return out;
+}
+
+TEST(Store, ValuesSurviveARestart) {
+    TempDir d;
+    {
+        auto s = OpenOk(d.path);
+        s->SetInt("LEVEL_KEY", 3);
+        s->SetFloat("GlobalResourceKey", 12.5f);
+        s->SetInt("gone", 1);
+        s->DeleteKey("gone");
+        EXPECT_TRUE(s->Flush());
+    }
+    auto s = OpenOk(d.path);
+    EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 3);
+    EXPECT_FLOAT_EQ(s->GetFloat("GlobalResourceKey", -1), 12.5f);
+    EXPECT_FALSE(s->HasKey("gone"));
+    EXPECT_EQ(s->GetInt("missing", 42), 42);
+    // The other kind reads as the default.
+    EXPECT_EQ(s->GetInt("GlobalResourceKey", -7), -7);
+    EXPECT_TRUE(s->HasKey("GlobalResourceKey"));
+}
+
+TEST(Store, DirectoryAndFilesArePrivate) {
+    TempDir d;
+    auto s = OpenOk(d.path);
+    s->SetInt("a", 1);
+    s->Flush();
+    struct stat st {};
+    ASSERT_EQ(::stat(d.path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const char* name : {"save.db", "save.db-wal"}) {
+        ASSERT_EQ(::stat((d.path / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+}
+
+TEST(Store, KeysWithQuotesAndSqlArePlainKeys) {
+    TempDir d;
+    const std::string nasty = "x'); DROP TABLE kv; --\"\\%_";
+    {
+        auto s = OpenOk(d.path);
+        s->SetInt(nasty, 5);
+        s->SetInt("x", 6);
+        s->Flush();
+    }
+    auto s = OpenOk(d.path);
+    EXPECT_EQ(s->GetInt(nasty, 0), 5);
+    EXPECT_EQ(s->GetInt("x", 0), 6);
+    EXPECT_TRUE(CorruptFiles(d.path).empty());
+}
+
+TEST(Store, KeepsThreeRollingBackups) {
+    TempDir d;
+    for (int launch = 1; launch <= 5; ++launch) {
+        auto s = OpenOk(d.path);
+        s->SetInt("launch", launch);
+    }
+    for (int g = 1; g <= 3; ++g)
+        EXPECT_TRUE(fs::exists(d.path / ("save.db.bak" + std::to_string(g))));
+    EXPECT_FALSE(fs::exists(d.path / "save.db.bak4"));
+    // bak1 was taken at the start of launch 5, holding what launch 4 wrote.
+    fs::create_directories(d.path / "restore-check");
+    fs::copy_file(d.path / "save.db.bak1", d.path / "restore-check" / "save.db");
+    auto b = OpenOk(d.path / "restore-check");
+    EXPECT_EQ(b->GetInt("launch", 0), 4);
+}
+
+// Ways to damage a save file, each of which must be caught.
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> apply;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A value whose 4 big-endian bytes are easy to find in the file.
+constexpr int kMarker = 0x5A3C5A3C;
+
+class StoreDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(StoreDamage, IsDetectedSetAsideAndAnsweredByTheNewestGoodBackup) {
+    TempDir d;
+    {
+        auto s = OpenOk(d.path);
+        s->SetInt("marker", kMarker);
+        s->SetFloat("coins", 250.0f);
+        for (int i = 0; i < 300; ++i)
+            s->SetInt("filler" + std::to_string(i), i);  // several pages
+    }
+    OpenOk(d.path);  // this start backs up the file holding the values
+    {
+        auto s = OpenOk(d.path);
+        s->SetInt("marker", kMarker);  // unchanged: nothing newer than the backup to lose
+    }
+    const fs::path file = d.path / "save.db";
+    ASSERT_FALSE(fs::exists(d.path / "save.db-wal"));  // closed cleanly, all in the main file
+    const std::string before = ReadAll(file);
+    GetParam().apply(file);
+    ASSERT_NE(ReadAll(file), before);
+
+    LogCapture log;
+    auto s = OpenOk(d.path);
+    EXPECT_EQ(s->GetInt("marker", 0), kMarker);
+    EXPECT_FLOAT_EQ(s->GetFloat("coins", 0), 250.0f);
+    const auto aside = CorruptFiles(d.path);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_FALSE(ReadAll(aside[0]).empty());  // the damaged file is kept as it was
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, aside[0].string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "save.db.bak1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreDamage,
+    ::testing::Values(
+        Damage{"ZeroedHeader",
+               [](const fs::path& f) {
+                   std::string b = ReadAll(f);
+                   std::fill(b.begin(), b.begin() + 100, '\0');
+                   WriteAll(f, b);
+               }},
+        Damage{"CutInHalf", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        Damage{"BytesChangedInsideAValue",
+               [](const fs::path& f) {
+                   std::string b = ReadAll(f);
+                   const char marker[] = {0x5A, 0x3C, 0x5A, 0x3C};
+                   const auto at = b.find(std::string(marker, 4));
+                   ASSERT_NE(at, std::string::npos);
+                   b[at + 1] = 0x3D;  // 0x5A3D5A3C: still a plausible integer
+                   WriteAll(f, b);
+               }},
+        Damage{"NotADatabase",
+               [](const fs::path& f) { WriteAll(f, "just some text, not a save file\n"); }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Store, DamageWithNoGoodBackupStartsEmptyAndKeepsTheOldFile) {
+    TempDir d;
+    fs::create_directories(d.path);
+    WriteAll(d.path / "save.db", std::string(4096, 'x'));
+    LogCapture log;
+    auto s = OpenOk(d.path);
+    EXPECT_FALSE(s->HasKey("anything"));
+    ASSERT_EQ(CorruptFiles(d.path).size(), 1u);
+    EXPECT_EQ(ReadAll(CorruptFiles(d.path)[0]), std::string(4096, 'x'));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no good backup"));
+    s->SetInt("fresh", 1);
+    EXPECT_TRUE(s->Flush());
+}
+
+TEST(Store, UnwritableDirectoryIsAnErrorNotACrash) {
+    TempDir d;
+    fs::create_directories(d.path.parent_path());
+    WriteAll(d.path, "a file where the directory should be");
+    auto r = Store::Open(d.path / "inner");
+    EXPECT_FALSE(r.store);
+    EXPECT_NE(r.error.find(d.path.string()), std::string::npos) << r.error;
+}
+
+// Runs the writer, kills it after `delay`, and returns the last counter it reported flushed.
+int RunAndKill(const fs::path& dir, std::chrono::milliseconds delay) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::execl(PS_STORE_WRITER, PS_STORE_WRITER, dir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int last = 0;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) break;  // a line cut by the kill: not reported
+        last = std::stoi(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return last;
+}
+
+TEST(Store, WriterKilledAtRandomMomentsLosesNothingItFlushed) {
+    TempDir d;
+    std::mt19937 rng(12345);  // fixed: the kill moments repeat from run to run
+    std::uniform_int_distribution<int> delayMs(2, 60);
+    int reported = 0;
+    for (int round = 0; round < 40; ++round) {
+        reported = std::max(reported, RunAndKill(d.path, std::chrono::milliseconds(delayMs(rng))));
+        LogCapture log;
+        auto s = OpenOk(d.path);
+        const int counter = s->GetInt("counter", 0);
+        ASSERT_GE(counter, reported) << "round " << round;
+        // Every flush is one transaction: the other keys match the counter exactly.
+        EXPECT_FLOAT_EQ(s->GetFloat("half", 0), counter * 0.5f);
+        for (int j = 0; j < 20 && counter >= 20; ++j) {
+            const int expected = counter - ((counter - j) % 20 + 20) % 20;
+            EXPECT_EQ(s->GetInt("k" + std::to_string(j), -1), expected) << "round " << round;
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "round " << round;
+        reported = counter;
+    }
+    EXPECT_TRUE(CorruptFiles(d.path).empty());
+    EXPECT_GT(reported, 40);
+}
+
+TEST(Store, InMemoryStoreWorksWithoutAFile) {
+    auto s = Store::OpenInMemory();
+    s->SetInt("a", 1);
+    EXPECT_TRUE(s->Flush());
+    EXPECT_EQ(s->GetInt("a", 0), 1);
+    EXPECT_TRUE(s->Path().empty());
+}
+
+}  // namespace
+}  // namespace ps
