@@ -1,10 +1,14 @@
 // Physics, navigation and animation costs, each beside the raw library work it wraps. Heap
-// allocations are counted by the replaced global operator new of alloc_counter.
+// allocations are counted by the replaced global operator new of alloc_counter, and Bullet's,
+// Recast's and Detour's own allocators (plain malloc underneath) are routed through the same count.
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <RecastAlloc.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
@@ -394,6 +398,27 @@ void BM_AnimatorsTick(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorsTick)->Unit(benchmark::kMicrosecond);
 
+void* CountedMalloc(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void* CountedDetourAlloc(std::size_t size, dtAllocHint) {
+    return CountedMalloc(size);
+}
+void* CountedRecastAlloc(std::size_t size, rcAllocHint) {
+    return CountedMalloc(size);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Before any library object exists, so that every block is freed by the matching function.
+    btAlignedAllocSetCustom(CountedMalloc, std::free);
+    dtAllocSetCustom(CountedDetourAlloc, std::free);
+    rcAllocSetCustom(CountedRecastAlloc, std::free);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
