@@ -32,7 +32,8 @@ namespace {
 using namespace ps;
 using ps::bench::gAllocations;
 
-// The battle field: 20 × 40 m, 24 towers on 2 × 2 m cells in four rows of six.
+// The battle field: 20 × 40 m, five 4 m build cells across; 24 towers with 2.5 m footprints in six
+// rows of four, each row leaving a different cell free.
 struct Field {
     Engine engine;
     Scene* scene = nullptr;
@@ -49,9 +50,12 @@ struct Field {
         surface->SetGroundSize({20, 40});
         surface->Settings().cellSize = cellSize;
         surface->Settings().monotone = monotone;
-        for (float z : {-12.0f, -8.0f, 8.0f, 12.0f}) {
-            for (int i = 0; i < 6; ++i)
-                towerSpots.push_back({-7.5f + 3.0f * i, 0, z});
+        const float rows[6] = {-14.0f, -10.0f, -6.0f, 6.0f, 10.0f, 14.0f};
+        for (int row = 0; row < 6; ++row) {
+            for (int cell = 0; cell < 5; ++cell) {
+                if (cell != (row * 2) % 5)
+                    towerSpots.push_back({-8.0f + 4.0f * static_cast<float>(cell), 0, rows[row]});
+            }
         }
         if (towers) {
             for (const glm::vec3& p : towerSpots) {
@@ -59,7 +63,7 @@ struct Field {
                 t->GetTransform()->SetPosition(p);
                 auto* m = t->AddComponent<NavModifier>();
                 m->SetCenter({0, 1, 0});
-                m->SetSize({2, 2, 2});
+                m->SetSize({2.5f, 2, 2.5f});
             }
         }
         surface->BuildNavMesh();
