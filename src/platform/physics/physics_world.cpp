@@ -291,17 +291,24 @@ void PhysicsWorld::DetectPairs() {
     const int count = _dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        Collider* x = ColliderOf(m->getBody0());
+        Collider* y = ColliderOf(m->getBody1());
+        if (!x || !y) continue;
+        // Trigger pairs only need to know that they touch; collisions keep their points.
+        const bool trigger = x->_isTrigger || y->_isTrigger;
         int touching = 0;
+        bool touches = false;
         for (int k = 0; k < m->getNumContacts() && touching < 4; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             // Bounding boxes overlap long before shapes do; only real penetration counts.
             if (pt.getDistance() >= 0.0f) continue;
+            touches = true;
+            if (trigger) break;
             points[touching++] = {
                 ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
                 ToGlm(pt.m_normalWorldOnB), pt.getDistance()};
         }
-        if (touching > 0)
-            AddPair(ColliderOf(m->getBody0()), ColliderOf(m->getBody1()), points, touching);
+        if (touches) AddPair(x, y, points, touching);
     }
 }
 
