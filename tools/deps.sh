@@ -6,6 +6,7 @@ PS_PACKAGES=(
   librecast-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libvalijson-dev libglm-dev
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth
 )
 

@@ -4,15 +4,20 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "content/check_content_command.h"
+#include "content/content.h"
 #include "main/entry_scene.h"
+#include "main/game_setup.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/services/services.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -27,6 +32,7 @@ struct Options {
     std::optional<long long> ticks;
     std::optional<std::uint64_t> seed;
     std::string dataDir;
+    std::optional<std::string> checkContent;  // set (maybe empty) by --check-content [DIR]
 };
 
 bool Done(const ps::Engine& engine, const Options& options) {
@@ -109,7 +115,19 @@ int main(int argc, char** argv) {
                    "Seed of the random generator (default: a fresh one, logged)");
     app.add_option("--data-dir", options.dataDir,
                    "Where the save file lives (default: $XDG_DATA_HOME/pantry-siege)");
+    app.add_option("--check-content", options.checkContent,
+                   "Check the content (default: the game's content folder) and exit: 0 if "
+                   "sound, 2 if not")
+        ->expected(0, 1);
     CLI11_PARSE(app, argc, argv);
+
+    const std::filesystem::path contentDir = options.checkContent && !options.checkContent->empty()
+                                                 ? std::filesystem::path(*options.checkContent)
+                                                 : ps::DefaultContentDir();
+    if (options.checkContent) return ps::CheckContentCommand(contentDir);
+    // Bad content stops start-up before anything opens.
+    const ps::ContentLoadResult content = ps::LoadContent(contentDir);
+    if (!content.content) return ps::ReportContentFaults(content.faults, contentDir, std::cerr);
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -134,6 +152,8 @@ int main(int argc, char** argv) {
         ps::Engine engine;
         engine.GetRandom().Seed(seed);
         engine.SetStore(opened.store.get());
+        ps::InstallEngineSystems(engine, {options.headless, dataDir});
+        ps::Services::Of(engine)->RunStartupHooks(engine);
         ps::RegisterEntryScene(engine.Scenes());
         engine.Scenes().LoadSceneNow(ps::kEntrySceneName);
         if (options.headless) {

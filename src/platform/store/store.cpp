@@ -156,6 +156,15 @@ bool Verify(sqlite3* db, std::string& reason) {
             return false;
         }
     }
+    // A valid file with no tables at all holds nothing: a store killed while it was being
+    // created. It is fresh, not damaged.
+    {
+        Stmt tables = Prepare(db, "SELECT count(*) FROM sqlite_master");
+        if (tables && sqlite3_step(tables.get()) == SQLITE_ROW &&
+            sqlite3_column_int(tables.get(), 0) == 0) {
+            return true;
+        }
+    }
     Stmt rows = Prepare(db, "SELECT key, kind, value, crc FROM kv");
     if (!rows) {
         reason = std::string("no store table: ") + sqlite3_errmsg(db);

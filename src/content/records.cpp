@@ -1,0 +1,53 @@
+#include "content/records.h"
+
+#include "platform/store/store.h"
+
+namespace ps {
+namespace {
+
+constexpr const char* kIsOpen = "_IsOpen";
+constexpr const char* kIsSelected = "_IsSelected";
+constexpr const char* kUpgradeNumber = "_UpragdeNumber";  // the stored key is spelled so
+
+struct Progress {
+    bool& isOpen;
+    bool& isSelected;
+    int& upgradeNumber;
+};
+
+void SaveProgress(Store& store, const std::string& prefix, bool isOpen, bool isSelected,
+                  int upgradeNumber) {
+    store.SetInt(prefix + kIsOpen, isOpen ? 1 : 0);
+    store.SetInt(prefix + kIsSelected, isSelected ? 1 : 0);
+    store.SetInt(prefix + kUpgradeNumber, upgradeNumber);
+}
+
+// Unlock and selection fall back to the content value (a new player's cards); the upgrade count
+// starts from 0 whatever the content says.
+void LoadProgress(const Store& store, const std::string& prefix, Progress progress) {
+    if (store.HasKey(prefix + kIsOpen)) progress.isOpen = store.GetInt(prefix + kIsOpen) > 0;
+    if (store.HasKey(prefix + kIsSelected)) {
+        progress.isSelected = store.GetInt(prefix + kIsSelected) > 0;
+    }
+    progress.upgradeNumber = store.GetInt(prefix + kUpgradeNumber, 0);
+}
+
+}  // namespace
+
+void TowerData::Save(Store& store) const {
+    SaveProgress(store, KeyPrefix(), IsOpen, IsSelected, UpgradeNumber);
+}
+
+void TowerData::Load(const Store& store) {
+    LoadProgress(store, KeyPrefix(), {IsOpen, IsSelected, UpgradeNumber});
+}
+
+void EnemyWaveParams::Save(Store& store) const {
+    SaveProgress(store, KeyPrefix(), IsOpen, IsSelected, UpgradeNumber);
+}
+
+void EnemyWaveParams::Load(const Store& store) {
+    LoadProgress(store, KeyPrefix(), {IsOpen, IsSelected, UpgradeNumber});
+}
+
+}  // namespace ps

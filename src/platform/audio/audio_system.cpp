@@ -1,0 +1,169 @@
+#include "platform/audio/audio_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/log.h"
+
+namespace ps {
+
+// ---- MixCore ----
+
+VoiceId MixCore::Play(std::shared_ptr<const AudioClip> clip, const AudioMixer* mixer, float volume,
+                      bool loop) {
+    std::lock_guard lock(_mutex);
+    const VoiceId id = _nextId++;
+    _voices.push_back({id, std::move(clip), mixer, volume, loop});
+    return id;
+}
+
+void MixCore::Stop(VoiceId id) {
+    std::lock_guard lock(_mutex);
+    std::erase_if(_voices, [id](const Voice& v) { return v.id == id; });
+}
+
+void MixCore::StopAll() {
+    std::lock_guard lock(_mutex);
+    _voices.clear();
+}
+
+bool MixCore::IsPlaying(VoiceId id) const {
+    std::lock_guard lock(_mutex);
+    return std::any_of(_voices.begin(), _voices.end(), [id](const Voice& v) { return v.id == id; });
+}
+
+std::size_t MixCore::VoiceCount() const {
+    std::lock_guard lock(_mutex);
+    return _voices.size();
+}
+
+void MixCore::Render(float* out, int frames) {
+    std::fill(out, out + static_cast<std::size_t>(frames) * kChannels, 0.0f);
+    std::lock_guard lock(_mutex);
+    for (Voice& v : _voices) {
+        const std::vector<float>& s = v.clip->samples;
+        if (s.empty()) {
+            v.position = -1.0;
+            continue;
+        }
+        const double step = static_cast<double>(v.clip->sampleRate) / _outputRate;
+        const float gain = v.volume * (v.mixer ? v.mixer->Gain() : 1.0f);
+        const double length = static_cast<double>(s.size());
+        for (int f = 0; f < frames; ++f) {
+            if (v.position >= length) {
+                if (!v.loop) break;
+                v.position -= length;
+            }
+            // Linear interpolation between neighbouring samples (wrapping when looping).
+            const std::size_t i = static_cast<std::size_t>(v.position);
+            const float frac = static_cast<float>(v.position - static_cast<double>(i));
+            const std::size_t j = i + 1 < s.size() ? i + 1 : (v.loop ? 0 : i);
+            const float sample = (s[i] + (s[j] - s[i]) * frac) * gain;
+            out[f * kChannels] += sample;
+            out[f * kChannels + 1] += sample;
+            v.position += step;
+        }
+        if (!v.loop && v.position >= length) v.position = -1.0;
+    }
+    std::erase_if(_voices, [](const Voice& v) { return v.position < 0.0; });
+    for (int i = 0; i < frames * kChannels; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+// ---- Null back end ----
+
+bool NullAudioBackend::Start(MixCore& core, std::string&) {
+    _core = &core;
+    return true;
+}
+
+void NullAudioBackend::Pump(double realSeconds) {
+    if (!_core) return;
+    const auto due = static_cast<std::uint64_t>(realSeconds * _core->OutputRate());
+    if (due <= _frames) return;
+    const int frames = static_cast<int>(std::min<std::uint64_t>(due - _frames, 1u << 20));
+    _scratch.resize(static_cast<std::size_t>(frames) * MixCore::kChannels);
+    _core->Render(_scratch.data(), frames);
+    _peak = 0.0f;
+    for (float s : _scratch)
+        _peak = std::max(_peak, std::abs(s));
+    _frames = due;
+}
+
+// ---- AudioSystem ----
+
+AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
+    : _engine(engine), _backend(std::move(backend)) {
+    std::string error;
+    if (!_backend) _backend = std::make_unique<NullAudioBackend>();
+    if (!_backend->Start(_core, error)) {
+        Log::Warning("audio: the {} output did not open ({}); running silent", _backend->Name(),
+                     error);
+        _backend = std::make_unique<NullAudioBackend>();
+        _backend->Start(_core, error);
+    }
+}
+
+AudioSystem::~AudioSystem() {
+    _backend->Stop();
+}
+
+void AudioSystem::RegisterClip(AudioClip clip) {
+    std::string name = clip.name;
+    _clips[std::move(name)] = std::make_shared<const AudioClip>(std::move(clip));
+}
+
+void AudioSystem::RegisterSynthesizedClips() {
+    RegisterClip(SynthButtonClick());
+    RegisterClip(SynthHit());
+    RegisterClip(SynthMusicLoop());
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) const {
+    auto it = _clips.find(name);
+    return it == _clips.end() ? nullptr : it->second;
+}
+
+AudioMixer& AudioSystem::Mixer(std::string_view name) {
+    auto it = _mixers.find(name);
+    if (it == _mixers.end())
+        it = _mixers.emplace(std::string(name), std::make_unique<AudioMixer>(std::string(name)))
+                 .first;
+    return *it->second;
+}
+
+AudioMixer* AudioSystem::FindMixer(std::string_view name) {
+    auto it = _mixers.find(name);
+    return it == _mixers.end() ? nullptr : it->second.get();
+}
+
+VoiceId AudioSystem::Play(std::string_view clip, std::string_view mixer, float volume, bool loop) {
+    Pump();
+    auto found = FindClip(clip);
+    if (!found) {
+        Log::Warning("audio: no clip named '{}'", clip);
+        return 0;
+    }
+    const AudioMixer* m = mixer.empty() ? nullptr : &Mixer(mixer);
+    return _core.Play(std::move(found), m, volume, loop);
+}
+
+void AudioSystem::Stop(VoiceId id) {
+    _core.Stop(id);
+}
+
+bool AudioSystem::IsPlaying(VoiceId id) {
+    Pump();
+    return id != 0 && _core.IsPlaying(id);
+}
+
+std::size_t AudioSystem::VoiceCount() {
+    Pump();
+    return _core.VoiceCount();
+}
+
+void AudioSystem::Pump() {
+    _backend->Pump(_engine.GetTime().RealTime());
+}
+
+}  // namespace ps

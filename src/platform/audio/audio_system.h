@@ -1,0 +1,128 @@
+// Audio: clips, mixers and the voices that play them, mixed in our own code and handed to a
+// back end: SDL's audio device (which pulls the mix from its own thread) or the null back end
+// for headless runs (which mixes into a scratch buffer as real time passes, so headless runs
+// exercise the same mixing and voices end when they would have). Nothing here feeds back into
+// the game's rules.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/engine.h"
+
+namespace ps {
+
+using VoiceId = std::uint64_t;
+
+// The voices and their mix. Render runs on the back end's thread; the rest on the game's.
+class MixCore {
+public:
+    static constexpr int kChannels = 2;
+
+    void SetOutputRate(int rate) { _outputRate = rate; }
+    int OutputRate() const { return _outputRate; }
+
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, const AudioMixer* mixer, float volume,
+                 bool loop);
+    void Stop(VoiceId id);
+    void StopAll();
+    bool IsPlaying(VoiceId id) const;
+    std::size_t VoiceCount() const;
+
+    // Mixes `frames` stereo frames into `out` (interleaved), replacing its contents.
+    void Render(float* out, int frames);
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const AudioClip> clip;
+        const AudioMixer* mixer;
+        float volume;
+        bool loop;
+        double position = 0.0;  // in clip samples
+    };
+
+    mutable std::mutex _mutex;
+    std::vector<Voice> _voices;
+    VoiceId _nextId = 1;
+    int _outputRate = 48000;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual const char* Name() const = 0;
+    // Opens the output; false with `error` set when it cannot.
+    virtual bool Start(MixCore& core, std::string& error) = 0;
+    virtual void Stop() = 0;
+    // Called from the game thread with the run's real time; the null back end mixes here.
+    virtual void Pump(double /*realSeconds*/) {}
+    // Stereo frames mixed so far, and the loudest sample of the last mix.
+    virtual std::uint64_t FramesRendered() const = 0;
+    virtual float LastPeak() const = 0;
+};
+
+class NullAudioBackend final : public AudioBackend {
+public:
+    const char* Name() const override { return "null"; }
+    bool Start(MixCore& core, std::string& error) override;
+    void Stop() override { _core = nullptr; }
+    void Pump(double realSeconds) override;
+    std::uint64_t FramesRendered() const override { return _frames; }
+    float LastPeak() const override { return _peak; }
+
+private:
+    MixCore* _core = nullptr;
+    std::vector<float> _scratch;
+    std::uint64_t _frames = 0;
+    float _peak = 0.0f;
+};
+
+// SDL's audio device; its callback thread pulls the mix.
+std::unique_ptr<AudioBackend> MakeSdlAudioBackend();
+
+class AudioSystem final : public EngineSystem {
+public:
+    // Starts `backend`; when it cannot open, logs why and falls back to the null back end.
+    AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend);
+    ~AudioSystem() override;
+
+    const AudioBackend& Backend() const { return *_backend; }
+
+    // Clips by name; registering a name again replaces the clip for later plays.
+    void RegisterClip(AudioClip clip);
+    // The click, the hit and the music loop, under their names ("ButtonClick", "Hit",
+    // "MusicLoop").
+    void RegisterSynthesizedClips();
+    std::shared_ptr<const AudioClip> FindClip(std::string_view name) const;
+
+    // A mixer by name (made on first use).
+    AudioMixer& Mixer(std::string_view name);
+    AudioMixer* FindMixer(std::string_view name);
+
+    // Plays a clip through a mixer (none: straight to the output); 0 when the clip is unknown.
+    VoiceId Play(std::string_view clip, std::string_view mixer, float volume = 1.0f,
+                 bool loop = false);
+    void Stop(VoiceId id);
+    bool IsPlaying(VoiceId id);
+    std::size_t VoiceCount();
+
+    // Lets the null back end catch up with real time (every call above does this first).
+    void Pump();
+
+private:
+    Engine& _engine;
+    MixCore _core;
+    std::unique_ptr<AudioBackend> _backend;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
+    std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> _mixers;
+};
+
+}  // namespace ps

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/log/log.h"
+
+namespace ps::test {
+namespace {
+
+TEST(AudioMixer, ParameterRoundTripAndGain) {
+    AudioMixer mixer("Music");
+    mixer.AddParameter("MusicVolume", 0.0f);
+    float value = 1.0f;
+    ASSERT_TRUE(mixer.GetFloat("MusicVolume", value));
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_FLOAT_EQ(mixer.Gain(), 1.0f);
+    EXPECT_TRUE(mixer.SetFloat("MusicVolume", -20.0f));
+    ASSERT_TRUE(mixer.GetFloat("MusicVolume", value));
+    EXPECT_EQ(value, -20.0f);
+    EXPECT_NEAR(mixer.Gain(), 0.1f, 1e-6f);
+    EXPECT_TRUE(mixer.SetFloat("MusicVolume", -80.0f));
+    EXPECT_EQ(mixer.Gain(), 0.0f);
+    // Unknown names and non-numbers change nothing.
+    EXPECT_FALSE(mixer.SetFloat("SoundVolume", 3.0f));
+    EXPECT_FALSE(mixer.GetFloat("SoundVolume", value));
+    EXPECT_FALSE(mixer.SetFloat("MusicVolume", std::nanf("")));
+    ASSERT_TRUE(mixer.GetFloat("MusicVolume", value));
+    EXPECT_EQ(value, -80.0f);
+    // A parameter that is not the volume leaves the gain alone.
+    mixer.AddParameter("Reverb", -10.0f, /*controlsVolume=*/false);
+    EXPECT_TRUE(mixer.SetFloat("Reverb", 0.0f));
+    EXPECT_EQ(mixer.Gain(), 0.0f);
+}
+
+TEST(AudioClips, SynthesizedClipsAreAudibleBoundedAndTheLoopIsSeamless) {
+    const AudioClip clips[] = {SynthButtonClick(), SynthHit(), SynthMusicLoop()};
+    for (const AudioClip& c : clips) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(c.Peak(), 0.05f);
+        EXPECT_LE(c.Peak(), 1.0f);
+    }
+    EXPECT_LT(clips[0].Seconds(), 0.1f);
+    EXPECT_LT(clips[1].Seconds(), 0.3f);
+    const AudioClip& music = clips[2];
+    EXPECT_NEAR(music.Seconds(), 8.0f, 1e-3f);
+    EXPECT_LT(music.Peak(), 0.3f) << "the music stays quiet under the sounds";
+    EXPECT_LT(std::abs(music.samples.front()), 1e-3f);
+    EXPECT_LT(std::abs(music.samples.back()), 1e-3f);
+}
+
+struct AudioTest : ::testing::Test {
+    Engine engine;
+    AudioSystem* audio = nullptr;
+    Scene* scene = nullptr;
+    void SetUp() override {
+        audio = engine.AddSystem(
+            std::make_unique<AudioSystem>(engine, std::make_unique<NullAudioBackend>()));
+        audio->RegisterSynthesizedClips();
+        engine.Scenes().RegisterScene("Test", [](Scene&) {});
+        engine.Scenes().LoadSceneNow("Test");
+        scene = engine.Scenes().ActiveScene();
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Tick();
+    }
+};
+
+TEST_F(AudioTest, NullBackEndMixesWithoutADeviceAndVoicesEnd) {
+    audio->Mixer("Sound").AddParameter("SoundVolume", 0.0f);
+    auto* source = scene->CreateObject("hit")->AddComponent<AudioSource>();
+    source->clip = "Hit";
+    source->mixer = "Sound";
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    Ticks(3);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_GT(audio->Backend().LastPeak(), 0.05f);
+    Ticks(10);  // past the clip's 0.15 s
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(audio->VoiceCount(), 0u);
+    EXPECT_STREQ(audio->Backend().Name(), "null");
+}
+
+TEST_F(AudioTest, MixerVolumeScalesWhatIsHeardAndLoopsKeepPlaying) {
+    AudioMixer& music = audio->Mixer("Music");
+    music.AddParameter("MusicVolume", 0.0f);
+    const VoiceId id = audio->Play("MusicLoop", "Music", 1.0f, /*loop=*/true);
+    Ticks(60);
+    audio->Pump();
+    const float loud = audio->Backend().LastPeak();
+    EXPECT_GT(loud, 0.0f);
+    music.SetFloat("MusicVolume", -80.0f);
+    Ticks(2);
+    audio->Pump();
+    EXPECT_EQ(audio->Backend().LastPeak(), 0.0f);
+    Ticks(600);  // 10 s: past the clip's length
+    EXPECT_TRUE(audio->IsPlaying(id));
+    audio->Stop(id);
+    EXPECT_FALSE(audio->IsPlaying(id));
+}
+
+TEST_F(AudioTest, UnknownClipsPlayNothingAndSay) {
+    LogCapture capture;
+    EXPECT_EQ(audio->Play("Fanfare", "Sound"), 0u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Fanfare"));
+    auto* source = scene->CreateObject("s")->AddComponent<AudioSource>();
+    source->clip = "Fanfare";
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST(SdlAudio, OpensWithTheDummyDriverAndPullsTheMix) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    LogCapture capture;
+    auto* audio = engine.AddSystem(std::make_unique<AudioSystem>(engine, MakeSdlAudioBackend()));
+    ASSERT_STREQ(audio->Backend().Name(), "SDL") << "fell back: " << capture.Lines().size();
+    audio->RegisterSynthesizedClips();
+    audio->Play("MusicLoop", "", 1.0f, true);
+    // The device thread runs on its own clock; give it a moment, without asserting on time.
+    for (int i = 0; i < 200 && audio->Backend().FramesRendered() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(audio->Backend().FramesRendered(), 0u);
+}
+
+TEST(SdlAudio, AnUnopenableDeviceFallsBackToSilence) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Engine engine;
+    LogCapture capture;
+    auto* audio = engine.AddSystem(std::make_unique<AudioSystem>(engine, MakeSdlAudioBackend()));
+    EXPECT_STREQ(audio->Backend().Name(), "null");
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "did not open"));
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace ps::test

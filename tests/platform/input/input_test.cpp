@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/input/input_system.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace ps::test {
+namespace {
+
+class TapCounter : public Component {
+    PS_COMPONENT(TapCounter)
+    int taps = 0;
+    void OnTap() override { ++taps; }
+};
+
+class ReleaseWatcher : public Component {
+    PS_COMPONENT(ReleaseWatcher)
+    InputSystem* input = nullptr;
+    std::vector<std::uint64_t> releasedIn;
+    void Update() override {
+        if (input->PrimaryReleasedThisFrame()) releasedIn.push_back(GetTime().FrameCount());
+    }
+};
+
+struct InputTest : ::testing::Test {
+    Engine engine;
+    PhysicsWorld* physics = nullptr;
+    InputSystem* input = nullptr;
+    Scene* scene = nullptr;
+
+    void SetUp() override {
+        physics = engine.AddSystem(std::make_unique<PhysicsWorld>());
+        input = engine.AddSystem(std::make_unique<InputSystem>(engine));
+        engine.Scenes().RegisterScene("Test", [](Scene&) {});
+        engine.Scenes().LoadSceneNow("Test");
+        scene = engine.Scenes().ActiveScene();
+        GameObject* cam = scene->CreateObject("camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        cam->GetTransform()->SetPosition({0, 10, -10});
+        cam->GetTransform()->LookAt({0, 0, 5});
+    }
+    GameObject* MakeCanvas(int order) {
+        GameObject* o = scene->CreateObject("canvas");
+        o->AddComponent<Canvas>()->sortingOrder = order;
+        return o;
+    }
+    Button* MakeButton(GameObject* canvas, glm::vec2 pos, std::vector<std::string>* log,
+                       std::string name) {
+        GameObject* o = scene->CreateObject(name, canvas->GetTransform());
+        auto* r = o->AddComponent<RectTransform>();
+        r->anchoredPosition = pos;
+        r->sizeDelta = {300, 300};
+        o->AddComponent<Image>();
+        auto* b = o->AddComponent<Button>();
+        b->AddListener([log, name] { log->push_back(name); });
+        return b;
+    }
+    // A box on the field at `at`, and the screen point where the camera sees it.
+    TapCounter* MakeWorldBox(const glm::vec3& at, glm::vec2* screen) {
+        GameObject* o = scene->CreateObject("box");
+        o->GetTransform()->SetPosition(at);
+        o->AddComponent<Collider>()->SetShape(ColliderShape::Box);
+        auto* counter = o->AddComponent<TapCounter>();
+        const glm::vec3 s = Camera::Main(*scene)->WorldToScreenPoint(at);
+        *screen = {s.x, s.y};
+        return counter;
+    }
+};
+
+TEST_F(InputTest, TapOnOverlappingButtonsGoesToTheHigherSortingOrder) {
+    std::vector<std::string> log;
+    GameObject* high = MakeCanvas(2);
+    GameObject* low = MakeCanvas(1);
+    MakeButton(low, {0, 0}, &log, "low");
+    MakeButton(high, {100, 0}, &log, "high");
+    input->Tap({600, 960});
+    engine.Tick();
+    input->Tap({420, 960});  // only the low button is here
+    engine.Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"high", "low"}));
+}
+
+TEST_F(InputTest, ATapNoUiTakesReachesTheWorldColliderAndUiBlocksIt) {
+    glm::vec2 screen;
+    TapCounter* box = MakeWorldBox({0, 0, 5}, &screen);
+    input->Tap(screen);
+    engine.Tick();
+    EXPECT_EQ(box->taps, 1);
+    EXPECT_FALSE(input->PressWasOnUi());
+
+    // A full-screen panel swallows the tap even with nothing to act on it.
+    GameObject* panel = MakeCanvas(0);
+    panel->AddComponent<Image>();
+    input->Tap(screen);
+    engine.Tick();
+    EXPECT_EQ(box->taps, 1);
+    EXPECT_TRUE(input->PressWasOnUi());
+
+    // Trigger volumes are not tapped: a tower's range sphere around the box lets it through.
+    panel->SetActive(false);
+    GameObject* range = scene->CreateObject("range");
+    range->GetTransform()->SetPosition({0, 0, 5});
+    auto* sphere = range->AddComponent<Collider>();
+    sphere->SetRadius(3.0f);
+    sphere->SetTrigger(true);
+    auto* rangeTaps = range->AddComponent<TapCounter>();
+    input->Tap(screen);
+    engine.Tick();
+    EXPECT_EQ(box->taps, 2);
+    EXPECT_EQ(rangeTaps->taps, 0);
+}
+
+TEST_F(InputTest, PressAndReleaseMustLandOnTheSameTarget) {
+    std::vector<std::string> log;
+    GameObject* canvas = MakeCanvas(0);
+    MakeButton(canvas, {0, 300}, &log, "b");
+    glm::vec2 screen;
+    TapCounter* box = MakeWorldBox({0, 0, 5}, &screen);
+    input->PointerDown({540, 1260});
+    input->PointerUp(screen);  // slid off the button onto the field
+    input->PointerDown(screen);
+    input->PointerUp({540, 1260});
+    engine.Tick();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(box->taps, 0);
+}
+
+TEST_F(InputTest, AFakeRaycasterStandsInForPhysics) {
+    auto* target = scene->CreateObject("target")->AddComponent<TapCounter>();
+    glm::vec3 seenDir{0.0f};
+    input->SetRaycaster([&](const glm::vec3&, const glm::vec3& dir, float) {
+        seenDir = dir;
+        return target->GetGameObject();
+    });
+    input->Tap({540, 960});
+    engine.Tick();
+    EXPECT_EQ(target->taps, 1);
+    const glm::vec3 expected = glm::normalize(glm::vec3(0, 0, 5) - glm::vec3(0, 10, -10));
+    EXPECT_NEAR(glm::dot(seenDir, expected), 1.0f, 1e-5f);
+}
+
+TEST_F(InputTest, ReleaseIsReadableInTheTickThatSawIt) {
+    auto* watcher = scene->CreateObject("w")->AddComponent<ReleaseWatcher>();
+    watcher->input = input;
+    engine.Tick();  // watcher starts
+    input->PointerDown({10, 10});
+    engine.Tick();
+    EXPECT_TRUE(input->IsPointerDown());
+    input->PointerUp({10, 10});
+    engine.Tick();
+    engine.Tick();
+    EXPECT_EQ(watcher->releasedIn, (std::vector<std::uint64_t>{3}));
+    EXPECT_FALSE(input->IsPointerDown());
+}
+
+TEST_F(InputTest, SliderFollowsThePointer) {
+    GameObject* canvas = MakeCanvas(0);
+    GameObject* o = scene->CreateObject("slider", canvas->GetTransform());
+    auto* r = o->AddComponent<RectTransform>();
+    r->sizeDelta = {800, 100};  // x from 140 to 940
+    o->AddComponent<Image>();
+    auto* slider = o->AddComponent<Slider>();
+    slider->SetRange(-80.0f, 0.0f);
+    input->PointerDown({140, 960});
+    engine.Tick();
+    EXPECT_FLOAT_EQ(slider->Value(), -80.0f);
+    input->PointerMove({740, 960});
+    input->PointerUp({740, 960});
+    engine.Tick();
+    EXPECT_FLOAT_EQ(slider->Value(), -20.0f);
+}
+
+TEST_F(InputTest, WindowPixelsMapThroughTheLetterbox) {
+    std::vector<std::string> log;
+    input->SetViewport({{1000, 960}, Canvas::kReferenceResolution});
+    GameObject* canvas = MakeCanvas(0);
+    MakeButton(canvas, {0, 0}, &log, "centre");
+    input->PushWindowEvent(PointerAction::Down, {500, 480});
+    input->PushWindowEvent(PointerAction::Up, {500, 480});
+    engine.Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"centre"}));
+}
+
+TEST(InputScript, ParsesTimedEventsAndNamesBadLines) {
+    auto ok = InputScript::Parse("# demo\n2 tap 540 960\n\n5 down 1 2\n5 up 1.5 2\n", "demo.txt");
+    ASSERT_TRUE(ok.Ok()) << ok.error;
+    ASSERT_EQ(ok.script.Entries().size(), 3u);
+    EXPECT_EQ(ok.script.Entries()[2].kind, InputScript::Kind::Up);
+    EXPECT_EQ(ok.script.Entries()[2].position, glm::vec2(1.5f, 2.0f));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"x tap 1 2", "demo.txt:1: tick 'x'"},
+        {"0 tap 1 2", "demo.txt:1: tick '0'"},
+        {"3 tap 1 2\n2 tap 1 2", "demo.txt:2: tick 2 comes after tick 3"},
+        {"1 poke 1 2", "demo.txt:1: expected tap"},
+        {"1 tap 1", "demo.txt:1: expected two numbers"},
+        {"1 tap 1 nan", "demo.txt:1: expected two numbers"},
+        {"1 tap 1 2 3", "demo.txt:1: unexpected '3'"},
+    };
+    for (const auto& [text, error] : bad) {
+        auto r = InputScript::Parse(text, "demo.txt");
+        EXPECT_FALSE(r.Ok()) << text;
+        EXPECT_EQ(r.error.rfind(error, 0), 0u) << r.error;
+    }
+}
+
+TEST_F(InputTest, ScriptedTapsArriveInTheirTick) {
+    std::vector<std::string> log;
+    GameObject* canvas = MakeCanvas(0);
+    MakeButton(canvas, {0, 0}, &log, "b");
+    auto parsed = InputScript::Parse("3 tap 540 960\n", "s");
+    input->SetScript(std::move(parsed.script));
+    engine.Tick();
+    engine.Tick();
+    EXPECT_TRUE(log.empty());
+    engine.Tick();
+    EXPECT_EQ(log.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ps::test
