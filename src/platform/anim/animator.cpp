@@ -38,7 +38,12 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     }
     _controller = std::move(controller);
     _bound = false;
-    if (GetGameObject()) Bind();
+    _bindings.clear();
+    _trackBinding.clear();
+    _state = -1;
+    _bools.assign(_controller ? _controller->Parameters().size() : 0, 0);
+    // A template or an inactive object binds when it first runs.
+    if (IsActiveAndEnabled()) Bind();
 }
 
 void Animator::Bind() {
@@ -47,7 +52,9 @@ void Animator::Bind() {
     _state = -1;
     if (!_controller) return;
     _bound = true;
-    _bools.assign(_controller->Parameters().size(), 0);
+    // A copy made from a template gets the controller but starts with every flag cleared.
+    if (_bools.size() != _controller->Parameters().size())
+        _bools.assign(_controller->Parameters().size(), 0);
     for (const AnimatorState& state : _controller->States()) {
         auto& indices = _trackBinding.emplace_back();
         for (const AnimationTrack& track : state.clip.tracks) {
@@ -126,7 +133,7 @@ void Animator::Enter(int state) {
 }
 
 void Animator::Advance(float dt) {
-    if (!_controller || _state < 0) return;
+    if (!_bound || _state < 0) return;
     // 1. Transitions: a newly wanted state starts and shows its first frame this tick.
     if (!_held) {
         const int wanted = WantedState();

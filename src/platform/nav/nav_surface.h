@@ -102,7 +102,8 @@ private:
 
     glm::vec2 _size{10.0f, 10.0f};
     NavBuildSettings _settings;
-    glm::vec3 _queryExtents{2.0f, 4.0f, 2.0f};
+    // Wide enough that the centre of a carved tower still finds the ground around it.
+    glm::vec3 _queryExtents{3.0f, 4.0f, 3.0f};
 
     std::unique_ptr<dtNavMesh> _mesh;
     std::unique_ptr<dtNavMeshQuery> _query;

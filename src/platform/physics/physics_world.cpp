@@ -291,17 +291,24 @@ void PhysicsWorld::DetectPairs() {
     const int count = _dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        Collider* x = ColliderOf(m->getBody0());
+        Collider* y = ColliderOf(m->getBody1());
+        if (!x || !y) continue;
+        // Trigger pairs only need to know that they touch; collisions keep their points.
+        const bool trigger = x->_isTrigger || y->_isTrigger;
         int touching = 0;
+        bool touches = false;
         for (int k = 0; k < m->getNumContacts() && touching < 4; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             // Bounding boxes overlap long before shapes do; only real penetration counts.
             if (pt.getDistance() >= 0.0f) continue;
+            touches = true;
+            if (trigger) break;
             points[touching++] = {
                 ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
                 ToGlm(pt.m_normalWorldOnB), pt.getDistance()};
         }
-        if (touching > 0)
-            AddPair(ColliderOf(m->getBody0()), ColliderOf(m->getBody1()), points, touching);
+        if (touches) AddPair(x, y, points, touching);
     }
 }
 
@@ -313,6 +320,10 @@ void PhysicsWorld::CollectSweeps() {
         const float moved = glm::length(rb->_stepMove);
         if (moved <= c->Thickness()) continue;
         const btTransform to = c->_btObject->getWorldTransform();
+        if (c->_shape == ColliderShape::Sphere) {
+            SweepSphere(*c, ToGlm(to.getOrigin()) - rb->_stepMove, ToGlm(to.getOrigin()));
+            continue;
+        }
         btTransform from = to;
         from.setOrigin(to.getOrigin() - ToBt(rb->_stepMove));
         SweepCallback cb(*c, hits, 16);
@@ -324,6 +335,81 @@ void PhysicsWorld::CollectSweeps() {
             const ContactPoint p{ToGlm(hits[h].point), ToGlm(hits[h].normal), 0.0f};
             AddPair(c, hits[h].collider, &p, 1);
         }
+    }
+}
+
+// The closest point of a collider's shape to `p`, in world space.
+static glm::vec3 ClosestOnShape(const Collider& c, const btTransform& t, const glm::vec3& p,
+                                const glm::vec3& dims) {
+    const btVector3 local = t.invXform(ToBt(p));
+    btVector3 q;
+    switch (c.Shape()) {
+        case ColliderShape::Sphere: {
+            const float len = local.length();
+            q = len > dims.x ? local * (dims.x / len) : local;
+            break;
+        }
+        case ColliderShape::Box:
+            q = btVector3(std::clamp(local.x(), -dims.x, dims.x),
+                          std::clamp(local.y(), -dims.y, dims.y),
+                          std::clamp(local.z(), -dims.z, dims.z));
+            break;
+        case ColliderShape::Capsule: {
+            const btVector3 axis(0, std::clamp(local.y(), -dims.y, dims.y), 0);
+            const btVector3 off = local - axis;
+            const float len = off.length();
+            q = axis + (len > dims.x ? off * (dims.x / len) : off);
+            break;
+        }
+    }
+    return ToGlm(t * q);
+}
+
+// Fast spheres are swept by hand against what they could have jumped over: along a straight move
+// the distance from the centre to a convex shape is convex in time, so a ternary search finds the
+// closest approach.
+void PhysicsWorld::SweepSphere(Collider& c, const glm::vec3& from, const glm::vec3& to) {
+    const float r = c._builtDims.x;
+    const float moved = glm::distance(from, to);
+    struct Candidates final : btBroadphaseAabbCallback {
+        Collider* found[32];
+        int count = 0;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (count < 32)
+                found[count++] =
+                    ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } candidates;
+    const glm::vec3 lo = glm::min(from, to) - glm::vec3(r), hi = glm::max(from, to) + glm::vec3(r);
+    _broadphase->aabbTest(ToBt(lo), ToBt(hi), candidates);
+    for (int i = 0; i < candidates.count; ++i) {
+        Collider* other = candidates.found[i];
+        if (!other || other == &c || (c._body && other->_body == c._body)) continue;
+        // Anything thicker than the move cannot be jumped over: the discrete test sees it.
+        if (other->Thickness() + r >= moved) continue;
+        const btTransform& t = other->_btObject->getWorldTransform();
+        auto gap = [&](float s) {
+            const glm::vec3 centre = from + (to - from) * s;
+            return glm::distance(centre, ClosestOnShape(*other, t, centre, other->_builtDims));
+        };
+        float a = 0.0f, b = 1.0f;
+        for (int k = 0; k < 24; ++k) {
+            const float m1 = a + (b - a) / 3.0f, m2 = b - (b - a) / 3.0f;
+            if (gap(m1) < gap(m2)) {
+                b = m2;
+            } else {
+                a = m1;
+            }
+        }
+        const float s = 0.5f * (a + b);
+        const float d = gap(s);
+        if (d >= r) continue;
+        const glm::vec3 centre = from + (to - from) * s;
+        const glm::vec3 onOther = ClosestOnShape(*other, t, centre, other->_builtDims);
+        const glm::vec3 normal = d > 1e-6f ? (centre - onOther) / d : -glm::normalize(to - from);
+        const ContactPoint p{onOther, normal, d - r};
+        AddPair(&c, other, &p, 1);
     }
 }
 
@@ -339,17 +425,18 @@ void PhysicsWorld::AddPair(Collider* x, Collider* y, const ContactPoint* contact
         if (swap) p.normal = -p.normal;
         _contacts.push_back(p);
     }
-    _current.push_back({a, b, a->_serial, b->_serial, begin, static_cast<std::uint32_t>(count),
-                        a->_isTrigger || b->_isTrigger});
+    _current.push_back({a, b, a->_serial, b->_serial,
+                        (a->_serial << 32) | (b->_serial & 0xffffffffu), begin,
+                        static_cast<std::uint32_t>(count), a->_isTrigger || b->_isTrigger});
 }
 
 void PhysicsWorld::Diff() {
     // Ties (a discrete pair also found by a sweep) keep the discrete one, which came first.
     std::sort(_current.begin(), _current.end(), [](const Pair& l, const Pair& r) {
-        return l < r || (l.SameAs(r) && l.contactBegin < r.contactBegin);
+        return l.key != r.key ? l.key < r.key : l.contactBegin < r.contactBegin;
     });
     _current.erase(std::unique(_current.begin(), _current.end(),
-                               [](const Pair& l, const Pair& r) { return l.SameAs(r); }),
+                               [](const Pair& l, const Pair& r) { return l.key == r.key; }),
                    _current.end());
 
     _events.clear();

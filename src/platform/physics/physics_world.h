@@ -5,7 +5,9 @@
 // finished — raise trigger enter/stay/exit and collision enter by diffing this step's touching
 // pairs against the last step's. A pair touches only when a contact point has a negative
 // distance; a body that moves further than half its thinnest extent in one step is also swept
-// along its move, so fast bullets cannot pass through thin targets.
+// along its move against every collider it could have jumped over, so fast bullets cannot pass
+// through thin targets. Only pairs in which at least one collider has a Rigidbody are tested:
+// scenery and ranges never meet each other.
 //
 // Disabling a collider, deactivating or destroying its object ends its pairs silently: no exit
 // is raised on either side. The object may be gone before the next step could report it, and
@@ -75,13 +77,11 @@ private:
         Collider* b;
         std::uint64_t serialA;
         std::uint64_t serialB;
+        std::uint64_t key;  // both serials, for one-compare sorting
         std::uint32_t contactBegin;
         std::uint32_t contactCount;
         bool trigger;
-        bool operator<(const Pair& o) const {
-            return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
-        }
-        bool SameAs(const Pair& o) const { return serialA == o.serialA && serialB == o.serialB; }
+        bool operator<(const Pair& o) const { return key < o.key; }
     };
     enum class EventKind : std::uint8_t { Enter, Stay, Exit, CollisionEnter };
     struct PairEvent {
@@ -106,6 +106,7 @@ private:
     void SyncTransforms(bool updateBounds);
     void DetectPairs();
     void CollectSweeps();
+    void SweepSphere(Collider& c, const glm::vec3& from, const glm::vec3& to);
     void Diff();
     void Dispatch();
 

@@ -180,3 +180,27 @@ TEST(Animator, ClipsMoveChildrenAndLeaveThemAtRestAfterwards) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+TEST(Animator, TemplateCopiesAnimateAndTheTemplateStaysStill) {
+    AnimFixture f;
+    GameObject* tmpl = f.engine.Scenes().CreateTemplate("unitTemplate");
+    f.engine.Scenes().Templates().CreateObject("body", tmpl->GetTransform());
+    auto* a = tmpl->AddComponent<Animator>();
+    a->SetController(Character(true));
+    auto* tmplShots = tmpl->AddComponent<ShotCounter>();
+    GameObject* copy = Instantiate(tmpl, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    f.Ticks(1);
+    EXPECT_EQ(copy->GetComponent<Animator>()->CurrentState(), "Idle");  // a copy starts fresh
+    copy->GetComponent<Animator>()->SetBool("Attack", true);
+    f.Ticks(1 + 18);
+    EXPECT_EQ(copy->GetComponent<Animator>()->CurrentState(), "Attack");
+    EXPECT_EQ(copy->GetComponent<ShotCounter>()->ticks.size(), 1u);
+    EXPECT_TRUE(tmplShots->ticks.empty());
+    EXPECT_EQ(copy->GetTransform()->Find("body")->GetGameObject()->GetScene(), f.scene);
+}
+
+}  // namespace
+}  // namespace ps::test

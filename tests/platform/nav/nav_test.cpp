@@ -106,6 +106,21 @@ TEST(NavLane, OpenBlockedAndReopened) {
     EXPECT_NEAR(glm::distance(early->GetTransform()->Position(), kGoal), 0.0f, 0.3f);
 }
 
+TEST(NavLane, AgentSentToACarvedTowerStopsAtItsEdge) {
+    LaneFixture f;
+    f.FillRow();
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    NavAgent* a = f.MakeAgent(kStart);
+    const glm::vec3 tower = f.row[1]->GetTransform()->Position();
+    ASSERT_TRUE(a->SetDestination(tower));
+    for (int i = 0; i < 60 * 6 && !a->Arrived(); ++i)
+        f.engine.Tick();
+    EXPECT_TRUE(a->Arrived());
+    const glm::vec3 p = a->GetTransform()->Position();
+    EXPECT_LT(p.z, -kCell / 2);
+    EXPECT_LT(glm::distance(p, tower), kCell / 2 + 0.6f);
+}
+
 TEST(NavLane, GoalOffTheSurfaceOrNoBuildIsInvalid) {
     LaneFixture f;
     NavPath path;

@@ -192,6 +192,21 @@ TEST(PhysicsContacts, ThinWallIsHitByAVeryFastBody) {
     EXPECT_EQ(all, (Journal{"wall.Hit(bullet)", "bullet.Hit(wall)"}));
 }
 
+TEST(PhysicsContacts, FastTriggerPassingThroughEntersAndExits) {
+    // A ricochet bullet is a trigger: crossing a thin unit within one step still counts.
+    PhysicsFixture f;
+    GameObject* unit = f.scene->CreateObject("unit");
+    auto* c = unit->AddComponent<Collider>();
+    c->SetShape(ColliderShape::Box);
+    c->SetSize({1, 1, 0.05f});
+    unit->AddComponent<ContactLog>()->journal = &f.journal;
+    GameObject* bullet = f.Make("bullet", {0, 0, -1.0f}, ColliderShape::Sphere, 0.1f, true, false);
+    bullet->AddComponent<Rigidbody>()->SetVelocity({0, 0, 100.0f});  // 2 units per step
+    EXPECT_EQ(f.Step(), (Journal{"unit.Enter(bullet)", "bullet.Enter(unit)"}));
+    EXPECT_EQ(f.Step(), (Journal{"unit.Exit(bullet)", "bullet.Exit(unit)"}));
+    EXPECT_EQ(f.Step(), Journal{});
+}
+
 TEST(PhysicsContacts, CollisionNeedsABodyAndNoTrigger) {
     PhysicsFixture f;
     f.Make("rock", {0, 0, 0}, ColliderShape::Sphere, 1.0f, false, false);
