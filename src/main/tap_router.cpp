@@ -1,5 +1,7 @@
 #include "main/tap_router.h"
 
+#include "platform/input/input_system.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -40,9 +42,20 @@ void TapRouter::RemoveTargets(const void* owner) {
     std::erase_if(_targets, [&](const UiTarget& t) { return t.owner == owner; });
 }
 
-std::optional<glm::vec2> TapRouter::FindTarget(const std::string& name) const {
+std::optional<glm::vec2> TapRouter::FindTarget(const std::string& name) {
     for (auto it = _targets.rbegin(); it != _targets.rend(); ++it) {
         if (it->name == name) return it->rect().Center();
+    }
+    auto* input = _engine.GetSystem<InputSystem>();
+    Scene* scene = _engine.Scenes().ActiveScene();
+    if (!input || !scene) return std::nullopt;
+    _tree.Build(_engine, input->Viewport());
+    for (const auto& object : scene->Objects()) {
+        if (object->Name() != name || !object->ActiveInHierarchy()) continue;
+        if (const UiElement* e = _tree.Find(object.get()); e && !e->worldSpace) {
+            const glm::vec4 b = e->CanvasBounds();
+            return FlipY(glm::vec2(b.x + 0.5f * b.z, b.y + 0.5f * b.w));
+        }
     }
     return std::nullopt;
 }
@@ -117,6 +130,16 @@ void TapRouter::Route(glm::vec2 point) {
             // Copied: the handler may add or remove targets.
             const std::function<void()> onTap = it->onTap;
             if (onTap) onTap();
+            return;
+        }
+    }
+    // The game's own UI and colliders belong to the input system: hand the tap over (it routes
+    // it in the next input phase). Only what neither takes falls back to the renderer pick.
+    if (auto* input = _engine.GetSystem<InputSystem>()) {
+        _tree.Build(_engine, input->Viewport());
+        const glm::vec2 up = FlipY(point);
+        if (_tree.HitTest(up) || input->WouldHitWorld(up)) {
+            input->Tap(up);
             return;
         }
     }

@@ -1,6 +1,7 @@
-// TapRouter: the game's taps until the input module takes over. A tap at a canvas point goes to
-// the topmost named UI target under it; if none takes it, a ray from the main camera picks the
-// nearest renderer and OnTap runs on its object and the object's ancestors.
+// TapRouter: window and script taps in y-down canvas units. A tap goes to the topmost named
+// demo target under it; else, when a UI element or a collider is under it, to the input system
+// (which presses the button or taps the collider's object); else a ray from the main camera
+// picks the nearest renderer and OnTap runs on its object and the object's ancestors.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/ui_draw_list.h"
+#include "platform/ui/ui_tree.h"
 
 namespace ps {
 
@@ -32,8 +34,9 @@ public:
     // Later targets lie on top of earlier ones.
     void AddTarget(UiTarget target) { _targets.push_back(std::move(target)); }
     void RemoveTargets(const void* owner);
-    // The centre of the topmost target with this name.
-    std::optional<glm::vec2> FindTarget(const std::string& name) const;
+    // The centre of the topmost target with this name, else of the laid-out UI element of the
+    // active object with this name.
+    std::optional<glm::vec2> FindTarget(const std::string& name);
 
     // The nearest object whose renderer a ray through this canvas point hits, or null.
     static GameObject* PickWorld(const Scene& scene, glm::vec2 canvasPoint);
@@ -53,6 +56,7 @@ private:
     std::vector<glm::vec2> _queued;
     std::vector<glm::vec2> _routing;
     std::vector<UiTarget> _targets;
+    UiTree _tree;
     bool _released = false;
     int _routed = 0;
 };

@@ -71,6 +71,30 @@ TEST_F(GameCli, TraceWritesTheLaunchAsJsonLines) {
     EXPECT_NE(lines[2].find(R"("event":"level_stored")"), std::string::npos) << lines[2];
 }
 
+TEST_F(GameCli, AScriptedTapOnTheMenusBattleButtonLoadsTheBattle) {
+    {
+        auto store = Store::Open(dir);
+        ASSERT_TRUE(store.store);
+        store.store->SetInt("GameplayTutorial", 1);  // past the tutorial: launch goes to the menu
+    }
+    const fs::path script = dir / "taps.txt";
+    std::ofstream(script) << "30 tap-ui BattleButton\n";
+    const fs::path trace = dir / "trace.jsonl";
+    const GameRun r = RunGame("--headless --ticks 300 --data-dir " + dir.string() + " --script " +
+                              script.string() + " --trace " + trace.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(trace);
+    std::vector<std::string> scenes;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(R"("event":"scene_loaded")") != std::string::npos) scenes.push_back(line);
+    }
+    ASSERT_EQ(scenes.size(), 3u) << r.output;
+    EXPECT_NE(scenes[1].find(R"("scene":"Menu")"), std::string::npos) << scenes[1];
+    EXPECT_NE(scenes[2].find(R"("scene":"TestGameplay")"), std::string::npos) << scenes[2];
+    // The search screen waits 4 s of real time after the tap of tick 30.
+    EXPECT_NE(scenes[2].find(R"("tick":271)"), std::string::npos) << scenes[2];
+}
+
 TEST_F(GameCli, UnwritableTraceIsRefusedByName) {
     const GameRun r = RunGame("--headless --ticks 3 --data-dir " + dir.string() + " --trace " +
                               (dir / "no" / "trace.jsonl").string());

@@ -74,6 +74,8 @@ public:
     bool PressWasOnUi() const { return _pressOnUi; }
 
     void ProcessInput() override;
+    // Whether a press at this canvas point would land on a world collider.
+    bool WouldHitWorld(const glm::vec2& canvas) const { return RaycastWorld(canvas) != nullptr; }
 
 private:
     void Handle(const PointerEvent& event);
