@@ -53,25 +53,25 @@ struct Options {
 
 // "TICK:FILE.png" into `options.screenshots`; false with a message naming the bad value.
 bool ParseScreenshots(Options& options) {
-    for (const std::string& spec : options.screenshotSpecs) {
-        const auto colon = spec.find(':');
+    for (const std::string& shot : options.screenshotSpecs) {
+        const auto colon = shot.find(':');
         long long tick = 0;
-        const char* end = spec.data() + (colon == std::string::npos ? spec.size() : colon);
-        const auto [ptr, ec] = std::from_chars(spec.data(), end, tick);
-        const std::string file = colon == std::string::npos ? "" : spec.substr(colon + 1);
+        const char* end = shot.data() + (colon == std::string::npos ? shot.size() : colon);
+        const auto [ptr, ec] = std::from_chars(shot.data(), end, tick);
+        const std::string file = colon == std::string::npos ? "" : shot.substr(colon + 1);
         if (colon == std::string::npos || ec != std::errc{} || ptr != end || tick < 1 ||
             file.empty()) {
             std::fprintf(stderr,
                          "pantry-siege: --screenshot '%s': expected TICK:FILE.png with TICK a "
                          "whole number from 1\n",
-                         spec.c_str());
+                         shot.c_str());
             return false;
         }
         if (options.ticks && tick > *options.ticks) {
             std::fprintf(stderr,
                          "pantry-siege: --screenshot '%s': tick %lld comes after the last tick "
                          "(--ticks %lld)\n",
-                         spec.c_str(), tick, *options.ticks);
+                         shot.c_str(), tick, *options.ticks);
             return false;
         }
         options.screenshots.emplace(tick, file);
