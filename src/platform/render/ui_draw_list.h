@@ -22,6 +22,7 @@ struct UiRect {
 
 enum class SpriteFill { Horizontal, Vertical, Radial360 };
 enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
 
 struct UiSpriteCommand {
     SpriteId sprite = SpriteAtlas::kWhite;
@@ -33,11 +34,12 @@ struct UiSpriteCommand {
 
 struct UiTextCommand {
     std::string text;  // UTF-8; '\n' breaks lines
-    UiRect rect;       // lines are centred vertically in it
+    UiRect rect;       // y down: lines sit at its top, middle or bottom
     float size = 48.0f;
     glm::vec4 color{1.0f};
     TextAlign align = TextAlign::Center;
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0 = no outline
+    TextVAlign valign = TextVAlign::Middle;
 };
 
 class UiDrawList {

@@ -95,7 +95,10 @@ void MeshText(const UiTextCommand& c, FontAtlas& font, std::vector<UiVertex>& ou
     const float scale = c.size / static_cast<float>(font.BakedSize());
     const float lineHeight = font.LineHeight() * scale;
     int lineCount = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
-    float top = c.rect.y + 0.5f * (c.rect.h - lineHeight * static_cast<float>(lineCount));
+    const float spare = c.rect.h - lineHeight * static_cast<float>(lineCount);
+    float top = c.rect.y;
+    if (c.valign == TextVAlign::Middle) top += 0.5f * spare;
+    if (c.valign == TextVAlign::Bottom) top += spare;
     const bool outlined = c.outlineColor.a > 0.0f;
     std::string_view rest = c.text;
     while (true) {

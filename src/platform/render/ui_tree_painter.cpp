@@ -29,6 +29,21 @@ TextAlign Horizontal(TextAlignment a) {
     }
 }
 
+TextVAlign Vertical(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::TopLeft:
+        case TextAlignment::Top:
+        case TextAlignment::TopRight:
+            return TextVAlign::Top;
+        case TextAlignment::BottomLeft:
+        case TextAlignment::Bottom:
+        case TextAlignment::BottomRight:
+            return TextVAlign::Bottom;
+        default:
+            return TextVAlign::Middle;
+    }
+}
+
 }  // namespace
 
 void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawList& list) const {
@@ -57,6 +72,7 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
         c.size = text->fontSize;
         c.color = e.EffectiveColor(text->color);
         c.align = Horizontal(text->alignment);
+        c.valign = Vertical(text->alignment);
         if (text->outlineWidth > 0.0f) c.outlineColor = e.EffectiveColor(text->outlineColor);
         list.Text(std::move(c));
     }

@@ -116,6 +116,25 @@ TEST_F(TextTest, AlignsInsideItsRectAndScalesWithSize) {
     }
 }
 
+TEST_F(TextTest, SitsAtTheTopMiddleOrBottomOfItsRect) {
+    const UiRect rect{0, 100, 400, 400};  // y down: top edge 100, bottom edge 500
+    float top[3];
+    const TextVAlign kinds[3] = {TextVAlign::Top, TextVAlign::Middle, TextVAlign::Bottom};
+    for (int k = 0; k < 3; ++k) {
+        UiTextCommand c{"LVL 5", rect, 48.0f};
+        c.valign = kinds[k];
+        std::vector<UiVertex> v;
+        MeshText(c, *font, v);
+        const glm::vec4 e = Extent(v);
+        EXPECT_GE(e.y, 100.0f) << k;
+        EXPECT_LE(e.w, 500.0f) << k;
+        top[k] = e.y;
+    }
+    EXPECT_LT(top[0], 160.0f);
+    EXPECT_GT(top[2], 400.0f);
+    EXPECT_NEAR(top[1], 0.5f * (top[0] + top[2]), 4.0f);
+}
+
 TEST_F(TextTest, OutlinesDrawBehindTheLettersAndLinesStack) {
     std::vector<UiVertex> plain, outlined, twoLines;
     MeshText({"+2.5", {0, 0, 400, 100}, 48.0f, {1, 1, 1, 1}}, *font, plain);
