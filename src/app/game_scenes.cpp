@@ -17,11 +17,13 @@
 #include "combat/health/health.h"
 #include "combat/health/health_display.h"
 #include "content/content.h"
+#include "content/models/field_visuals.h"
 #include "economy/global_resource_manager.h"
 #include "economy/passive_income_manager.h"
 #include "economy/resource_manager.h"
 #include "economy/resource_shower.h"
 #include "platform/core/engine.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 
@@ -216,6 +218,10 @@ void BuildBattleScene(Scene& scene, const Content& content) {
     auto* playerBase = AddBase<PlayerHealth>(scene, "PlayerBase", -half, battle.BaseHealth);
     auto* enemyBase = AddBase<EnemyHealth>(scene, "EnemyBase", half, battle.BaseHealth);
     AddArena(scene, battle.Field);
+    // Drawn only where there is a renderer to draw it (not in the headless scene tests).
+    if (auto* render = scene.GetEngine().GetSystem<RenderSystem>()) {
+        AddFieldVisuals(scene, battle.Field, render->Meshes());
+    }
 
     UiBuilder ui(scene);
     BattleHud hud = AddHud(ui, playerBase, enemyBase);

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <cmath>
 
-#include "main/demo_models.h"
+#include "content/models/toy_models.h"
 #include "main/tap_router.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -19,9 +19,9 @@ namespace ps {
 
 namespace {
 
-using demo::Side;
 using glm::vec3;
 using glm::vec4;
+using models::Side;
 
 const vec4 kInk{0.14f, 0.11f, 0.1f, 1.0f};
 const vec4 kOutline{0.1f, 0.07f, 0.06f, 0.9f};
@@ -76,11 +76,11 @@ void BuildField(Scene& s, MeshCache& m) {
 void BuildCastles(Scene& s, MeshCache& m) {
     GameObject* mine = Root(s, "PlayerCastle", vec3(0.0f, 0.0f, -0.6f));
     ModelBuilder a(m, mine);
-    demo::BuildCastle(a, Side::Player);
+    models::BuildCastle(a, Side::Player);
     mine->AddComponent<DemoTapFlash>();
     GameObject* theirs = Root(s, "EnemyCastle", vec3(0.0f, 0.0f, 29.0f), 180.0f);
     ModelBuilder b(m, theirs);
-    demo::BuildCastle(b, Side::Opponent);
+    models::BuildCastle(b, Side::Opponent);
     theirs->AddComponent<DemoTapFlash>();
 }
 
@@ -101,7 +101,7 @@ void BuildTowers(Scene& s, MeshCache& m) {
                                  side == 0 ? 0.0f : 180.0f);
         tower->GetTransform()->SetLocalScale(vec3(1.35f));
         ModelBuilder b(m, tower);
-        demo::BuildTower(b, p.kind, p.side);
+        models::BuildTower(b, p.kind, p.side);
         auto* shadow = tower->AddComponent<BlobShadow>();
         shadow->_radius = 1.2f;
         tower->AddComponent<DemoTapFlash>();
@@ -115,7 +115,7 @@ GameObject* UnitTemplate(SceneManager& scenes, MeshCache& m, std::string_view ki
         scenes.CreateTemplate((side == Side::Player ? "Player" : "") + std::string(kind));
     GameObject* body = t->GetScene()->CreateObject("Body", t->GetTransform());
     ModelBuilder b(m, body);
-    demo::BuildUnit(b, kind, side);
+    models::BuildUnit(b, kind, side);
     // Toy proportions: foods a little larger than life next to the tools.
     t->GetTransform()->SetLocalScale(vec3(1.6f));
     auto* shadow = t->AddComponent<BlobShadow>();
@@ -144,7 +144,7 @@ GameObject* UnitTemplate(SceneManager& scenes, MeshCache& m, std::string_view ki
 void BuildUnits(SceneManager& scenes, MeshCache& m, int count) {
     std::vector<GameObject*> templates;
     for (Side side : {Side::Opponent, Side::Player}) {
-        for (std::string_view kind : demo::kUnitKinds) {
+        for (std::string_view kind : models::kUnitKinds) {
             templates.push_back(UnitTemplate(scenes, m, kind, side));
         }
     }
@@ -326,8 +326,8 @@ void DemoHud::OnDisable() {
 }
 
 void DemoHud::Paint(UiDrawList& ui) {
-    const vec4 white(1.0f), teal = demo::SideColor(Side::Player),
-                            coral = demo::SideColor(Side::Opponent);
+    const vec4 white(1.0f), teal = models::SideColor(Side::Player),
+                            coral = models::SideColor(Side::Opponent);
     const vec4 shade(0.1f, 0.08f, 0.08f, 0.55f);
     const auto text = [&](std::string s, UiRect r, float size, vec4 color, TextAlign align,
                           vec4 outline = kOutline) {

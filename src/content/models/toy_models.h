@@ -1,4 +1,4 @@
-// The demo's procedural models: the five kitchen-tool towers and the seven foods with faces,
+// The procedural models: the five kitchen-tool towers and the seven foods with faces,
 // in the toy look of a kitchen counter at war. Each is built under a given root object whose
 // origin is on the ground at the model's feet, facing +z.
 #pragma once
@@ -9,7 +9,7 @@
 
 #include "platform/render/model_builder.h"
 
-namespace ps::demo {
+namespace ps::models {
 
 enum class Side { Player, Opponent };
 
@@ -25,4 +25,4 @@ bool BuildTower(ModelBuilder& b, std::string_view kind, Side side);
 bool BuildUnit(ModelBuilder& b, std::string_view kind, Side side);
 void BuildCastle(ModelBuilder& b, Side side);
 
-}  // namespace ps::demo
+}  // namespace ps::models

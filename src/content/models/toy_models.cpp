@@ -1,6 +1,6 @@
-#include "main/demo_models.h"
+#include "content/models/toy_models.h"
 
-namespace ps::demo {
+namespace ps::models {
 
 namespace {
 
@@ -281,4 +281,4 @@ void BuildCastle(ModelBuilder& b, Side side) {
     }
 }
 
-}  // namespace ps::demo
+}  // namespace ps::models

@@ -1,0 +1,94 @@
+#include "content/models/field_visuals.h"
+
+#include <cmath>
+
+#include "content/battle_settings.h"
+#include "content/models/toy_models.h"
+#include "platform/core/scene.h"
+#include "platform/render/light.h"
+#include "platform/render/model_builder.h"
+
+namespace ps {
+
+namespace {
+using glm::vec3;
+using glm::vec4;
+
+const vec4 kCounter{0.8f, 0.58f, 0.38f, 1.0f};
+const vec4 kPlank{0.7f, 0.49f, 0.31f, 1.0f};
+const vec4 kTileLight{0.97f, 0.95f, 0.9f, 1.0f};
+const vec4 kTileBlue{0.78f, 0.87f, 0.92f, 1.0f};
+const vec4 kWall{0.93f, 0.86f, 0.74f, 1.0f};
+const vec4 kPlayerCell{0.62f, 0.86f, 0.84f, 1.0f};
+const vec4 kEnemyCell{0.98f, 0.74f, 0.68f, 1.0f};
+
+void AddGround(ModelBuilder& b, MeshCache& m, const FieldLayout& f) {
+    const float width = f.Width + 8.0f, length = f.Length + 16.0f;
+    b.Part("Counter", m.Box(), kCounter, vec3(0.0f, -0.3f, 0.0f), vec3(width, 0.6f, length));
+    const int planks = static_cast<int>(width / 2.0f);
+    for (int i = 1; i < planks; ++i) {
+        b.Part("Plank", m.Box(), kPlank, vec3(-0.5f * width + 2.0f * i, 0.0f, 0.0f),
+               vec3(0.06f, 0.02f, length));
+    }
+    // A chequered lane between the two build grids, where the units meet.
+    const float tile = f.CellSize * 0.5f;
+    const float gap = f.FrontRowZ() + 0.5f * f.CellSize;  // player's front edge (negative z)
+    const int rows = static_cast<int>(std::floor(-2.0f * gap / tile));
+    const int cols = static_cast<int>(std::floor(f.Width / tile));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const vec3 at(-0.5f * f.Width + tile * (c + 0.5f), 0.03f, gap + tile * (r + 0.5f));
+            b.Part("LaneTile", m.RoundedBox(vec3(tile * 0.94f, 0.06f, tile * 0.94f), 0.04f),
+                   (r + c) % 2 == 0 ? kTileLight : kTileBlue, at);
+        }
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        b.Part("SideWall", m.RoundedBox(vec3(0.8f, 1.0f, f.Length), 0.3f), kWall,
+               vec3(side * (0.5f * f.Width + 0.4f), 0.5f, 0.0f));
+    }
+}
+
+void AddCells(ModelBuilder& b, MeshCache& m, const FieldLayout& f) {
+    const float size = f.CellSize * 0.9f;
+    for (int side = 0; side < 2; ++side) {
+        const float mirror = side == 0 ? 1.0f : -1.0f;
+        for (int r = 0; r < f.Rows; ++r) {
+            for (int c = 0; c < f.Columns; ++c) {
+                const float x =
+                    (static_cast<float>(c) - 0.5f * static_cast<float>(f.Columns - 1)) * f.CellSize;
+                const float z = mirror * (f.FirstRowZ + f.CellSize * static_cast<float>(r));
+                b.Part("BuildCell", m.RoundedBox(vec3(size, 0.12f, size), 0.15f),
+                       side == 0 ? kPlayerCell : kEnemyCell, vec3(x, 0.06f, z));
+            }
+        }
+    }
+}
+
+void AddCastle(Scene& scene, MeshCache& m, const char* name, models::Side side, float z, float yaw,
+               float scale) {
+    GameObject* castle = scene.CreateObject(name);
+    castle->GetTransform()->SetPosition(vec3(0.0f, 0.0f, z));
+    castle->GetTransform()->SetRotation(glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0)));
+    castle->GetTransform()->SetLocalScale(vec3(scale));
+    ModelBuilder b(m, castle);
+    models::BuildCastle(b, side);
+}
+}  // namespace
+
+void AddFieldVisuals(Scene& scene, const FieldLayout& field, MeshCache& meshes) {
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->GetTransform()->LookAt(vec3(-0.45f, -1.0f, 0.55f));
+    sun->AddComponent<DirectionalLight>();
+
+    GameObject* ground = scene.CreateObject("FieldVisuals");
+    ModelBuilder b(meshes, ground);
+    AddGround(b, meshes, field);
+    AddCells(b, meshes, field);
+    // The castles stand behind their base lines, as wide as a good part of the lane.
+    const float half = 0.5f * field.Length;
+    const float scale = field.Width / 14.0f;
+    AddCastle(scene, meshes, "PlayerCastle", models::Side::Player, -half - 1.5f, 0.0f, scale);
+    AddCastle(scene, meshes, "EnemyCastle", models::Side::Opponent, half + 1.5f, 180.0f, scale);
+}
+
+}  // namespace ps
