@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "content/models/toy_models.h"
-#include "main/tap_router.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input_system.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/camera.h"
@@ -26,6 +26,11 @@ using models::Side;
 const vec4 kInk{0.14f, 0.11f, 0.1f, 1.0f};
 const vec4 kOutline{0.1f, 0.07f, 0.06f, 0.9f};
 const vec4 kGold{1.0f, 0.76f, 0.2f, 1.0f};
+
+// The painter's rectangles are y down from the top; input's are y up.
+vec4 InputBounds(const UiRect& r) {
+    return {r.x, kCanvasHeight - r.y - r.h, r.w, r.h};
+}
 
 // Field layout: the player's base at low z, the opponent's at high z.
 constexpr float kCellZ[2][3] = {{7.0f, 9.0f, 11.0f}, {17.0f, 19.0f, 21.0f}};
@@ -307,22 +312,22 @@ Task DemoBurster::Loop() {
 
 void DemoHud::OnEnable() {
     if (auto* render = GetEngine().GetSystem<RenderSystem>()) render->AddPainter(this);
-    if (auto* router = GetEngine().GetSystem<TapRouter>()) {
-        router->AddTarget({"DemoPanel", [] { return kPanel; }, nullptr, this});
-        router->AddTarget({"DemoButton", [] { return kButton; },
-                           [this] {
-                               ++_buttonTaps;
-                               if (GameObject* o = GetScene()->Find("Confetti")) {
-                                   o->GetComponent<ParticleEffect>()->Play();
-                               }
-                           },
-                           this});
+    if (auto* input = GetEngine().GetSystem<InputSystem>()) {
+        input->AddScreenTarget({"DemoPanel", [] { return InputBounds(kPanel); }, nullptr, this});
+        input->AddScreenTarget({"DemoButton", [] { return InputBounds(kButton); },
+                                [this] {
+                                    ++_buttonTaps;
+                                    if (GameObject* o = GetScene()->Find("Confetti")) {
+                                        o->GetComponent<ParticleEffect>()->Play();
+                                    }
+                                },
+                                this});
     }
 }
 
 void DemoHud::OnDisable() {
     if (auto* render = GetEngine().GetSystem<RenderSystem>()) render->RemovePainter(this);
-    if (auto* router = GetEngine().GetSystem<TapRouter>()) router->RemoveTargets(this);
+    if (auto* input = GetEngine().GetSystem<InputSystem>()) input->RemoveScreenTargets(this);
 }
 
 void DemoHud::Paint(UiDrawList& ui) {

@@ -11,15 +11,13 @@
 
 namespace ps {
 
-class TapRouter;
-
 inline constexpr const char* kDemoSceneName = "Demo";
 
 struct DemoOptions {
     int units = 14;  // walking foods: each kind once per side, then more for load figures
 };
 
-// Registers the demo scene; the engine must already hold a RenderSystem and a TapRouter.
+// Registers the demo scene; the engine must already hold a RenderSystem and an InputSystem.
 void RegisterDemoScene(Engine& engine, DemoOptions options = {});
 
 // Walks its object up or down the lane, bobbing as it goes, and starts over at the far end.

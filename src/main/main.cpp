@@ -20,11 +20,14 @@
 #include "main/demo_scene.h"
 #include "main/entry_scene.h"
 #include "main/game_setup.h"
-#include "main/input_script.h"
-#include "main/tap_router.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
 #include "platform/log/log.h"
 #include "platform/render/render_system.h"
+#include "platform/render/renderer_pick.h"
 #include "platform/render/ui_tree_painter.h"
 #include "platform/render/window.h"
 #include "platform/services/services.h"
@@ -91,7 +94,7 @@ void RunHeadless(ps::Engine& engine, const Options& options) {
 
 // Real time paces the ticks; each frame draws the state after its last tick. A frame is drawn
 // right after each screenshot tick, so the picture is of exactly that tick.
-int RunWindowed(ps::Engine& engine, Options& options, ps::TapRouter& router) {
+int RunWindowed(ps::Engine& engine, Options& options, ps::InputSystem& input) {
     std::string error;
     std::unique_ptr<ps::Window> window = ps::Window::Open({}, error);
     auto* render = engine.GetSystem<ps::RenderSystem>();
@@ -102,6 +105,14 @@ int RunWindowed(ps::Engine& engine, Options& options, ps::TapRouter& router) {
         return 1;
     }
     ps::GlRenderer* renderer = gl.get();
+    {
+        // Pointer events come in window points; later sizes arrive as window events.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window->Handle(), &w, &h);
+        ps::CanvasViewport viewport = input.Viewport();
+        viewport.windowSize = {static_cast<float>(w), static_cast<float>(h)};
+        input.SetViewport(viewport);
+    }
     render->SetRenderer(std::move(gl));
     ps::Log::Info("window: GL renderer on {}, vsync {}", "OpenGL 3.3 core",
                   window->VsyncOn() ? "on" : "off");
@@ -121,11 +132,7 @@ int RunWindowed(ps::Engine& engine, Options& options, ps::TapRouter& router) {
                 engine.NotifyFocus(true);
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 engine.NotifyFocus(false);
-            // Mouse = touch: a release is a tap where it happened.
-            if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
-                router.QueueTap(window->WindowToCanvas(
-                    {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
-            }
+            ps::HandleSdlEvent(input, event);
         }
         const std::uint64_t now = SDL_GetPerformanceCounter();
         owed += static_cast<double>(now - last) / frequency;
@@ -211,7 +218,8 @@ int main(int argc, char** argv) {
         "Write the frame of tick TICK as a PNG (TICK:FILE.png; repeatable; windowed only)");
     app.add_option(
         "--script", options.script,
-        "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object NAME)");
+        "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object NAME "
+        "| down X Y | move X Y | up X Y)");
     app.add_option("--scene", options.scene,
                    "The scene to start in (default: the entry scene; try Demo)");
     app.add_option("--demo-units", options.demoUnits,
@@ -227,10 +235,10 @@ int main(int argc, char** argv) {
             "pantry-siege: --screenshot needs a window (the headless run draws no pixels)\n");
         return 2;
     }
-    ps::ScriptParse script;
+    ps::InputScript::ParseResult script;
     if (!options.script.empty()) {
-        script = ps::LoadScript(options.script);
-        if (!script.error.empty()) {
+        script = ps::InputScript::Load(options.script);
+        if (!script.Ok()) {
             std::fprintf(stderr, "pantry-siege: %s\n", script.error.c_str());
             return 2;
         }
@@ -269,17 +277,18 @@ int main(int argc, char** argv) {
         engine.SetStore(opened.store.get());
         ps::InstallEngineSystems(engine, {options.headless, dataDir});
         ps::Services::Of(engine)->RunStartupHooks(engine);
-        // Input systems first: the script's taps of a tick are routed in that same tick.
-        ps::TapRouter* router = nullptr;
-        if (!options.script.empty()) {
-            auto tapRouter = std::make_unique<ps::TapRouter>(engine);
-            router = tapRouter.get();
-            engine.AddSystem(std::make_unique<ps::ScriptPlayer>(
-                engine, *router, std::move(script.actions), options.script));
-            engine.AddSystem(std::move(tapRouter));
-        } else {
-            router = engine.AddSystem(std::make_unique<ps::TapRouter>(engine));
-        }
+        auto* input = engine.GetSystem<ps::InputSystem>();
+        input->SetScript(std::move(script.script));
+        // Models without colliders are still tapped: the whole model, so its root object.
+        input->SetFallbackRaycaster(
+            [](const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+                ps::GameObject* hit = ps::RaycastRenderers(origin, direction, maxDistance);
+                ps::Transform* t = hit ? hit->GetTransform() : nullptr;
+                while (t && t->Parent())
+                    t = t->Parent();
+                return t ? t->GetGameObject() : nullptr;
+            },
+            ps::RenderedCentre);
         auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
         ps::UiTreePainter uiTree(engine, render->Sprites());
         render->AddPainter(&uiTree);
@@ -302,7 +311,7 @@ int main(int argc, char** argv) {
         } else if (options.headless) {
             RunHeadless(engine, options);
         } else {
-            rc = RunWindowed(engine, options, *router);
+            rc = RunWindowed(engine, options, *input);
         }
         engine.Shutdown();
         ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());

@@ -91,8 +91,8 @@ TEST_F(GameCli, AScriptedTapOnTheMenusBattleButtonLoadsTheBattle) {
     ASSERT_EQ(scenes.size(), 3u) << r.output;
     EXPECT_NE(scenes[1].find(R"("scene":"Menu")"), std::string::npos) << scenes[1];
     EXPECT_NE(scenes[2].find(R"("scene":"TestGameplay")"), std::string::npos) << scenes[2];
-    // The search screen waits 4 s of real time after the tap of tick 30.
-    EXPECT_NE(scenes[2].find(R"("tick":271)"), std::string::npos) << scenes[2];
+    // The search screen waits 4 s of real time (240 ticks) after the tap of tick 30.
+    EXPECT_NE(scenes[2].find(R"("tick":270)"), std::string::npos) << scenes[2];
 }
 
 TEST_F(GameCli, UnwritableTraceIsRefusedByName) {

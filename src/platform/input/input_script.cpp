@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -9,59 +10,105 @@
 namespace ps {
 namespace {
 
-bool ParseKind(std::string_view word, InputScript::Kind& out) {
-    static constexpr std::pair<std::string_view, InputScript::Kind> kKinds[] = {
-        {"tap", InputScript::Kind::Tap},
-        {"down", InputScript::Kind::Down},
-        {"up", InputScript::Kind::Up},
-        {"move", InputScript::Kind::Move},
-    };
-    for (const auto& [name, kind] : kKinds) {
-        if (word == name) {
-            out = kind;
-            return true;
-        }
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string_view NextWord(std::string_view& s) {
+    s = Trim(s);
+    const auto end = s.find_first_of(" \t");
+    const std::string_view word = s.substr(0, end);
+    s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
+    return word;
+}
+
+template <class T>
+bool ParseNumber(std::string_view word, T& out) {
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc{} && ptr == word.data() + word.size();
+}
+
+struct KindName {
+    std::string_view word;
+    InputScript::Kind kind;
+};
+constexpr KindName kKinds[] = {
+    {"tap", InputScript::Kind::Tap},      {"down", InputScript::Kind::Down},
+    {"up", InputScript::Kind::Up},        {"move", InputScript::Kind::Move},
+    {"tap-ui", InputScript::Kind::TapUi}, {"tap-object", InputScript::Kind::TapObject},
+};
+
+// Parses one non-empty line into `e`; returns what is wrong, or an empty string.
+std::string ParseLine(std::string_view line, InputScript::Entry& e) {
+    const std::string_view tickWord = NextWord(line);
+    if (!ParseNumber(tickWord, e.tick) || e.tick < 1)
+        return fmt::format("'{}' is not a tick (a whole number from 1)", tickWord);
+    const std::string_view action = NextWord(line);
+    if (action.empty()) return "a tick needs an action after it";
+    const KindName* kind = nullptr;
+    for (const KindName& k : kKinds) {
+        if (k.word == action) kind = &k;
     }
-    return false;
+    if (!kind) {
+        return fmt::format(
+            "unknown action '{}' (expected tap, tap-ui, tap-object, down, up or move)", action);
+    }
+    e.kind = kind->kind;
+    if (e.kind == InputScript::Kind::TapUi || e.kind == InputScript::Kind::TapObject) {
+        e.name = std::string(Trim(line));
+        if (e.name.empty()) return fmt::format("{} needs a name", action);
+        return {};
+    }
+    const std::string_view x = NextWord(line), y = NextWord(line);
+    if (!ParseNumber(x, e.point.x) || !ParseNumber(y, e.point.y) || !std::isfinite(e.point.x) ||
+        !std::isfinite(e.point.y))
+        return fmt::format("{} needs a canvas point: two numbers, x and y", action);
+    if (!Trim(line).empty()) return fmt::format("unexpected '{}' after {}", Trim(line), action);
+    return {};
 }
 
 }  // namespace
 
 InputScript::ParseResult InputScript::Parse(std::string_view text, std::string_view source) {
     ParseResult result;
-    std::istringstream in{std::string(text)};
-    std::string line;
+    result.script._source = std::string(source);
     int number = 0;
     std::uint64_t lastTick = 0;
-    auto fail = [&](const std::string& what) {
-        result.error = fmt::format("{}:{}: {}", source, number, what);
-        result.script = {};
-        return result;
-    };
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++number;
-        std::istringstream words(line);
-        std::string tickWord, kindWord;
-        if (!(words >> tickWord) || tickWord[0] == '#') continue;
+        line = Trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
         Entry e;
-        const char* end = tickWord.data() + tickWord.size();
-        auto [ptr, ec] = std::from_chars(tickWord.data(), end, e.tick);
-        if (ec != std::errc() || ptr != end || e.tick == 0)
-            return fail(fmt::format("tick '{}' is not a whole number from 1 up", tickWord));
-        if (e.tick < lastTick)
-            return fail(fmt::format("tick {} comes after tick {}", e.tick, lastTick));
-        if (!(words >> kindWord) || !ParseKind(kindWord, e.kind))
-            return fail("expected tap, down, up or move after the tick");
-        if (!(words >> e.position.x >> e.position.y) || !std::isfinite(e.position.x) ||
-            !std::isfinite(e.position.y))
-            return fail("expected two numbers, x and y in canvas units");
-        std::string extra;
-        if (words >> extra)
-            return fail(fmt::format("unexpected '{}' at the end of the line", extra));
+        e.line = number;
+        std::string error = ParseLine(line, e);
+        if (error.empty() && e.tick < lastTick)
+            error = fmt::format("tick {} comes after tick {}", e.tick, lastTick);
+        if (!error.empty()) {
+            result.error = fmt::format("{}:{}: {}", source, number, error);
+            result.script._entries.clear();
+            return result;
+        }
         lastTick = e.tick;
-        result.script._entries.push_back(e);
+        result.script._entries.push_back(std::move(e));
     }
     return result;
+}
+
+InputScript::ParseResult InputScript::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ParseResult failed;
+        failed.error = fmt::format("cannot read the script {}", file.string());
+        return failed;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
 }
 
 }  // namespace ps

@@ -1,10 +1,17 @@
-// A script of timed pointer events, for demos and end-to-end runs. One event per line:
-//     <tick> tap|down|up|move <x> <y>
-// with x and y in canvas units; blank lines and lines starting with '#' are skipped. Ticks
-// count from 1 (the first tick of the run) and must not decrease.
+// Input scripts: timed pointer actions that drive the real game for demos and end-to-end runs.
+// One action per line, `TICK ACTION ARGS`; '#' starts a comment:
+//   30  tap 540 1500            a point on the 1080 x 1920 canvas, y down from the top
+//   60  tap-ui DemoButton       the centre of the UI element (or painted target) with this name
+//   90  tap-object EnemyCastle  where the main camera sees the named object
+//   95  down 540 1500           a press, a drag and a release, for held presses and sliders
+//   96  move 700 1500
+//   97  up 700 1500
+// Ticks count from 1, as the engine's frame count does, and must not decrease; the actions of
+// a tick run, in file order, in that tick's input phase.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,17 +22,21 @@ namespace ps {
 
 class InputScript {
 public:
-    enum class Kind { Tap, Down, Up, Move };
+    enum class Kind { Tap, Down, Up, Move, TapUi, TapObject };
     struct Entry {
         std::uint64_t tick = 0;
         Kind kind = Kind::Tap;
-        glm::vec2 position{0.0f};
+        glm::vec2 point{0.0f};  // as written: canvas units, y down from the top
+        std::string name;       // tap-ui and tap-object
+        int line = 0;
     };
     struct ParseResult;
 
     // `source` names the text in error messages (a file name).
     static ParseResult Parse(std::string_view text, std::string_view source);
+    static ParseResult Load(const std::filesystem::path& file);
 
+    const std::string& Source() const { return _source; }
     const std::vector<Entry>& Entries() const { return _entries; }
     bool Empty() const { return _entries.empty(); }
     // Entries of `tick` not handed out yet; entries of earlier ticks are skipped.
@@ -38,6 +49,7 @@ public:
     }
 
 private:
+    std::string _source;
     std::vector<Entry> _entries;
     std::size_t _next = 0;
 };

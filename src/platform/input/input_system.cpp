@@ -4,6 +4,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/controls.h"
@@ -11,29 +13,102 @@
 namespace ps {
 namespace {
 
-PointerAction ActionOf(InputScript::Kind kind) {
-    switch (kind) {
-        case InputScript::Kind::Down:
-            return PointerAction::Down;
-        case InputScript::Kind::Up:
-            return PointerAction::Up;
-        default:
-            return PointerAction::Move;
-    }
+bool Contains(const glm::vec4& rect, const glm::vec2& p) {
+    return p.x >= rect.x && p.y >= rect.y && p.x <= rect.x + rect.z && p.y <= rect.y + rect.w;
 }
 
 }  // namespace
 
+void InputSystem::AddScreenTarget(ScreenTarget target) {
+    _targets.push_back({std::move(target), _nextSerial++});
+}
+
+void InputSystem::RemoveScreenTargets(const void* owner) {
+    std::erase_if(_targets, [&](const Target& t) { return t.target.owner == owner; });
+}
+
+const InputSystem::Target* InputSystem::TargetAt(const glm::vec2& at) const {
+    for (auto it = _targets.rbegin(); it != _targets.rend(); ++it) {
+        if (it->target.bounds && Contains(it->target.bounds(), at)) return &*it;
+    }
+    return nullptr;
+}
+
+std::optional<glm::vec2> InputSystem::FindUiPoint(const std::string& name) {
+    for (auto it = _targets.rbegin(); it != _targets.rend(); ++it) {
+        if (it->target.name != name || !it->target.bounds) continue;
+        const glm::vec4 b = it->target.bounds();
+        return glm::vec2(b.x + 0.5f * b.z, b.y + 0.5f * b.w);
+    }
+    Scene* scene = _engine.Scenes().ActiveScene();
+    if (!scene) return std::nullopt;
+    _tree.Build(_engine, _viewport);
+    for (const auto& object : scene->Objects()) {
+        if (object->Name() != name || !object->ActiveInHierarchy()) continue;
+        if (const UiElement* e = _tree.Find(object.get()); e && !e->worldSpace) {
+            const glm::vec4 b = e->CanvasBounds();
+            return glm::vec2(b.x + 0.5f * b.z, b.y + 0.5f * b.w);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<glm::vec2> InputSystem::FindObjectPoint(const std::string& name) const {
+    Scene* scene = _engine.Scenes().ActiveScene();
+    const GameObject* object = scene ? scene->Find(name) : nullptr;
+    const Camera* camera = MainCamera();
+    if (!object || !camera) return std::nullopt;
+    std::optional<glm::vec3> world;
+    if (const auto* c = object->GetComponent<Collider>(); c && c->IsActiveAndEnabled()) {
+        world = c->WorldCenter();
+    } else if (_locator) {
+        world = _locator(*object);
+    }
+    if (!world) world = object->GetTransform()->Position();
+    const glm::vec3 s = camera->WorldToScreenPoint(*world);
+    if (s.z <= 0.0f) return std::nullopt;  // behind the camera
+    return glm::vec2(s);
+}
+
+void InputSystem::PlayScript() {
+    _script.TakeTick(_engine.GetTime().FrameCount(), [this](const InputScript::Entry& e) {
+        // Scripts are written the way the screen reads: y down from the top.
+        const glm::vec2 at(e.point.x, Canvas::kReferenceResolution.y - e.point.y);
+        std::optional<glm::vec2> point;
+        switch (e.kind) {
+            case InputScript::Kind::Tap:
+                Tap(at);
+                return;
+            case InputScript::Kind::Down:
+                PointerDown(at);
+                return;
+            case InputScript::Kind::Up:
+                PointerUp(at);
+                return;
+            case InputScript::Kind::Move:
+                PointerMove(at);
+                return;
+            case InputScript::Kind::TapUi:
+                point = FindUiPoint(e.name);
+                break;
+            case InputScript::Kind::TapObject:
+                point = FindObjectPoint(e.name);
+                break;
+        }
+        if (point) {
+            Tap(*point);
+            return;
+        }
+        ++_scriptMisses;
+        Log::Error("{}:{}: tick {}: nothing named '{}' to tap", _script.Source(), e.line, e.tick,
+                   e.name);
+    });
+}
+
 void InputSystem::ProcessInput() {
     _releasedThisFrame = false;
     _pressedThisFrame = false;
-    _script.TakeTick(_engine.GetTime().FrameCount(), [this](const InputScript::Entry& e) {
-        if (e.kind == InputScript::Kind::Tap) {
-            Tap(e.position);
-        } else {
-            Push({ActionOf(e.kind), e.position});
-        }
-    });
+    PlayScript();
     if (_queue.empty()) return;
     // A tap action may push more input: that waits for the next tick.
     _work.swap(_queue);
@@ -66,6 +141,12 @@ void InputSystem::Press(const glm::vec2& at) {
     _pressedButton.Reset();
     _pressedSlider.Reset();
     _pressedObject.Reset();
+    _pressedTarget = 0;
+    if (const Target* target = TargetAt(at)) {
+        _pressOnUi = true;
+        _pressedTarget = target->serial;
+        return;
+    }
     const UiHit hit = _tree.HitTest(at);
     _pressOnUi = static_cast<bool>(hit);
     if (hit) {
@@ -85,7 +166,14 @@ void InputSystem::Release(const glm::vec2& at) {
     if (!_down) return;
     _down = false;
     _releasedThisFrame = true;
-    if (_pressOnUi) {
+    if (_pressedTarget) {
+        const Target* target = TargetAt(at);
+        if (target && target->serial == _pressedTarget && target->target.onTap) {
+            // Copied: the action may add or remove targets.
+            const std::function<void()> onTap = target->target.onTap;
+            onTap();
+        }
+    } else if (_pressOnUi) {
         if (_pressedSlider) SetSliderFrom(*_pressedSlider, at);
         Button* pressed = _pressedButton.Get();
         if (pressed && _tree.HitTest(at).button == pressed) pressed->Press();
@@ -101,21 +189,31 @@ void InputSystem::Release(const glm::vec2& at) {
     _pressedButton.Reset();
     _pressedSlider.Reset();
     _pressedObject.Reset();
+    _pressedTarget = 0;
+}
+
+Camera* InputSystem::MainCamera() const {
+    Scene* scene = _engine.Scenes().ActiveScene();
+    Camera* camera = scene ? Camera::Main(*scene) : nullptr;
+    return camera ? camera : Camera::Main(_engine.Scenes().PersistentScene());
 }
 
 GameObject* InputSystem::RaycastWorld(const glm::vec2& at) const {
-    PhysicsWorld* physics = _raycaster ? nullptr : _engine.GetSystem<PhysicsWorld>();
-    if (!_raycaster && !physics) return nullptr;
-    Scene* scene = _engine.Scenes().ActiveScene();
-    Camera* camera = scene ? Camera::Main(*scene) : nullptr;
-    if (!camera) camera = Camera::Main(_engine.Scenes().PersistentScene());
+    const Camera* camera = MainCamera();
     if (!camera) return nullptr;
     const Ray ray = camera->ScreenPointToRay(at);
-    if (_raycaster) return _raycaster(ray.origin, ray.direction, _maxRayDistance);
-    // Objects may have moved since the last physics step.
-    physics->SyncTransforms();
-    const auto hit = physics->Raycast(ray.origin, ray.direction, _maxRayDistance);
-    return hit ? hit->collider->GetGameObject() : nullptr;
+    GameObject* hit = nullptr;
+    if (_raycaster) {
+        hit = _raycaster(ray.origin, ray.direction, _maxRayDistance);
+    } else if (PhysicsWorld* physics = _engine.GetSystem<PhysicsWorld>()) {
+        // Objects may have moved since the last physics step.
+        physics->SyncTransforms();
+        const auto h = physics->Raycast(ray.origin, ray.direction, _maxRayDistance);
+        hit = h ? h->collider->GetGameObject() : nullptr;
+    }
+    if (!hit && _fallbackRaycaster)
+        hit = _fallbackRaycaster(ray.origin, ray.direction, _maxRayDistance);
+    return hit;
 }
 
 void InputSystem::SetSliderFrom(Slider& slider, const glm::vec2& at) {

@@ -1,17 +1,23 @@
-// Pointer input: events from the window back end (sdl_input.h) or from a script, handled in
-// the engine's input phase. A tap is a press and a release on the same target:
-//   1. UI first: the topmost element under the pointer that blocks taps (see ui/ui_tree.h for
+// Pointer input: events from the window back end (sdl_input.h) or from a script
+// (input_script.h), handled in the engine's input phase. A tap is a press and a release on the
+// same target:
+//   1. Screen targets first: hand-painted rectangles (AddScreenTarget), the topmost under the
+//      pointer; its action runs on release if the release is still over it.
+//   2. Then UI: the topmost element under the pointer that blocks taps (see ui/ui_tree.h for
 //      which elements block); its button runs its tap actions on release if the release is
 //      still over that button; a slider follows the pointer from press to release.
-//   2. Else a ray from the main camera through the pointer into the world; when the release's
+//   3. Else a ray from the main camera through the pointer into the world; when the release's
 //      ray hits the same object as the press's, every active component of that object gets
 //      OnTap. The ray is the engine's PhysicsWorld ray query (triggers ignored), unless a
-//      raycaster was given to SetRaycaster.
+//      raycaster was given to SetRaycaster; only when that meets nothing is the fallback
+//      raycaster asked (objects without colliders, picked by what is drawn).
 // Positions are canvas units (1080×1920, origin bottom-left, y up).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,6 +31,7 @@
 namespace ps {
 
 class Button;
+class Camera;
 class GameObject;
 class Slider;
 
@@ -38,6 +45,18 @@ struct PointerEvent {
 // The nearest object whose collider the ray meets within maxDistance, or null.
 using WorldRaycaster = std::function<GameObject*(const glm::vec3& origin,
                                                  const glm::vec3& direction, float maxDistance)>;
+
+// A rectangle painted by hand rather than built from UI elements that still takes taps, before
+// the UI and the world.
+struct ScreenTarget {
+    std::string name;
+    std::function<glm::vec4()> bounds;  // left, bottom, width, height; canvas units, y up
+    std::function<void()> onTap;        // may be empty: the target only keeps taps off the rest
+    const void* owner = nullptr;
+};
+
+// Where an object shows in the world, for taps aimed at it by name; none when it shows nowhere.
+using WorldLocator = std::function<std::optional<glm::vec3>(const GameObject& object)>;
 
 class InputSystem final : public EngineSystem {
 public:
@@ -57,12 +76,30 @@ public:
         Push({action, _viewport.WindowToCanvas(windowPixels)});
     }
 
-    // Scripted input: each entry is pushed in the input phase of its tick.
+    // Scripted input: each entry is pushed in the input phase of its tick. A tap-ui or
+    // tap-object whose target is not there then is logged with its line and skipped.
     void SetScript(InputScript script) { _script = std::move(script); }
+    int ScriptMisses() const { return _scriptMisses; }
+
+    // Later targets lie on top of earlier ones.
+    void AddScreenTarget(ScreenTarget target);
+    void RemoveScreenTargets(const void* owner);
+
+    // Where a tap on these lands, in canvas units (y up): the centre of the topmost screen
+    // target with this name, else of the laid-out UI element of the active object with this
+    // name; the main camera's view of the active scene's object with this name.
+    std::optional<glm::vec2> FindUiPoint(const std::string& name);
+    std::optional<glm::vec2> FindObjectPoint(const std::string& name) const;
 
     void SetViewport(const CanvasViewport& viewport) { _viewport = viewport; }
     const CanvasViewport& Viewport() const { return _viewport; }
     void SetRaycaster(WorldRaycaster raycaster) { _raycaster = std::move(raycaster); }
+    // Asked only when the raycaster meets nothing. The locator tells where objects without a
+    // collider are; others are found by their collider, else their position.
+    void SetFallbackRaycaster(WorldRaycaster raycaster, WorldLocator locator = {}) {
+        _fallbackRaycaster = std::move(raycaster);
+        _locator = std::move(locator);
+    }
     void SetMaxRayDistance(float distance) { _maxRayDistance = distance; }
 
     // Read during the rest of the tick whose input phase saw the event.
@@ -70,24 +107,36 @@ public:
     bool PrimaryPressedThisFrame() const { return _pressedThisFrame; }
     bool IsPointerDown() const { return _down; }
     const glm::vec2& PointerPosition() const { return _position; }
-    // Whether the last press landed on UI (a blocking element), not on the world.
+    // Whether the last press landed on UI (a screen target or a blocking element), not on the
+    // world.
     bool PressWasOnUi() const { return _pressOnUi; }
 
     void ProcessInput() override;
-    // Whether a press at this canvas point would land on a world collider.
-    bool WouldHitWorld(const glm::vec2& canvas) const { return RaycastWorld(canvas) != nullptr; }
 
 private:
+    struct Target {
+        ScreenTarget target;
+        std::uint64_t serial = 0;
+    };
+    void PlayScript();
     void Handle(const PointerEvent& event);
+    const Target* TargetAt(const glm::vec2& at) const;
     void Press(const glm::vec2& at);
     void Release(const glm::vec2& at);
     void Drag(const glm::vec2& at);
     GameObject* RaycastWorld(const glm::vec2& at) const;
+    Camera* MainCamera() const;
     void SetSliderFrom(Slider& slider, const glm::vec2& at);
 
     Engine& _engine;
     CanvasViewport _viewport;
     WorldRaycaster _raycaster;
+    WorldRaycaster _fallbackRaycaster;
+    WorldLocator _locator;
+    std::vector<Target> _targets;
+    std::uint64_t _nextSerial = 1;
+    std::uint64_t _pressedTarget = 0;
+    int _scriptMisses = 0;
     float _maxRayDistance = 1000.0f;
     std::vector<PointerEvent> _queue;
     std::vector<PointerEvent> _work;

@@ -188,27 +188,41 @@ TEST_F(InputTest, WindowPixelsMapThroughTheLetterbox) {
     EXPECT_EQ(log, (std::vector<std::string>{"centre"}));
 }
 
-TEST(InputScript, ParsesTimedEventsAndNamesBadLines) {
-    auto ok = InputScript::Parse("# demo\n2 tap 540 960\n\n5 down 1 2\n5 up 1.5 2\n", "demo.txt");
+TEST(InputScript, ParsesTimedActionsAndNamesBadLines) {
+    auto ok = InputScript::Parse(
+        "# demo\n2 tap 540 960\n\n5 down 1 2  # held\n5 up 1.5 2\n6 tap-ui Play Button\n"
+        "7 tap-object EnemyCastle\n",
+        "demo.txt");
     ASSERT_TRUE(ok.Ok()) << ok.error;
-    ASSERT_EQ(ok.script.Entries().size(), 3u);
-    EXPECT_EQ(ok.script.Entries()[2].kind, InputScript::Kind::Up);
-    EXPECT_EQ(ok.script.Entries()[2].position, glm::vec2(1.5f, 2.0f));
+    const auto& e = ok.script.Entries();
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[2].kind, InputScript::Kind::Up);
+    EXPECT_EQ(e[2].point, glm::vec2(1.5f, 2.0f));
+    EXPECT_EQ(e[2].line, 5);
+    EXPECT_EQ(e[3].kind, InputScript::Kind::TapUi);
+    EXPECT_EQ(e[3].name, "Play Button");
+    EXPECT_EQ(e[4].kind, InputScript::Kind::TapObject);
+    EXPECT_EQ(e[4].name, "EnemyCastle");
 
     const std::pair<const char*, const char*> bad[] = {
-        {"x tap 1 2", "demo.txt:1: tick 'x'"},
-        {"0 tap 1 2", "demo.txt:1: tick '0'"},
+        {"x tap 1 2", "demo.txt:1: 'x' is not a tick"},
+        {"0 tap 1 2", "demo.txt:1: '0' is not a tick"},
         {"3 tap 1 2\n2 tap 1 2", "demo.txt:2: tick 2 comes after tick 3"},
-        {"1 poke 1 2", "demo.txt:1: expected tap"},
-        {"1 tap 1", "demo.txt:1: expected two numbers"},
-        {"1 tap 1 nan", "demo.txt:1: expected two numbers"},
-        {"1 tap 1 2 3", "demo.txt:1: unexpected '3'"},
+        {"1 poke 1 2", "demo.txt:1: unknown action 'poke'"},
+        {"1", "demo.txt:1: a tick needs an action"},
+        {"\n1 tap 1", "demo.txt:2: tap needs a canvas point"},
+        {"1 move 1 nan", "demo.txt:1: move needs a canvas point"},
+        {"1 tap 1 2 3", "demo.txt:1: unexpected '3' after tap"},
+        {"1 tap-ui  # none", "demo.txt:1: tap-ui needs a name"},
     };
     for (const auto& [text, error] : bad) {
         auto r = InputScript::Parse(text, "demo.txt");
         EXPECT_FALSE(r.Ok()) << text;
+        EXPECT_TRUE(r.script.Empty()) << text;
         EXPECT_EQ(r.error.rfind(error, 0), 0u) << r.error;
     }
+    EXPECT_EQ(InputScript::Load("/nonexistent/taps.txt").error,
+              "cannot read the script /nonexistent/taps.txt");
 }
 
 TEST_F(InputTest, ScriptedTapsArriveInTheirTick) {
@@ -222,6 +236,109 @@ TEST_F(InputTest, ScriptedTapsArriveInTheirTick) {
     EXPECT_TRUE(log.empty());
     engine.Tick();
     EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(InputTest, ScriptPointsAreYDownAndDriveHeldPressesAndSliders) {
+    GameObject* canvas = MakeCanvas(0);
+    GameObject* o = scene->CreateObject("slider", canvas->GetTransform());
+    auto* r = o->AddComponent<RectTransform>();
+    r->anchoredPosition = {0, 600};  // y up: 1560, or 360 from the top
+    r->sizeDelta = {800, 100};       // x from 140 to 940
+    o->AddComponent<Image>();
+    auto* slider = o->AddComponent<Slider>();
+    slider->SetRange(0.0f, 1.0f);
+    auto parsed = InputScript::Parse("1 down 140 360\n2 move 540 360\n3 up 740 360\n", "s");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    input->SetScript(std::move(parsed.script));
+    engine.Tick();
+    EXPECT_TRUE(input->IsPointerDown());
+    EXPECT_FLOAT_EQ(slider->Value(), 0.0f);
+    engine.Tick();
+    EXPECT_FLOAT_EQ(slider->Value(), 0.5f);
+    engine.Tick();
+    EXPECT_FALSE(input->IsPointerDown());
+    EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
+}
+
+TEST_F(InputTest, ScreenTargetsComeBeforeUiAndWorld) {
+    std::vector<std::string> log;
+    GameObject* canvas = MakeCanvas(0);
+    MakeButton(canvas, {0, 0}, &log, "ui");  // 390..690 x 810..1110
+    int panelOwner = 0, buttonTaps = 0;
+    // A panel that only keeps taps off what lies below, and a button on it.
+    input->AddScreenTarget({"Panel", [] { return glm::vec4(0, 700, 1080, 500); }, {}, &panelOwner});
+    input->AddScreenTarget(
+        {"Go", [] { return glm::vec4(500, 900, 100, 100); }, [&] { ++buttonTaps; }, &panelOwner});
+    const auto go = input->FindUiPoint("Go");
+    ASSERT_TRUE(go);
+    EXPECT_EQ(*go, glm::vec2(550, 950));
+    input->Tap(*go);
+    input->Tap({400, 820});  // the panel, over the UI button
+    input->PointerDown(*go);
+    input->PointerUp({400, 820});  // slid off
+    engine.Tick();
+    EXPECT_EQ(buttonTaps, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(input->PressWasOnUi());
+
+    input->RemoveScreenTargets(&panelOwner);
+    EXPECT_FALSE(input->FindUiPoint("Go"));
+    const auto ui = input->FindUiPoint("ui");
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(*ui, glm::vec2(540, 960));
+    input->Tap(*ui);
+    engine.Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"ui"}));
+}
+
+TEST_F(InputTest, TheFallbackRaycasterOnlyTakesWhatPhysicsMisses) {
+    glm::vec2 screen;
+    TapCounter* box = MakeWorldBox({0, 0, 5}, &screen);
+    auto* decor = scene->CreateObject("decor")->AddComponent<TapCounter>();
+    int asked = 0;
+    input->SetFallbackRaycaster(
+        [&](const glm::vec3&, const glm::vec3&, float) {
+            ++asked;
+            return decor->GetGameObject();
+        },
+        [](const GameObject&) { return std::optional<glm::vec3>(glm::vec3(0, 0, 20)); });
+    input->Tap(screen);
+    engine.Tick();
+    EXPECT_EQ(box->taps, 1);
+    EXPECT_EQ(decor->taps, 0);
+    EXPECT_EQ(asked, 0);
+    input->Tap({50, 50});  // open field
+    engine.Tick();
+    EXPECT_EQ(box->taps, 1);
+    EXPECT_EQ(decor->taps, 1);
+
+    // By name: a collider's centre, else where the locator says the object shows.
+    const auto boxPoint = input->FindObjectPoint("box");
+    ASSERT_TRUE(boxPoint);
+    EXPECT_NEAR(boxPoint->x, screen.x, 1e-3f);
+    EXPECT_NEAR(boxPoint->y, screen.y, 1e-3f);
+    const glm::vec3 decorScreen = Camera::Main(*scene)->WorldToScreenPoint({0, 0, 20});
+    const auto decorPoint = input->FindObjectPoint("decor");
+    ASSERT_TRUE(decorPoint);
+    EXPECT_NEAR(decorPoint->x, decorScreen.x, 1e-3f);
+    EXPECT_NEAR(decorPoint->y, decorScreen.y, 1e-3f);
+    EXPECT_FALSE(input->FindObjectPoint("nobody"));
+}
+
+TEST_F(InputTest, ScriptedNamedTapsReachTheirTargetsAndMissesAreCounted) {
+    std::vector<std::string> log;
+    MakeButton(MakeCanvas(0), {0, 600}, &log, "Play");
+    glm::vec2 screen;
+    TapCounter* box = MakeWorldBox({2, 0, 8}, &screen);
+    auto parsed = InputScript::Parse("1 tap-ui Play\n1 tap-object box\n2 tap-ui Gone\n", "s");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    input->SetScript(std::move(parsed.script));
+    engine.Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"Play"}));
+    EXPECT_EQ(box->taps, 1);
+    EXPECT_EQ(input->ScriptMisses(), 0);
+    engine.Tick();
+    EXPECT_EQ(input->ScriptMisses(), 1);
 }
 
 }  // namespace
