@@ -10,9 +10,12 @@
 #include <DetourNavMeshQuery.h>
 #include <RecastAlloc.h>
 #include <benchmark/benchmark.h>
+
 #include <btBulletCollisionCommon.h>
+#include "content/content.h"
 
 #include "alloc_counter.h"
+#include "content/content.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
@@ -69,6 +72,52 @@ struct Field {
         surface->BuildNavMesh();
     }
 };
+
+// The shipped field itself, from the content: every build cell of both sides holds a tower, so
+// each side's rows close the lane.
+void BM_NavRebuildShippedField(benchmark::State& state) {
+    ContentLoadResult loaded = LoadContent(DefaultContentDir());
+    if (!loaded.content) {
+        state.SkipWithError("the shipped content does not load");
+        return;
+    }
+    const FieldLayout& field = loaded.content->Battle.Field;
+    Engine engine;
+    engine.AddSystem(std::make_unique<NavSystem>(engine.GetTime()));
+    engine.Scenes().RegisterScene("Field", [](Scene&) {});
+    engine.Scenes().LoadSceneNow("Field");
+    Scene* scene = engine.Scenes().ActiveScene();
+    auto* surface = scene->CreateObject("ground")->AddComponent<NavSurface>();
+    surface->SetGroundSize({field.Width, field.Length});
+    surface->Settings().agentRadius = field.AgentRadius;
+    int towers = 0;
+    for (float mirror : {1.0f, -1.0f}) {
+        for (int r = 0; r < field.Rows; ++r) {
+            for (int c = 0; c < field.Columns; ++c) {
+                GameObject* t = scene->CreateObject("tower");
+                const float x =
+                    (static_cast<float>(c) - 0.5f * static_cast<float>(field.Columns - 1)) *
+                    field.CellSize;
+                t->GetTransform()->SetPosition(
+                    {x, 0, mirror * (field.FirstRowZ + field.CellSize * static_cast<float>(r))});
+                auto* m = t->AddComponent<NavModifier>();
+                m->SetCenter({0, 1, 0});
+                m->SetSize({field.TowerFootprint, 2, field.TowerFootprint});
+                ++towers;
+            }
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(surface->BuildNavMesh());
+    // With every cell taken the far end cannot be reached: the row blocks.
+    NavPath path;
+    surface->CalculatePath({0, 0, -0.5f * field.Length + 1.0f}, {0, 0, 0.5f * field.Length - 1.0f},
+                           path);
+    state.counters["towers"] = towers;
+    state.counters["polygons"] = surface->PolygonCount();
+    state.counters["blocked"] = path.Status() == NavPathStatus::Partial ? 1 : 0;
+}
+BENCHMARK(BM_NavRebuildShippedField)->Unit(benchmark::kMillisecond);
 
 // Start points near the player's end and goals near the opponent's, fixed by a seed.
 std::vector<std::pair<glm::vec3, glm::vec3>> Queries(int n) {

@@ -134,9 +134,30 @@ TEST_F(WindowedGameTest, ScriptedTapsShowInTheScreenshots) {
     EXPECT_TRUE(Near(after.AtCanvas(b.x + 30, b.y + 20), {1.0f, 0.76f, 0.2f, 1}));
     // The VS banner, drawn through the UI tree, darkens the field where it lies.
     const glm::ivec3 banner = before.AtCanvas(320, 700);
-    EXPECT_LT(banner.r + banner.g + banner.b, 300) << banner.r << " " << banner.g << " " << banner.b;
+    EXPECT_LT(banner.r + banner.g + banner.b, 300)
+        << banner.r << " " << banner.g << " " << banner.b;
     // The sky at the top corner is the camera's clear colour: the 3-D view is there.
     EXPECT_TRUE(Near(before.AtCanvas(10, 260), {0.53f, 0.75f, 0.86f, 1}, 20));
+}
+
+TEST_F(WindowedGameTest, TheFirstLaunchShowsTheBattleFieldAndItsHud) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
+    const GameRun run =
+        Game("--scene Entry --ticks 40 --screenshot 30:'" + (dir / "battle.png").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Image img = Load(dir / "battle.png");
+    ASSERT_EQ(img.w, 540);
+    ASSERT_EQ(img.h, 960);
+    // The opponent's coral strip on top, the player's teal strip below the field.
+    const glm::ivec3 top = img.AtCanvas(540, 100), bottom = img.AtCanvas(400, 1460);
+    EXPECT_GT(top.r, top.g + 60) << top.r << " " << top.g << " " << top.b;
+    EXPECT_GT(bottom.g, bottom.r + 60) << bottom.r << " " << bottom.g << " " << bottom.b;
+    // The wooden counter beside the far cells: warm, not the sky's blue.
+    const glm::ivec3 wood = img.AtCanvas(120, 600);
+    EXPECT_GT(wood.r, wood.b + 60) << wood.r << " " << wood.g << " " << wood.b;
+    // The VS banner darkens the field across the middle while the match waits.
+    const glm::ivec3 banner = img.AtCanvas(1000, 840);
+    EXPECT_LT(2 * (banner.r + banner.g + banner.b), wood.r + wood.g + wood.b);
 }
 
 TEST_F(WindowedGameTest, BadCommandLinesAndScriptsAreNamed) {
