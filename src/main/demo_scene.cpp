@@ -94,19 +94,26 @@ void BuildTowers(Scene& s, MeshCache& m) {
         std::string_view kind;
         Side side;
         int row, col;
+        int stage = 1;
     };
-    const Place places[] = {{"Axe", Side::Player, 0, 0},     {"Grill", Side::Player, 1, 1},
-                            {"Wok", Side::Player, 2, 2},     {"Plate", Side::Player, 1, 3},
-                            {"Stick", Side::Player, 0, 4},   {"Grill", Side::Opponent, 1, 0},
-                            {"Plate", Side::Opponent, 2, 2}, {"Axe", Side::Opponent, 1, 4}};
+    // The player's left column shows the cleaver's stages front to back, the opponent's
+    // middle row the grill's left to right.
+    const Place places[] = {{"Axe", Side::Player, 0, 0},        {"Axe", Side::Player, 1, 0, 2},
+                            {"Axe", Side::Player, 2, 0, 3},     {"Grill", Side::Player, 1, 1, 2},
+                            {"Wok", Side::Player, 2, 2, 3},     {"Plate", Side::Player, 1, 3, 2},
+                            {"Stick", Side::Player, 0, 4, 3},   {"Grill", Side::Opponent, 1, 0},
+                            {"Grill", Side::Opponent, 1, 1, 2}, {"Grill", Side::Opponent, 1, 3, 3},
+                            {"Axe", Side::Opponent, 1, 4, 2},   {"Plate", Side::Opponent, 2, 2, 3},
+                            {"Wok", Side::Opponent, 0, 3, 2},   {"Stick", Side::Opponent, 2, 4}};
     for (const Place& p : places) {
         const int side = p.side == Side::Player ? 0 : 1;
-        const std::string name = (side == 0 ? "" : "Enemy") + std::string(p.kind);
+        const std::string name = (side == 0 ? "" : "Enemy") + std::string(p.kind) +
+                                 (p.stage > 1 ? std::to_string(p.stage) : "");
         GameObject* tower = Root(s, name, vec3(kCellX[p.col], 0.1f, kCellZ[side][p.row]),
                                  side == 0 ? 0.0f : 180.0f);
         tower->GetTransform()->SetLocalScale(vec3(1.35f));
         ModelBuilder b(m, tower);
-        models::BuildTower(b, p.kind, p.side);
+        models::BuildTower(b, p.kind, p.side, p.stage);
         auto* shadow = tower->AddComponent<BlobShadow>();
         shadow->_radius = 1.2f;
         tower->AddComponent<DemoTapFlash>();

@@ -1,5 +1,7 @@
 #include "content/models/toy_models.h"
 
+#include <cmath>
+
 namespace ps::models {
 
 namespace {
@@ -124,73 +126,160 @@ void Tomato(ModelBuilder& b) {
     Face(b, vec3(0.0f, 0.42f, 0.38f), 1.0f);
 }
 
-// A round pedestal in the side's colour; the opponent's has pointed pennants.
-void Pedestal(ModelBuilder& b, Side side) {
+const vec4 kGold{1.0f, 0.76f, 0.2f, 1.0f};
+
+// How high the tool stands at each stage: later stages sit on a taller plinth.
+constexpr float kLift[4] = {0.0f, 0.0f, 0.2f, 0.36f};
+
+// A round pedestal in the side's colour; the opponent's has pointed pennants. From stage 2 it
+// stands on a white plinth ringed with studs (round for the player, pointed for the opponent);
+// stage 3 adds gold trim and taller pennants.
+void Pedestal(ModelBuilder& b, Side side, int stage) {
     MeshCache& m = b.Meshes();
-    b.Part("Pedestal", m.Cylinder(), SideColor(side), vec3(0.0f, 0.1f, 0.0f),
+    const float lift = kLift[stage];
+    if (stage >= 2) {
+        b.Part("Plinth", m.Cylinder(), kWhite, vec3(0.0f, lift * 0.5f, 0.0f),
+               vec3(1.36f, lift, 1.36f));
+        for (int i = 0; i < 6; ++i) {
+            const float a = glm::radians(60.0f * static_cast<float>(i) + 30.0f);
+            const vec3 at(0.66f * std::sin(a), lift * 0.5f, 0.66f * std::cos(a));
+            const vec4 stud = stage == 3 ? kGold : SideColor(side);
+            if (side == Side::Player) {
+                b.Part("Stud", m.Sphere(), stud, at, vec3(0.14f));
+            } else {
+                b.Part("Stud", m.Cone(), stud, at + vec3(0.0f, 0.02f, 0.0f),
+                       vec3(0.12f, 0.16f, 0.12f));
+            }
+        }
+    }
+    b.Part("Pedestal", m.Cylinder(), SideColor(side), vec3(0.0f, lift + 0.1f, 0.0f),
            vec3(1.3f, 0.2f, 1.3f));
-    b.Part("PedestalTop", m.Cylinder(), kWhite, vec3(0.0f, 0.21f, 0.0f), vec3(1.1f, 0.04f, 1.1f));
+    b.Part("PedestalTop", m.Cylinder(), kWhite, vec3(0.0f, lift + 0.21f, 0.0f),
+           vec3(1.1f, 0.04f, 1.1f));
+    if (stage == 3) {
+        b.Part("Trim", m.Torus(0.45f, 0.04f), kGold, vec3(0.0f, lift + 0.2f, 0.0f), vec3(1.42f));
+    }
     if (side == Side::Opponent) {
+        const float tall = stage == 3 ? 0.7f : 0.5f;
         for (float x : {-0.62f, 0.62f}) {
-            b.Part("Pennant", m.Cone(), kCoral, vec3(x, 0.45f, 0.0f), vec3(0.14f, 0.5f, 0.14f));
+            b.Part("Pennant", m.Cone(), stage == 3 ? kGold : kCoral,
+                   vec3(x, lift + 0.2f + tall * 0.5f, 0.0f), vec3(0.14f, tall, 0.14f));
         }
     }
 }
 
-void Axe(ModelBuilder& b) {
+// One cleaver on a pivot leaning by `lean` degrees; `flip` mirrors it so two can cross.
+void Cleaver(ModelBuilder& b, float lean, float flip, int stage) {
     MeshCache& m = b.Meshes();
     GameObject* tool = b.Pivot("Cleaver", vec3(0.0f, 0.25f, 0.0f));
-    tool->GetTransform()->SetLocalRotation(EulerDegrees(vec3(0.0f, 0.0f, -12.0f)));
+    tool->GetTransform()->SetLocalRotation(EulerDegrees(vec3(0.0f, 0.0f, lean)));
+    const vec4 edge = stage == 3 ? kGold : vec4(0.93f, 0.95f, 0.97f, 1.0f);
     b.Part("Handle", m.Cylinder(), kWood, vec3(0.0f, 0.45f, 0.0f), vec3(0.13f, 0.9f, 0.13f),
            vec3(0.0f), tool);
-    b.Part("Blade", m.RoundedBox(vec3(0.75f, 0.6f, 0.08f), 0.05f), kSteel, vec3(0.28f, 1.12f, 0.0f),
-           vec3(1.0f), vec3(0.0f), tool);
-    b.Part("Edge", m.Box(), vec4(0.93f, 0.95f, 0.97f, 1.0f), vec3(0.28f, 0.81f, 0.0f),
-           vec3(0.76f, 0.05f, 0.05f), vec3(0.0f), tool);
-    b.Part("Rivet", m.Sphere(), kIron, vec3(0.0f, 1.2f, 0.05f), vec3(0.09f), vec3(0.0f), tool);
+    b.Part("Blade", m.RoundedBox(vec3(0.75f, 0.6f, 0.08f), 0.05f), kSteel,
+           vec3(0.28f * flip, 1.12f, 0.0f), vec3(1.0f), vec3(0.0f), tool);
+    b.Part("Edge", m.Box(), edge, vec3(0.28f * flip, 0.81f, 0.0f), vec3(0.76f, 0.05f, 0.05f),
+           vec3(0.0f), tool);
+    b.Part("Rivet", m.Sphere(), stage == 3 ? kGold : kIron, vec3(0.0f, 1.2f, 0.05f), vec3(0.09f),
+           vec3(0.0f), tool);
+    if (stage == 3) {
+        b.Part("Collar", m.Torus(0.4f, 0.08f), kGold, vec3(0.0f, 0.1f, 0.0f), vec3(0.22f),
+               vec3(0.0f), tool);
+    }
 }
 
-void Grill(ModelBuilder& b) {
+// One cleaver; two crossed from stage 2, gilded at stage 3 with a gold knob between them.
+void Axe(ModelBuilder& b, int stage) {
+    if (stage == 1) {
+        Cleaver(b, -12.0f, 1.0f, stage);
+        return;
+    }
+    Cleaver(b, -15.0f, 1.0f, stage);
+    Cleaver(b, 15.0f, -1.0f, stage);
+    b.Part("Knot", b.Meshes().Sphere(), stage == 3 ? kGold : kSteel, vec3(0.0f, 0.35f, 0.05f),
+           vec3(0.26f));
+}
+
+// From stage 2 sausages sizzle on the bars and a chimney puffs at the back; stage 3 adds gold
+// handles and a gold chimney cap.
+void Grill(ModelBuilder& b, int stage) {
     MeshCache& m = b.Meshes();
+    const float legs = stage == 1 ? 0.0f : 0.12f;
     for (float x : {-0.35f, 0.35f}) {
         for (float z : {-0.25f, 0.25f}) {
-            b.Part("Leg", m.Cylinder(), kIron, vec3(x, 0.45f, z), vec3(0.07f, 0.5f, 0.07f));
+            b.Part("Leg", m.Cylinder(), kIron, vec3(x, 0.45f + legs * 0.5f, z),
+                   vec3(0.07f, 0.5f + legs, 0.07f));
         }
     }
-    b.Part("Basin", m.RoundedBox(vec3(1.0f, 0.35f, 0.75f), 0.12f), kIron, vec3(0.0f, 0.8f, 0.0f));
+    const float y = legs;
+    b.Part("Basin", m.RoundedBox(vec3(1.0f, 0.35f, 0.75f), 0.12f), kIron,
+           vec3(0.0f, 0.8f + y, 0.0f));
     b.Part("Coals", m.RoundedBox(vec3(0.85f, 0.08f, 0.6f), 0.03f), vec4(1.0f, 0.45f, 0.1f, 1.0f),
-           vec3(0.0f, 0.96f, 0.0f))
+           vec3(0.0f, 0.96f + y, 0.0f))
         ->GetMaterial()
         .emission = 0.7f;
     for (int i = 0; i < 5; ++i) {
-        b.Part("Bar", m.Cylinder(), kSteel, vec3(-0.36f + 0.18f * i, 1.02f, 0.0f),
-               vec3(0.04f, 0.76f, 0.04f), vec3(90.0f, 0.0f, 0.0f));
+        b.Part("Bar", m.Cylinder(), stage == 3 ? kGold : kSteel,
+               vec3(-0.36f + 0.18f * i, 1.02f + y, 0.0f), vec3(0.04f, 0.76f, 0.04f),
+               vec3(90.0f, 0.0f, 0.0f));
+    }
+    if (stage == 1) return;
+    const vec4 meat{0.72f, 0.33f, 0.24f, 1.0f};
+    for (float x : {-0.2f, 0.2f}) {
+        b.Part("Sausage", m.Capsule(0.28f, 1.1f), meat, vec3(x, 1.1f + y, 0.0f),
+               vec3(0.45f, 0.5f, 0.45f), vec3(90.0f, 0.0f, 0.0f));
+    }
+    b.Part("Chimney", m.Cylinder(), kIron, vec3(0.32f, 1.3f + y, -0.3f), vec3(0.14f, 0.6f, 0.14f));
+    if (stage == 3) {
+        b.Part("Cap", m.Cone(), kGold, vec3(0.32f, 1.7f + y, -0.3f), vec3(0.26f, 0.2f, 0.26f));
+        for (float x : {-0.6f, 0.6f}) {
+            b.Part("Grip", m.Torus(0.4f, 0.08f), kGold, vec3(x, 0.85f + y, 0.0f), vec3(0.3f),
+                   vec3(90.0f, 0.0f, 0.0f));
+        }
     }
 }
 
-void Plate(ModelBuilder& b) {
+// Five plates, seven from stage 2; stage 3 rims them in gold and crowns the stack with a dome.
+void Plate(ModelBuilder& b, int stage) {
     MeshCache& m = b.Meshes();
-    const vec4 rim{0.45f, 0.7f, 0.85f, 1.0f};
-    for (int i = 0; i < 5; ++i) {
+    const vec4 rim = stage == 3 ? kGold : vec4(0.45f, 0.7f, 0.85f, 1.0f);
+    const int count = stage == 1 ? 5 : 7;
+    for (int i = 0; i < count; ++i) {
         const float y = 0.3f + 0.11f * i;
         const float dx = (i % 2 ? 0.04f : -0.03f);
         b.Part("Plate", m.Cylinder(), kWhite, vec3(dx, y, 0.0f), vec3(0.95f, 0.06f, 0.95f));
         b.Part("Rim", m.Torus(0.45f, 0.04f), rim, vec3(dx, y + 0.03f, 0.0f), vec3(1.0f));
     }
-    b.Part("Top", m.Cylinder(), vec4(0.95f, 0.9f, 0.8f, 1.0f), vec3(0.0f, 0.89f, 0.0f),
+    const float top = 0.89f + 0.11f * (count - 5);
+    b.Part("Top", m.Cylinder(), vec4(0.95f, 0.9f, 0.8f, 1.0f), vec3(0.0f, top, 0.0f),
            vec3(0.5f, 0.02f, 0.5f));
+    if (stage == 3) {
+        b.Part("Dome", m.Sphere(), kSteel, vec3(0.0f, top, 0.0f), vec3(0.7f, 0.5f, 0.7f));
+        b.Part("Knob", m.Sphere(), kGold, vec3(0.0f, top + 0.27f, 0.0f), vec3(0.16f));
+    }
 }
 
-void Stick(ModelBuilder& b) {
+// Three skewers in a cup; five from stage 2 in a taller cup; stage 3 gilds the cup's band and
+// tips every skewer with gold.
+void Stick(ModelBuilder& b, int stage) {
     MeshCache& m = b.Meshes();
-    b.Part("Cup", m.Cylinder(), vec4(0.88f, 0.76f, 0.55f, 1.0f), vec3(0.0f, 0.45f, 0.0f),
-           vec3(0.55f, 0.45f, 0.55f));
+    const float cup = stage == 1 ? 0.45f : 0.55f;
+    b.Part("Cup", m.Cylinder(), vec4(0.88f, 0.76f, 0.55f, 1.0f), vec3(0.0f, cup, 0.0f),
+           vec3(0.55f, cup, 0.55f));
+    if (stage >= 2) {
+        b.Part("Band", m.Torus(0.4f, 0.08f), stage == 3 ? kGold : vec4(0.4f, 0.7f, 0.3f, 1.0f),
+               vec3(0.0f, cup * 1.5f, 0.0f), vec3(0.62f));
+    }
     const vec4 bits[] = {
         {0.92f, 0.25f, 0.2f, 1.0f}, {0.98f, 0.85f, 0.3f, 1.0f}, {0.4f, 0.7f, 0.3f, 1.0f}};
-    const float lean[3] = {-14.0f, 0.0f, 14.0f};
-    for (int s = 0; s < 3; ++s) {
-        GameObject* stick = b.Pivot("Skewer", vec3(0.0f, 0.5f, 0.0f));
-        stick->GetTransform()->SetLocalRotation(EulerDegrees(vec3(0.0f, 40.0f * s, lean[s])));
+    const int sticks = stage == 1 ? 3 : 5;
+    const float lean1[3] = {-14.0f, 0.0f, 14.0f};
+    const float lean2[5] = {-20.0f, -10.0f, 0.0f, 10.0f, 20.0f};
+    for (int s = 0; s < sticks; ++s) {
+        GameObject* stick = b.Pivot("Skewer", vec3(0.0f, 0.5f + (cup - 0.45f) * 2.0f, 0.0f));
+        const float lean = stage == 1 ? lean1[s] : lean2[s];
+        const float turn = stage == 1 ? 40.0f * s : 72.0f * s;
+        stick->GetTransform()->SetLocalRotation(EulerDegrees(vec3(0.0f, turn, lean)));
         b.Part("Stick", m.Cylinder(), kWood, vec3(0.0f, 0.65f, 0.0f), vec3(0.05f, 1.3f, 0.05f),
                vec3(0.0f), stick);
         for (int k = 0; k < 3; ++k) {
@@ -198,23 +287,46 @@ void Stick(ModelBuilder& b) {
                    vec3(0.0f, 0.55f + 0.22f * k, 0.0f), vec3(0.2f), vec3(0.0f, 30.0f * k, 0.0f),
                    stick);
         }
+        if (stage == 3) {
+            b.Part("Tip", m.Sphere(), kGold, vec3(0.0f, 1.32f, 0.0f), vec3(0.1f), vec3(0.0f),
+                   stick);
+        }
     }
 }
 
-void Wok(ModelBuilder& b) {
+// From stage 2 a loop handle opposite the long one and a ring of flames; stage 3 gilds the rim
+// and the handles and sends up steam.
+void Wok(ModelBuilder& b, int stage) {
     MeshCache& m = b.Meshes();
+    const vec4 flame{1.0f, 0.55f, 0.15f, 1.0f};
     b.Part("Stand", m.Torus(0.4f, 0.08f), kIron, vec3(0.0f, 0.3f, 0.0f), vec3(0.9f));
     b.Part("Bowl", m.Sphere(), kIron, vec3(0.0f, 0.58f, 0.0f), vec3(1.2f, 0.5f, 1.2f));
-    b.Part("Rim", m.Torus(0.45f, 0.05f), vec4(0.35f, 0.36f, 0.4f, 1.0f), vec3(0.0f, 0.78f, 0.0f),
-           vec3(1.18f));
+    b.Part("Rim", m.Torus(0.45f, 0.05f), stage == 3 ? kGold : vec4(0.35f, 0.36f, 0.4f, 1.0f),
+           vec3(0.0f, 0.78f, 0.0f), vec3(1.18f));
     b.Part("Food", m.Sphere(), vec4(0.98f, 0.6f, 0.2f, 1.0f), vec3(0.0f, 0.8f, 0.0f),
            vec3(0.8f, 0.14f, 0.8f));
     b.Part("Handle", m.Cylinder(), kWood, vec3(0.85f, 0.86f, 0.0f), vec3(0.1f, 0.6f, 0.1f),
            vec3(0.0f, 0.0f, 75.0f));
-    b.Part("Flame", m.Cone(), vec4(1.0f, 0.55f, 0.15f, 1.0f), vec3(0.0f, 0.3f, 0.0f),
-           vec3(0.35f, 0.3f, 0.35f))
+    b.Part("Flame", m.Cone(), flame, vec3(0.0f, 0.3f, 0.0f), vec3(0.35f, 0.3f, 0.35f))
         ->GetMaterial()
         .emission = 0.8f;
+    if (stage == 1) return;
+    b.Part("Loop", m.Torus(0.4f, 0.08f), stage == 3 ? kGold : kIron, vec3(-0.7f, 0.8f, 0.0f),
+           vec3(0.35f), vec3(90.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 3; ++i) {
+        const float a = glm::radians(120.0f * static_cast<float>(i));
+        b.Part("Flame", m.Cone(), flame, vec3(0.24f * std::sin(a), 0.26f, 0.24f * std::cos(a)),
+               vec3(0.2f, 0.26f, 0.2f))
+            ->GetMaterial()
+            .emission = 0.8f;
+    }
+    if (stage == 3) {
+        b.Part("HandleCap", m.Sphere(), kGold, vec3(1.14f, 0.94f, 0.0f), vec3(0.16f));
+        const vec3 puffs[] = {{-0.15f, 1.05f, 0.1f}, {0.12f, 1.25f, -0.05f}, {-0.05f, 1.45f, 0.0f}};
+        for (const vec3& p : puffs) {
+            b.Part("Steam", m.Sphere(), vec4(1.0f), p, vec3(0.22f));
+        }
+    }
 }
 
 }  // namespace
@@ -223,16 +335,28 @@ glm::vec4 SideColor(Side side) {
     return side == Side::Player ? kTeal : kCoral;
 }
 
-bool BuildTower(ModelBuilder& b, std::string_view kind, Side side) {
-    void (*build)(ModelBuilder&) = kind == "Axe"     ? Axe
-                                   : kind == "Grill" ? Grill
-                                   : kind == "Plate" ? Plate
-                                   : kind == "Stick" ? Stick
-                                   : kind == "Wok"   ? Wok
-                                                     : nullptr;
-    if (!build) return false;
-    Pedestal(b, side);
-    build(b);
+int TowerStageFor(int mergeLevel, int levelFirst, int levelSecond) {
+    if (mergeLevel >= levelSecond) return 3;
+    if (mergeLevel >= levelFirst) return 2;
+    return 1;
+}
+
+bool BuildTower(ModelBuilder& b, std::string_view kind, Side side, int stage) {
+    void (*build)(ModelBuilder&, int) = kind == "Axe"     ? Axe
+                                        : kind == "Grill" ? Grill
+                                        : kind == "Plate" ? Plate
+                                        : kind == "Stick" ? Stick
+                                        : kind == "Wok"   ? Wok
+                                                          : nullptr;
+    if (!build || stage < 1 || stage > kTowerStages) return false;
+    Pedestal(b, side, stage);
+    if (stage == 1) {
+        build(b, stage);
+    } else {
+        // The tool stands on top of the plinth.
+        ModelBuilder raised(b.Meshes(), b.Pivot("Raised", vec3(0.0f, kLift[stage], 0.0f)));
+        build(raised, stage);
+    }
     return true;
 }
 

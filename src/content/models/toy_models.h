@@ -20,8 +20,15 @@ inline constexpr std::string_view kUnitKinds[] = {"Cheese",  "Cucumber", "Egg", 
 // The side colours: teal for the player, coral for the opponent.
 glm::vec4 SideColor(Side side);
 
-// False (and nothing built) for an unknown kind.
-bool BuildTower(ModelBuilder& b, std::string_view kind, Side side);
+// Towers have three looks, each grander than the last: stage 1 as placed, 2 and 3 once merged
+// up to the card's LevelToChangeVisualFirst and LevelToChangeVisualSecond.
+inline constexpr int kTowerStages = 3;
+
+// The visual stage (1..3) of a tower at `mergeLevel`.
+int TowerStageFor(int mergeLevel, int levelFirst, int levelSecond);
+
+// False (and nothing built) for an unknown kind or a stage outside 1..kTowerStages.
+bool BuildTower(ModelBuilder& b, std::string_view kind, Side side, int stage = 1);
 bool BuildUnit(ModelBuilder& b, std::string_view kind, Side side);
 void BuildCastle(ModelBuilder& b, Side side);
 
