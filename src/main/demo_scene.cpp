@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "content/models/field_visuals.h"
 #include "content/models/toy_models.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -46,12 +47,7 @@ GameObject* Root(Scene& s, const std::string& name, vec3 position, float yaw = 0
 void BuildField(Scene& s, MeshCache& m) {
     GameObject* field = Root(s, "Field", vec3(0.0f));
     ModelBuilder b(m, field);
-    b.Part("Counter", m.Box(), vec4(0.8f, 0.58f, 0.38f, 1.0f), vec3(0.0f, -0.3f, 14.0f),
-           vec3(16.0f, 0.6f, 48.0f));
-    for (int i = 0; i < 8; ++i) {
-        b.Part("Plank", m.Box(), vec4(0.7f, 0.49f, 0.31f, 1.0f),
-               vec3(-7.0f + 2.0f * i, 0.0f, 14.0f), vec3(0.06f, 0.02f, 48.0f));
-    }
+    AddCounterTop(b, glm::vec2(0.0f, 14.0f), glm::vec2(16.0f, 48.0f));
     for (int k = 0; k < 16; ++k) {
         for (int col = 0; col < 2; ++col) {
             const bool light = (k + col) % 2 == 0;

@@ -23,13 +23,7 @@ const vec4 kPlayerCell{0.62f, 0.86f, 0.84f, 1.0f};
 const vec4 kEnemyCell{0.98f, 0.74f, 0.68f, 1.0f};
 
 void AddGround(ModelBuilder& b, MeshCache& m, const FieldLayout& f) {
-    const float width = f.Width + 8.0f, length = f.Length + 16.0f;
-    b.Part("Counter", m.Box(), kCounter, vec3(0.0f, -0.3f, 0.0f), vec3(width, 0.6f, length));
-    const int planks = static_cast<int>(width / 2.0f);
-    for (int i = 1; i < planks; ++i) {
-        b.Part("Plank", m.Box(), kPlank, vec3(-0.5f * width + 2.0f * i, 0.0f, 0.0f),
-               vec3(0.06f, 0.02f, length));
-    }
+    AddCounterTop(b, glm::vec2(0.0f), glm::vec2(f.Width + 8.0f, f.Length + 16.0f));
     // A chequered lane between the two build grids, where the units meet.
     const float tile = f.CellSize * 0.5f;
     const float gap = f.FrontRowZ() + 0.5f * f.CellSize;  // player's front edge (negative z)
@@ -74,6 +68,17 @@ void AddCastle(Scene& scene, MeshCache& m, const char* name, models::Side side, 
     models::BuildCastle(b, side);
 }
 }  // namespace
+
+void AddCounterTop(ModelBuilder& b, glm::vec2 centre, glm::vec2 size) {
+    MeshCache& m = b.Meshes();
+    b.Part("Counter", m.Box(), kCounter, vec3(centre.x, -0.3f, centre.y),
+           vec3(size.x, 0.6f, size.y));
+    const int planks = static_cast<int>(size.x / 2.0f);
+    for (int i = 0; i < planks; ++i) {
+        const float x = centre.x - 0.5f * size.x + 1.0f + 2.0f * static_cast<float>(i);
+        b.Part("Plank", m.Box(), kPlank, vec3(x, 0.0f, centre.y), vec3(0.06f, 0.02f, size.y));
+    }
+}
 
 void AddFieldVisuals(Scene& scene, const FieldLayout& field, MeshCache& meshes) {
     GameObject* sun = scene.CreateObject("Sun");

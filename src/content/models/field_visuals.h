@@ -3,12 +3,20 @@
 // part in the rules (the bases, cells and ground have their own objects).
 #pragma once
 
+#include <glm/glm.hpp>
+
 namespace ps {
+
+class ModelBuilder;
 
 struct FieldLayout;
 class MeshCache;
 class Scene;
 
 void AddFieldVisuals(Scene& scene, const FieldLayout& field, MeshCache& meshes);
+
+// The wooden counter top: a slab whose upper face is at y = 0, centred at `centre` (x, z), with
+// plank seams every 2 units across its width.
+void AddCounterTop(ModelBuilder& b, glm::vec2 centre, glm::vec2 size);
 
 }  // namespace ps
