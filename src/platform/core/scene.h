@@ -51,7 +51,6 @@ public:
     void RunUpdates();
     void FlushDestroys();
     void DestroyAll();
-    bool HasPendingDestroys() const { return !_destroyQueue.empty(); }
     // Every active, enabled component (Transforms excluded), in creation order.
     template <class F>
     void ForEachActiveComponent(F&& f);

@@ -32,7 +32,6 @@ public:
     bool LoadSceneNow(std::string_view name);
     // Frame phase 7.
     void ApplyPendingLoad();
-    bool HasPendingLoad() const { return !_pending.empty(); }
 
     Scene* ActiveScene() const { return _active.get(); }
     Scene& PersistentScene() { return *_persistent; }
