@@ -1,18 +1,18 @@
-// The match spine on the shipped content: a whole 3-minute battle headless, from scene load to
-// the result (bases untouched, so the countdown decides), and heap allocations per running tick.
+// The match on the shipped content, in the engine the game runs (every system installed, null
+// renderer and audio): a whole 3-minute battle headless, from scene load to the result (bases
+// untouched, so the countdown decides), and heap allocations per running tick.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "alloc_counter.h"
-#include "app/game_loop_manager.h"
-#include "app/game_scenes.h"
-#include "app/scene_names.h"
 #include "content/content.h"
+#include "match/game_loop_manager.h"
+#include "match/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
-#include "platform/tween/tween.h"
+#include "support/game_engine.h"
 
 namespace {
 
@@ -27,11 +27,10 @@ const ps::Content& ShippedContent() {
 
 struct Battle {
     std::unique_ptr<ps::Store> store = ps::Store::OpenInMemory();
-    ps::Engine engine;
-    explicit Battle(const ps::Content& content) {
-        engine.SetStore(store.get());
-        engine.AddSystem(std::make_unique<ps::TweenSystem>(engine));
-        ps::RegisterGameScenes(engine.Scenes(), content);
+    std::unique_ptr<ps::Engine> game;
+    ps::Engine& engine;
+    explicit Battle(const ps::Content& content)
+        : game(ps::test::MakeGameEngine(content, {store.get(), {}, 0})), engine(*game) {
         engine.Scenes().LoadSceneNow(ps::kBattleScene);
         engine.Tick();
         ps::GameLoopManager::Instance->SetGameStart();

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "app/game_loop_manager.h"
-#include "economy/resource_manager.h"
+#include "match/game_loop_manager.h"
+#include "match/resource_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"

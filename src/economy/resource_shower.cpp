@@ -1,7 +1,7 @@
 #include "economy/resource_shower.h"
 
 #include "economy/passive_income_manager.h"
-#include "economy/resource_manager.h"
+#include "match/resource_manager.h"
 #include "platform/core/transform.h"
 #include "platform/tween/shortcuts.h"
 

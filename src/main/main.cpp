@@ -18,7 +18,7 @@
 #include "content/check_content_command.h"
 #include "content/content.h"
 #include "main/demo_scene.h"
-#include "main/entry_scene.h"
+#include "scenes/entry_scene.h"
 #include "main/game_setup.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

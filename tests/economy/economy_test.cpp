@@ -1,11 +1,11 @@
 // Match banks, passive income, the balance labels and the persistent currency, in the battle
 // and menu scenes.
-#include "../app/game_fixture.h"
-#include "economy/global_resource_manager.h"
 #include "economy/passive_income_manager.h"
-#include "economy/resource_manager.h"
+#include "match/global_resource_manager.h"
+#include "match/resource_manager.h"
 #include "platform/core/transform.h"
 #include "platform/tween/tween.h"
+#include "support/game_fixture.h"
 
 namespace ps::test {
 namespace {

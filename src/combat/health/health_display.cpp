@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "app/level_manager.h"
-#include "combat/health/health.h"
+#include "match/health.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <string>
-#include "combat/health/health.h"
+#include "match/health.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/palette.h"
+
 namespace ps::models {
 
 namespace {
@@ -9,10 +11,10 @@ namespace {
 using glm::vec3;
 using glm::vec4;
 
-const vec4 kTeal{0.16f, 0.68f, 0.66f, 1.0f};
-const vec4 kCoral{0.96f, 0.45f, 0.38f, 1.0f};
-const vec4 kWhite{0.97f, 0.96f, 0.93f, 1.0f};
-const vec4 kInk{0.12f, 0.1f, 0.1f, 1.0f};
+using palette::kCoral;
+using palette::kInk;
+using palette::kTeal;
+const vec4 kCream{0.97f, 0.96f, 0.93f, 1.0f};
 const vec4 kSteel{0.78f, 0.8f, 0.84f, 1.0f};
 const vec4 kIron{0.25f, 0.26f, 0.29f, 1.0f};
 const vec4 kWood{0.62f, 0.4f, 0.22f, 1.0f};
@@ -23,7 +25,7 @@ void Face(ModelBuilder& b, vec3 at, float size) {
     MeshCache& m = b.Meshes();
     for (float side : {-1.0f, 1.0f}) {
         const vec3 eye = at + vec3(side * 0.13f * size, 0.06f * size, 0.0f);
-        b.Part("Eye", m.Sphere(), kWhite, eye, vec3(0.17f * size));
+        b.Part("Eye", m.Sphere(), kCream, eye, vec3(0.17f * size));
         b.Part("Pupil", m.Sphere(), kInk, eye + vec3(0.0f, 0.0f, 0.07f * size), vec3(0.09f * size));
         b.Part("Cheek", m.Sphere(), kCheek, at + vec3(side * 0.22f * size, -0.08f * size, -0.02f),
                vec3(0.09f * size, 0.06f * size, 0.04f * size));
@@ -107,7 +109,7 @@ void Steak(ModelBuilder& b) {
     const vec4 meat{0.66f, 0.16f, 0.16f, 1.0f}, fat{0.98f, 0.9f, 0.85f, 1.0f};
     b.Part("Fat", m.RoundedBox(vec3(0.84f, 0.9f, 0.26f), 0.12f), fat, vec3(0.0f, 0.5f, -0.02f));
     b.Part("Body", m.RoundedBox(vec3(0.74f, 0.8f, 0.3f), 0.12f), meat, vec3(0.0f, 0.5f, 0.0f));
-    b.Part("Bone", m.Cylinder(), kWhite, vec3(0.3f, 0.55f, 0.17f), vec3(0.09f, 0.5f, 0.04f),
+    b.Part("Bone", m.Cylinder(), kCream, vec3(0.3f, 0.55f, 0.17f), vec3(0.09f, 0.5f, 0.04f),
            vec3(0.0f, 0.0f, -20.0f));
     Face(b, vec3(-0.05f, 0.55f, 0.16f), 0.95f);
 }
@@ -126,7 +128,7 @@ void Tomato(ModelBuilder& b) {
     Face(b, vec3(0.0f, 0.42f, 0.38f), 1.0f);
 }
 
-const vec4 kGold{1.0f, 0.76f, 0.2f, 1.0f};
+const vec4 kBrass{1.0f, 0.76f, 0.2f, 1.0f};
 
 // How high the tool stands at each stage: later stages sit on a taller plinth.
 constexpr float kLift[4] = {0.0f, 0.0f, 0.2f, 0.36f};
@@ -138,12 +140,12 @@ void Pedestal(ModelBuilder& b, Side side, int stage) {
     MeshCache& m = b.Meshes();
     const float lift = kLift[stage];
     if (stage >= 2) {
-        b.Part("Plinth", m.Cylinder(), kWhite, vec3(0.0f, lift * 0.5f, 0.0f),
+        b.Part("Plinth", m.Cylinder(), kCream, vec3(0.0f, lift * 0.5f, 0.0f),
                vec3(1.36f, lift, 1.36f));
         for (int i = 0; i < 6; ++i) {
             const float a = glm::radians(60.0f * static_cast<float>(i) + 30.0f);
             const vec3 at(0.66f * std::sin(a), lift * 0.5f, 0.66f * std::cos(a));
-            const vec4 stud = stage == 3 ? kGold : SideColor(side);
+            const vec4 stud = stage == 3 ? kBrass : SideColor(side);
             if (side == Side::Player) {
                 b.Part("Stud", m.Sphere(), stud, at, vec3(0.14f));
             } else {
@@ -154,15 +156,15 @@ void Pedestal(ModelBuilder& b, Side side, int stage) {
     }
     b.Part("Pedestal", m.Cylinder(), SideColor(side), vec3(0.0f, lift + 0.1f, 0.0f),
            vec3(1.3f, 0.2f, 1.3f));
-    b.Part("PedestalTop", m.Cylinder(), kWhite, vec3(0.0f, lift + 0.21f, 0.0f),
+    b.Part("PedestalTop", m.Cylinder(), kCream, vec3(0.0f, lift + 0.21f, 0.0f),
            vec3(1.1f, 0.04f, 1.1f));
     if (stage == 3) {
-        b.Part("Trim", m.Torus(0.45f, 0.04f), kGold, vec3(0.0f, lift + 0.2f, 0.0f), vec3(1.42f));
+        b.Part("Trim", m.Torus(0.45f, 0.04f), kBrass, vec3(0.0f, lift + 0.2f, 0.0f), vec3(1.42f));
     }
     if (side == Side::Opponent) {
         const float tall = stage == 3 ? 0.7f : 0.5f;
         for (float x : {-0.62f, 0.62f}) {
-            b.Part("Pennant", m.Cone(), stage == 3 ? kGold : kCoral,
+            b.Part("Pennant", m.Cone(), stage == 3 ? kBrass : kCoral,
                    vec3(x, lift + 0.2f + tall * 0.5f, 0.0f), vec3(0.14f, tall, 0.14f));
         }
     }
@@ -173,17 +175,17 @@ void Cleaver(ModelBuilder& b, float lean, float flip, int stage) {
     MeshCache& m = b.Meshes();
     GameObject* tool = b.Pivot("Cleaver", vec3(0.0f, 0.25f, 0.0f));
     tool->GetTransform()->SetLocalRotation(EulerDegrees(vec3(0.0f, 0.0f, lean)));
-    const vec4 edge = stage == 3 ? kGold : vec4(0.93f, 0.95f, 0.97f, 1.0f);
+    const vec4 edge = stage == 3 ? kBrass : vec4(0.93f, 0.95f, 0.97f, 1.0f);
     b.Part("Handle", m.Cylinder(), kWood, vec3(0.0f, 0.45f, 0.0f), vec3(0.13f, 0.9f, 0.13f),
            vec3(0.0f), tool);
     b.Part("Blade", m.RoundedBox(vec3(0.75f, 0.6f, 0.08f), 0.05f), kSteel,
            vec3(0.28f * flip, 1.12f, 0.0f), vec3(1.0f), vec3(0.0f), tool);
     b.Part("Edge", m.Box(), edge, vec3(0.28f * flip, 0.81f, 0.0f), vec3(0.76f, 0.05f, 0.05f),
            vec3(0.0f), tool);
-    b.Part("Rivet", m.Sphere(), stage == 3 ? kGold : kIron, vec3(0.0f, 1.2f, 0.05f), vec3(0.09f),
+    b.Part("Rivet", m.Sphere(), stage == 3 ? kBrass : kIron, vec3(0.0f, 1.2f, 0.05f), vec3(0.09f),
            vec3(0.0f), tool);
     if (stage == 3) {
-        b.Part("Collar", m.Torus(0.4f, 0.08f), kGold, vec3(0.0f, 0.1f, 0.0f), vec3(0.22f),
+        b.Part("Collar", m.Torus(0.4f, 0.08f), kBrass, vec3(0.0f, 0.1f, 0.0f), vec3(0.22f),
                vec3(0.0f), tool);
     }
 }
@@ -196,7 +198,7 @@ void Axe(ModelBuilder& b, int stage) {
     }
     Cleaver(b, -15.0f, 1.0f, stage);
     Cleaver(b, 15.0f, -1.0f, stage);
-    b.Part("Knot", b.Meshes().Sphere(), stage == 3 ? kGold : kSteel, vec3(0.0f, 0.35f, 0.05f),
+    b.Part("Knot", b.Meshes().Sphere(), stage == 3 ? kBrass : kSteel, vec3(0.0f, 0.35f, 0.05f),
            vec3(0.26f));
 }
 
@@ -219,7 +221,7 @@ void Grill(ModelBuilder& b, int stage) {
         ->GetMaterial()
         .emission = 0.7f;
     for (int i = 0; i < 5; ++i) {
-        b.Part("Bar", m.Cylinder(), stage == 3 ? kGold : kSteel,
+        b.Part("Bar", m.Cylinder(), stage == 3 ? kBrass : kSteel,
                vec3(-0.36f + 0.18f * i, 1.02f + y, 0.0f), vec3(0.04f, 0.76f, 0.04f),
                vec3(90.0f, 0.0f, 0.0f));
     }
@@ -231,9 +233,9 @@ void Grill(ModelBuilder& b, int stage) {
     }
     b.Part("Chimney", m.Cylinder(), kIron, vec3(0.32f, 1.3f + y, -0.3f), vec3(0.14f, 0.6f, 0.14f));
     if (stage == 3) {
-        b.Part("Cap", m.Cone(), kGold, vec3(0.32f, 1.7f + y, -0.3f), vec3(0.26f, 0.2f, 0.26f));
+        b.Part("Cap", m.Cone(), kBrass, vec3(0.32f, 1.7f + y, -0.3f), vec3(0.26f, 0.2f, 0.26f));
         for (float x : {-0.6f, 0.6f}) {
-            b.Part("Grip", m.Torus(0.4f, 0.08f), kGold, vec3(x, 0.85f + y, 0.0f), vec3(0.3f),
+            b.Part("Grip", m.Torus(0.4f, 0.08f), kBrass, vec3(x, 0.85f + y, 0.0f), vec3(0.3f),
                    vec3(90.0f, 0.0f, 0.0f));
         }
     }
@@ -242,12 +244,12 @@ void Grill(ModelBuilder& b, int stage) {
 // Five plates, seven from stage 2; stage 3 rims them in gold and crowns the stack with a dome.
 void Plate(ModelBuilder& b, int stage) {
     MeshCache& m = b.Meshes();
-    const vec4 rim = stage == 3 ? kGold : vec4(0.45f, 0.7f, 0.85f, 1.0f);
+    const vec4 rim = stage == 3 ? kBrass : vec4(0.45f, 0.7f, 0.85f, 1.0f);
     const int count = stage == 1 ? 5 : 7;
     for (int i = 0; i < count; ++i) {
         const float y = 0.3f + 0.11f * i;
         const float dx = (i % 2 ? 0.04f : -0.03f);
-        b.Part("Plate", m.Cylinder(), kWhite, vec3(dx, y, 0.0f), vec3(0.95f, 0.06f, 0.95f));
+        b.Part("Plate", m.Cylinder(), kCream, vec3(dx, y, 0.0f), vec3(0.95f, 0.06f, 0.95f));
         b.Part("Rim", m.Torus(0.45f, 0.04f), rim, vec3(dx, y + 0.03f, 0.0f), vec3(1.0f));
     }
     const float top = 0.89f + 0.11f * (count - 5);
@@ -255,7 +257,7 @@ void Plate(ModelBuilder& b, int stage) {
            vec3(0.5f, 0.02f, 0.5f));
     if (stage == 3) {
         b.Part("Dome", m.Sphere(), kSteel, vec3(0.0f, top, 0.0f), vec3(0.7f, 0.5f, 0.7f));
-        b.Part("Knob", m.Sphere(), kGold, vec3(0.0f, top + 0.27f, 0.0f), vec3(0.16f));
+        b.Part("Knob", m.Sphere(), kBrass, vec3(0.0f, top + 0.27f, 0.0f), vec3(0.16f));
     }
 }
 
@@ -267,7 +269,7 @@ void Stick(ModelBuilder& b, int stage) {
     b.Part("Cup", m.Cylinder(), vec4(0.88f, 0.76f, 0.55f, 1.0f), vec3(0.0f, cup, 0.0f),
            vec3(0.55f, cup, 0.55f));
     if (stage >= 2) {
-        b.Part("Band", m.Torus(0.4f, 0.08f), stage == 3 ? kGold : vec4(0.4f, 0.7f, 0.3f, 1.0f),
+        b.Part("Band", m.Torus(0.4f, 0.08f), stage == 3 ? kBrass : vec4(0.4f, 0.7f, 0.3f, 1.0f),
                vec3(0.0f, cup * 1.5f, 0.0f), vec3(0.62f));
     }
     const vec4 bits[] = {
@@ -288,7 +290,7 @@ void Stick(ModelBuilder& b, int stage) {
                    stick);
         }
         if (stage == 3) {
-            b.Part("Tip", m.Sphere(), kGold, vec3(0.0f, 1.32f, 0.0f), vec3(0.1f), vec3(0.0f),
+            b.Part("Tip", m.Sphere(), kBrass, vec3(0.0f, 1.32f, 0.0f), vec3(0.1f), vec3(0.0f),
                    stick);
         }
     }
@@ -301,7 +303,7 @@ void Wok(ModelBuilder& b, int stage) {
     const vec4 flame{1.0f, 0.55f, 0.15f, 1.0f};
     b.Part("Stand", m.Torus(0.4f, 0.08f), kIron, vec3(0.0f, 0.3f, 0.0f), vec3(0.9f));
     b.Part("Bowl", m.Sphere(), kIron, vec3(0.0f, 0.58f, 0.0f), vec3(1.2f, 0.5f, 1.2f));
-    b.Part("Rim", m.Torus(0.45f, 0.05f), stage == 3 ? kGold : vec4(0.35f, 0.36f, 0.4f, 1.0f),
+    b.Part("Rim", m.Torus(0.45f, 0.05f), stage == 3 ? kBrass : vec4(0.35f, 0.36f, 0.4f, 1.0f),
            vec3(0.0f, 0.78f, 0.0f), vec3(1.18f));
     b.Part("Food", m.Sphere(), vec4(0.98f, 0.6f, 0.2f, 1.0f), vec3(0.0f, 0.8f, 0.0f),
            vec3(0.8f, 0.14f, 0.8f));
@@ -311,7 +313,7 @@ void Wok(ModelBuilder& b, int stage) {
         ->GetMaterial()
         .emission = 0.8f;
     if (stage == 1) return;
-    b.Part("Loop", m.Torus(0.4f, 0.08f), stage == 3 ? kGold : kIron, vec3(-0.7f, 0.8f, 0.0f),
+    b.Part("Loop", m.Torus(0.4f, 0.08f), stage == 3 ? kBrass : kIron, vec3(-0.7f, 0.8f, 0.0f),
            vec3(0.35f), vec3(90.0f, 0.0f, 0.0f));
     for (int i = 0; i < 3; ++i) {
         const float a = glm::radians(120.0f * static_cast<float>(i));
@@ -321,7 +323,7 @@ void Wok(ModelBuilder& b, int stage) {
             .emission = 0.8f;
     }
     if (stage == 3) {
-        b.Part("HandleCap", m.Sphere(), kGold, vec3(1.14f, 0.94f, 0.0f), vec3(0.16f));
+        b.Part("HandleCap", m.Sphere(), kBrass, vec3(1.14f, 0.94f, 0.0f), vec3(0.16f));
         const vec3 puffs[] = {{-0.15f, 1.05f, 0.1f}, {0.12f, 1.25f, -0.05f}, {-0.05f, 1.45f, 0.0f}};
         for (const vec3& p : puffs) {
             b.Part("Steam", m.Sphere(), vec4(1.0f), p, vec3(0.22f));

@@ -2,10 +2,10 @@
 //
 //     template <class V> void Fields(V& v) { v("_fireRate", _fireRate); v("_target", _target); }
 //
-// That one list drives cloning (with references remapped into the copy), loading scene values
-// and the debug dump. PS_COMPONENT(Type) wires a class's list into the virtual hooks. A class
-// deriving from another component starts its list with `Base::Fields(v);`. Fields that are not
-// values (events, task slots, caches) stay off the list: a copy starts them fresh.
+// That one list drives cloning (with references remapped into the copy) and the debug dump.
+// PS_COMPONENT(Type) wires a class's list into the virtual hooks. A class deriving from another
+// component starts its list with `Base::Fields(v);`. Fields that are not values (events, task
+// slots, caches) stay off the list: a copy starts them fresh.
 #pragma once
 
 #include <functional>
@@ -30,21 +30,21 @@ using CloneMap = std::unordered_map<const Object*, Object*>;
 // An enum field seen as its integer value.
 struct EnumField {
     std::function<int()> get;
-    std::function<void(int)> set;
 };
 
-// A reference field seen without its target type: the target's identity and a way to bind.
+// A reference field seen without its target type: the target's identity.
 struct RefField {
     std::function<Object*()> get;
-    std::function<bool(Object*)> set;  // false when the object is not of the field's type
 };
 
-// Pointers to the field kinds a runtime visitor can read and write; anything else is `Other`.
+// Scene values are written by the scene builders straight into the fields (see the README), so
+// a runtime visitor only reads: pointers to the plain kinds, read-only views of enums and
+// references; anything else is `Other`.
 struct OtherField {};
 using FieldValue = std::variant<int*, float*, bool*, std::string*, glm::vec2*, glm::vec3*,
                                 glm::vec4*, glm::quat*, EnumField, RefField, OtherField>;
 
-// A runtime visitor over a component's fields (scene value loading, debug dump).
+// A runtime visitor over a component's fields (the debug dump).
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -99,17 +99,9 @@ FieldValue ToFieldValue(F& field) {
                   std::is_same_v<F, glm::quat>) {
         return &field;
     } else if constexpr (std::is_enum_v<F>) {
-        return EnumField{[&field] { return static_cast<int>(field); },
-                         [&field](int v) { field = static_cast<F>(v); }};
+        return EnumField{[&field] { return static_cast<int>(field); }};
     } else if constexpr (IsRef<F>::value) {
-        using T = std::remove_pointer_t<decltype(field.Raw())>;
-        return RefField{[&field]() -> Object* { return field.Get(); },
-                        [&field](Object* o) {
-                            T* typed = dynamic_cast<T*>(o);
-                            if (o && !typed) return false;
-                            field = Ref<T>(typed);
-                            return true;
-                        }};
+        return RefField{[&field]() -> Object* { return field.Get(); }};
     } else {
         return OtherField{};
     }

@@ -1,11 +1,11 @@
 // Health components of both sides, the base labels, the opponent bar and floating numbers.
-#include "combat/health/health.h"
-#include "../../app/game_fixture.h"
-#include "combat/health/dynamic_screen.h"
-#include "combat/health/floating_text.h"
+#include "match/health.h"
 #include "combat/health/health_display.h"
+#include "match/dynamic_screen.h"
+#include "match/floating_text.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "support/game_fixture.h"
 
 namespace ps::test {
 namespace {

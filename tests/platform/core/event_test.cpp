@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/event.h"
-#include "recorder.h"
+#include "support/recorder.h"
 
 namespace ps::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/core/debug_dump.h"
 #include "platform/core/scene.h"
-#include "recorder.h"
+#include "support/recorder.h"
 
 namespace ps::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/core/singleton.h"
 #include "platform/log/log.h"
-#include "recorder.h"
+#include "support/recorder.h"
 
 namespace ps::test {
 namespace {

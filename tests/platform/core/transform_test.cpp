@@ -2,7 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "recorder.h"
+#include "support/recorder.h"
 
 namespace ps::test {
 namespace {

@@ -1,0 +1,128 @@
+#include "match/game_loop_manager.h"
+
+#include <fmt/format.h>
+
+#include "app/match_trace.h"
+#include "content/records.h"
+#include "match/analytics_manager.h"
+#include "match/countdown.h"
+#include "match/global_resource_manager.h"
+#include "match/health.h"
+#include "match/level_manager.h"
+#include "match/resource_manager.h"
+#include "match/scene_names.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/graphic.h"
+
+namespace ps {
+
+void GameLoopManager::Awake() {
+    GetTime().SetTargetFrameRate(60);
+}
+
+int GameLoopManager::LevelForReport() const {
+    return LevelManager::Instance ? LevelManager::Instance->CurrentLevel() : 0;
+}
+
+void GameLoopManager::SetGameStart() {
+    if (_isGameStart) return;
+    _isGameStart = true;
+    if (_vs) _vs->SetActive(false);
+    UpdateTimer();
+    if (_timer) _timer->SetActive(true);
+    MatchTrace::Write(GetEngine(), "match_started",
+                      {{"level", LevelForReport()}, {"duration", _gameDuration}});
+    OnGameStart.Invoke();
+    if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnLevelStarted(LevelForReport());
+}
+
+void GameLoopManager::UpdateTimer() {
+    if (_timerText) _timerText->SetText(FormatCountdown(_gameDuration));
+    if (_gameDuration < 1) {
+        CheckResult();
+    } else if (!_countdown.IsRunning()) {
+        StartTimer();
+    }
+}
+
+void GameLoopManager::StartTimer() {
+    _countdown.Start(Timer(1.0f));
+}
+
+// One task for the whole countdown, re-armed in place each second, so a running match makes no
+// new task frame per step.
+Task GameLoopManager::Timer(float duration) {
+    while (_gameDuration >= 1) {
+        co_await WaitSeconds(duration);
+        _gameDuration -= 1;
+        TraceSecond();
+        UpdateTimer();
+    }
+}
+
+void GameLoopManager::CheckResult() {
+    _isGameEnd = true;
+    const float player = _player ? _player->Health() : 0.0f;
+    const float enemy = _enemy ? _enemy->Health() : 0.0f;
+    if (player > enemy) {
+        Win();
+    } else {
+        Lose();
+    }
+}
+
+void GameLoopManager::ShowResult(GameObject* screen, Text* label, float reward) {
+    if (label) label->SetText(fmt::format("{}", reward));
+    if (screen) screen->SetActive(true);
+    if (GlobalResourceManager::Instance) {
+        GlobalResourceManager::Instance->AddResource(reward, false);
+        MatchTrace::Write(
+            GetEngine(), "reward_paid",
+            {{"amount", reward}, {"balance", GlobalResourceManager::Instance->Resource()}});
+    }
+}
+
+void GameLoopManager::Win() {
+    OnGameEnd.Invoke();
+    _isGameEnd = true;
+    MatchTrace::Write(GetEngine(), "result", {{"result", "win"}, {"level", LevelForReport()}});
+    ShowResult(_winScreen.Get(), _winRewardText.Get(),
+               _currentLevelConfig ? _currentLevelConfig->WinReward : 0.0f);
+    if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnLevelCompleted(LevelForReport());
+    if (LevelManager::Instance) LevelManager::Instance->AddLevel();
+    GetTime().SetTimeScale(0.0f);
+}
+
+void GameLoopManager::Lose() {
+    OnGameEnd.Invoke();
+    _isGameEnd = true;
+    MatchTrace::Write(GetEngine(), "result", {{"result", "lose"}, {"level", LevelForReport()}});
+    ShowResult(_loseScreen.Get(), _loseRewardText.Get(),
+               _currentLevelConfig ? _currentLevelConfig->LoseReward : 0.0f);
+    if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnLevelFailed(LevelForReport());
+    GetTime().SetTimeScale(0.0f);
+}
+
+void GameLoopManager::LoadMenu() {
+    GetTime().SetTimeScale(1.0f);
+    GetEngine().Scenes().LoadScene(kMenuScene);
+}
+
+void GameLoopManager::ReloadScene() {
+    GetTime().SetTimeScale(1.0f);
+    GetEngine().Scenes().LoadScene(kBattleScene);
+}
+
+void GameLoopManager::TraceSecond() {
+    if (!GetEngine().GetSystem<MatchTrace>()) return;
+    nlohmann::json fields = {{"left", _gameDuration}};
+    if (ResourceManager::Instance) fields["player_balance"] = ResourceManager::Instance->Resource();
+    if (EnemyResourceManager::Instance)
+        fields["enemy_balance"] = EnemyResourceManager::Instance->Resource();
+    if (_player) fields["player_health"] = _player->Health();
+    if (_enemy) fields["enemy_health"] = _enemy->Health();
+    MatchTrace::Write(GetEngine(), "second", fields);
+}
+
+}  // namespace ps

@@ -1,0 +1,45 @@
+#include "match/health.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "match/dynamic_screen.h"
+#include "platform/core/transform.h"
+
+namespace ps {
+
+void HealthBase::Setup(float health) {
+    _startHealth = health;
+    _currentHealth = health;
+}
+
+void HealthBase::UpgradeHPWithLevel(float value) {
+    _startHealth += _startHealth * value;
+    _currentHealth += _currentHealth * value;
+}
+
+void HealthBase::GetDamage(float dmg) {
+    if (_isDie) return;
+    _currentHealth = AfterHit(_currentHealth - dmg);
+    OnDamage.Invoke(dmg);
+    OnHealthChangePercent.Invoke(_currentHealth / _startHealth);
+    if (_currentHealth <= 0.0f) {
+        _isDie = true;
+        OnDie.Invoke();
+    }
+    if (!_isDie) OnSurvivedHit(dmg);
+}
+
+void HealthBase::Heal(float percentFromStart) {
+    _currentHealth = std::min(_currentHealth + _startHealth * percentFromStart, _startHealth);
+    OnHealthChangePercent.Invoke(_currentHealth / _startHealth);
+}
+
+void EnemyHealth::OnSurvivedHit(float dmg) {
+    if (!DynamicScreen::Instance) return;
+    DynamicScreen::Instance->ShowFloatingText(GetTransform()->Position(), fmt::format("{}", dmg),
+                                              glm::vec4(1.0f), false);
+}
+
+}  // namespace ps

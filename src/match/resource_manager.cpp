@@ -1,0 +1,33 @@
+#include "match/resource_manager.h"
+
+#include "app/match_trace.h"
+
+namespace ps {
+
+void ResourceManager::AddResource(float value, bool fromMonster) {
+    _resource += value;
+    OnResourceValueChange.Invoke();
+    if (fromMonster) OnAddMoneyFromEnemy.Invoke();
+    // The gameplay tutorial's step-6 hook joins when the tutorial and the building manager do.
+}
+
+void ResourceManager::RemoveResource(float value) {
+    _resource = ClampedRemove(_resource, value);
+    OnResourceValueChange.Invoke();
+    MatchTrace::Write(GetEngine(), "purchase",
+                      {{"side", "player"}, {"price", value}, {"balance", _resource}});
+}
+
+void EnemyResourceManager::AddResource(float value) {
+    _resource += value;
+    OnResourceValueCahnage.Invoke();
+}
+
+void EnemyResourceManager::RemoveResource(float value) {
+    _resource = ClampedRemove(_resource, value);
+    OnResourceValueCahnage.Invoke();
+    MatchTrace::Write(GetEngine(), "purchase",
+                      {{"side", "enemy"}, {"price", value}, {"balance", _resource}});
+}
+
+}  // namespace ps

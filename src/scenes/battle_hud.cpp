@@ -1,0 +1,143 @@
+#include "scenes/battle_hud.h"
+
+#include <string>
+
+#include "combat/health/health_display.h"
+#include "match/dynamic_screen.h"
+#include "match/floating_text.h"
+#include "match/game_loop_manager.h"
+#include "match/global_resource_manager.h"
+#include "match/health.h"
+#include "platform/core/engine.h"
+#include "scenes/battle_layout.h"
+
+namespace ps {
+
+namespace {
+
+using namespace battle_layout;
+
+glm::vec4 StripColor(const glm::vec4& side) {
+    return {side.r, side.g, side.b, kStripAlpha};
+}
+
+void AddEnemyStrip(UiBuilder& ui, Transform* root, EnemyHealth* base, BattleMatchViews& views) {
+    Transform* strip =
+        ui.Panel(root, "EnemyStrip", kEnemyStrip, StripColor(palette::kCoral))->GetTransform();
+    views.enemyName = ui.Label(strip, "EnemyName", "", kEnemyName);
+    views.enemyRank = ui.Label(strip, "EnemyRank", "", kEnemyRank);
+    auto* shower = strip->GetGameObject()->AddComponent<EnemyHealthShower>();
+    shower->_health = ui.Label(strip, "EnemyHealthText", "", kEnemyHealthText);
+    shower->_leveltext = ui.Label(strip, "EnemyLevelText", "", kEnemyLevelText);
+    shower->_image = ui.Bar(strip, "EnemyHealthBar", kEnemyHealthBar, palette::kCoral);
+    shower->_enemyHealth = base;
+}
+
+void AddCountdownAndBanner(UiBuilder& ui, Transform* root, BattleMatchViews& views) {
+    Image* timer = ui.Panel(root, "Timer", kTimer, palette::kShade);
+    views.timer = timer->GetGameObject();
+    views.timerText = ui.Label(timer->GetTransform(), "TimerText", "", kTimerText);
+
+    Image* vs = ui.Panel(root, "VS", kVs, palette::kShade);
+    views.vs = vs->GetGameObject();
+    ui.Label(vs->GetTransform(), "VSText", "VS", kVsText);
+    ui.Label(vs->GetTransform(), "VSHint", "PLACE A TOWER TO START", kVsHint);
+}
+
+void AddPlayerStrip(UiBuilder& ui, Transform* root, PlayerHealth* base, BattleHud& hud) {
+    Transform* strip =
+        ui.Panel(root, "PlayerStrip", kPlayerStrip, StripColor(palette::kTeal))->GetTransform();
+    auto* shower = strip->GetGameObject()->AddComponent<PlayerHealthShower>();
+    shower->_health = ui.Label(strip, "PlayerHealthText", "", kPlayerHealthText);
+    shower->_image = ui.Bar(strip, "PlayerHealthBar", kPlayerHealthBar, palette::kTeal);
+    shower->_enemyHealth = base;
+    hud.match.playerRank = ui.Label(strip, "PlayerRank", "", kPlayerRank);
+    hud.economy.balance = ui.Label(strip, "Balance", "", kBalance);
+    hud.economy.income = ui.Label(strip, "Income", "", kIncome);
+    hud.economy.income->SetColor(palette::kGold);
+}
+
+struct ResultScreen {
+    GameObject* screen;
+    Text* reward;
+    Button* menu;
+    Button* again;
+};
+
+ResultScreen AddResultScreen(UiBuilder& ui, const char* name, const char* title,
+                             const glm::vec4& accent) {
+    GameObject* screen = ui.Canvas(name, kResultOrder);
+    Transform* root = screen->GetTransform();
+    ui.Panel(root, "Shade", kShade, palette::kShade);
+    Transform* card = ui.Panel(root, "Card", kResultCard, palette::kPanel)->GetTransform();
+    ui.Label(card, "Title", title, kResultTitle)->SetColor(accent);
+    ui.Label(card, "RewardCaption", "REWARD", kRewardCaption);
+    const std::string n = name;
+    Text* reward = ui.Label(card, n + "Reward", "", kReward);
+    reward->SetColor(palette::kGold);
+    Text* total = ui.Label(card, n + "Total", "", kRewardTotal);
+    total->GetGameObject()->AddComponent<GlobalResourceShower>()->_resourceText = total;
+    Button* menu = ui.TextButton(card, n + "MenuButton", "MENU", kMenuButton, palette::kMuted);
+    Button* again = ui.TextButton(card, n + "AgainButton", "AGAIN", kAgainButton, palette::kTeal);
+    screen->SetActive(false);
+    return {screen, reward, menu, again};
+}
+
+GameObject* FloatingTextTemplate(SceneManager& scenes, const char* name, const glm::vec4& color,
+                                 float fontSize) {
+    if (GameObject* existing = scenes.Templates().Find(name)) return existing;
+    GameObject* t = scenes.CreateTemplate(name);
+    t->AddComponent<RectTransform>()->SetSizeDelta(kFloatingTextSize);
+    auto* label = t->AddComponent<Text>();
+    label->SetFontSize(fontSize);
+    label->SetColor(color);
+    label->outlineColor = palette::kInk;
+    label->outlineWidth = kFloatingOutline;
+    t->AddComponent<FloatingText>()->_text = label;
+    return t;
+}
+
+}  // namespace
+
+BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases) {
+    BattleHud hud;
+    Transform* root = ui.Canvas("HUD", kHudOrder)->GetTransform();
+    AddEnemyStrip(ui, root, bases.enemy, hud.match);
+    AddCountdownAndBanner(ui, root, hud.match);
+    AddPlayerStrip(ui, root, bases.player, hud);
+    return hud;
+}
+
+ResultButtons AddResultScreens(UiBuilder& ui, BattleMatchViews& views) {
+    const ResultScreen win = AddResultScreen(ui, "WinScreen", "VICTORY", palette::kTeal);
+    const ResultScreen lose = AddResultScreen(ui, "LoseScreen", "DEFEAT", palette::kCoral);
+    views.winScreen = win.screen;
+    views.winReward = win.reward;
+    views.loseScreen = lose.screen;
+    views.loseReward = lose.reward;
+    return {{win.menu, lose.menu}, {win.again, lose.again}};
+}
+
+void BindResultButtons(const ResultButtons& buttons, GameLoopManager& loop) {
+    for (Button* menu : buttons.menu)
+        menu->AddListener(&loop, &GameLoopManager::LoadMenu);
+    for (Button* again : buttons.again)
+        again->AddListener(&loop, &GameLoopManager::ReloadScene);
+}
+
+void AddFloatingTextLayer(UiBuilder& ui) {
+    GameObject* canvas = ui.Canvas("DynamicScreen", kFloatingOrder);
+    auto* screen = canvas->AddComponent<DynamicScreen>();
+    screen->_spawnRoot = canvas->GetTransform();
+    SceneManager& scenes = ui.GetScene().GetEngine().Scenes();
+    screen->_textTemplate =
+        FloatingTextTemplate(scenes, "FloatingText", palette::kWhite, kFloatingTextFont);
+    screen->_goldTextTemplate =
+        FloatingTextTemplate(scenes, "GoldFloatingText", palette::kGold, kGoldFloatingTextFont);
+    Image* hand = ui.Panel(canvas->GetTransform(), "TutorHand", kTutorHand, palette::kWhite);
+    hand->raycastTarget = false;
+    hand->GetGameObject()->SetActive(false);
+    screen->_tutorHand = hand->GetGameObject();
+}
+
+}  // namespace ps

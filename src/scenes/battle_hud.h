@@ -1,0 +1,32 @@
+// The battle's screens: the HUD (the opponent's strip, the countdown, the VS banner and the
+// player's strip with the base health showers), the two result screens, and the layer of
+// floating numbers.
+#pragma once
+
+#include "economy/economy_setup.h"
+#include "match/match_setup.h"
+#include "scenes/ui_builder.h"
+
+namespace ps {
+
+class GameLoopManager;
+
+struct BattleHud {
+    BattleMatchViews match;
+    EconomyViews economy;
+};
+
+// Fills `hud.match` but for the result screens, and `hud.economy`.
+BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases);
+// The ways out of a result screen.
+struct ResultButtons {
+    Button* menu[2];
+    Button* again[2];
+};
+
+// Adds both result screens into `views`.
+ResultButtons AddResultScreens(UiBuilder& ui, BattleMatchViews& views);
+void BindResultButtons(const ResultButtons& buttons, GameLoopManager& loop);
+void AddFloatingTextLayer(UiBuilder& ui);
+
+}  // namespace ps

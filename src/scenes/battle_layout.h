@@ -1,0 +1,67 @@
+// The battle scene's screen layout on the 1080×1920 canvas, top to bottom: the opponent's strip,
+// the countdown, the VS banner, the player's strip; then the result screens and the layer of
+// floating numbers. Field sizes come from the content (battle.json); these are the screen's.
+#pragma once
+
+#include "scenes/ui_builder.h"
+
+namespace ps::battle_layout {
+
+using namespace anchor;
+
+// Sorting orders: the HUD at the back, floating numbers over it, results over everything.
+inline constexpr int kHudOrder = 0;
+inline constexpr int kFloatingOrder = 5;
+inline constexpr int kResultOrder = 10;
+inline constexpr float kStripAlpha = 0.85f;
+
+// The main camera, behind and above the player's wall, framed by the field's length.
+inline constexpr float kCameraFieldOfView = 55.0f;
+inline constexpr float kCameraHeight = 1.1f;   // × half the field's length
+inline constexpr float kCameraBack = 0.45f;    // × half the length, behind the player's wall
+inline constexpr float kCameraLookAt = 0.15f;  // × half the length, short of the middle
+inline constexpr float kFallbackHalfLength = 10.0f;
+inline constexpr int kArenaVariants = 3;
+
+// The opponent's strip: name and rank on the left, base health, its bar and the level right.
+inline constexpr UiPlace kEnemyStrip{kTop, {0, -100}, {1080, 200}};
+inline constexpr UiLabel kEnemyName{48, {kLeft, {230, 35}, {420, 64}}};
+inline constexpr UiLabel kEnemyRank{40, {kLeft, {230, -40}, {420, 56}}};
+inline constexpr UiLabel kEnemyHealthText{44, {kRight, {-250, 45}, {440, 60}}};
+inline constexpr UiLabel kEnemyLevelText{36, {kRight, {-250, -70}, {440, 48}}};
+inline constexpr UiPlace kEnemyHealthBar{kRight, {-250, -12}, {440, 40}};
+
+// The countdown panel under the opponent's strip, and the VS banner across the middle.
+inline constexpr UiPlace kTimer{kTop, {0, -270}, {320, 110}};
+inline constexpr UiLabel kTimerText{80, {kCentre, {0, 0}, {320, 110}}};
+inline constexpr UiPlace kVs{kCentre, {0, 120}, {1080, 280}};
+inline constexpr UiLabel kVsText{170, {kCentre, {0, 20}, {600, 200}}};
+inline constexpr UiLabel kVsHint{44, {kCentre, {0, -100}, {1000, 60}}};
+
+// The player's strip above the hand: base health and its bar left, rank, balance and income.
+inline constexpr UiPlace kPlayerStrip{kBottom, {0, 400}, {1080, 150}};
+inline constexpr UiLabel kPlayerHealthText{44, {kLeft, {230, 35}, {420, 60}}};
+inline constexpr UiPlace kPlayerHealthBar{kLeft, {230, -25}, {420, 40}};
+inline constexpr UiLabel kPlayerRank{40, {kCentre, {60, 0}, {200, 56}}};
+inline constexpr UiLabel kBalance{72, {kRight, {-300, 0}, {260, 90}}};
+inline constexpr UiLabel kIncome{48, {kRight, {-100, 0}, {180, 64}}};
+
+// A result screen: a shade over everything and a card with the title, the reward and two
+// buttons.
+inline constexpr UiPlace kShade{kCentre, {0, 0}, {1080, 1920}};
+inline constexpr UiPlace kResultCard{kCentre, {0, 0}, {960, 900}};
+inline constexpr UiLabel kResultTitle{120, {kTop, {0, -130}, {900, 150}}};
+inline constexpr UiLabel kRewardCaption{48, {kCentre, {0, 160}, {600, 64}}};
+inline constexpr UiLabel kReward{96, {kCentre, {0, 60}, {600, 120}}};
+inline constexpr UiLabel kRewardTotal{44, {kCentre, {0, -40}, {600, 60}}};
+inline constexpr UiPlace kMenuButton{kBottom, {-230, 150}, {400, 180}};
+inline constexpr UiPlace kAgainButton{kBottom, {230, 150}, {400, 180}};
+
+// Floating numbers and the tutorial's pointing hand.
+inline constexpr glm::vec2 kFloatingTextSize{320, 90};
+inline constexpr float kFloatingTextFont = 56;
+inline constexpr float kGoldFloatingTextFont = 64;
+inline constexpr float kFloatingOutline = 3.0f;
+inline constexpr UiPlace kTutorHand{kBottomLeft, {0, 0}, {140, 140}};
+
+}  // namespace ps::battle_layout

@@ -1,0 +1,46 @@
+#include "scenes/game_scenes.h"
+
+#include "content/content.h"
+#include "economy/economy_setup.h"
+#include "match/game_loop_manager.h"
+#include "match/health.h"
+#include "match/level_manager.h"
+#include "scenes/battle_field.h"
+#include "scenes/battle_hud.h"
+
+namespace ps {
+
+namespace {
+
+// Until the bases bring their own behaviour, a fallen base ends the match here.
+void EndTheMatchWhenABaseFalls(const BattleBases& bases, GameLoopManager& loop) {
+    Ref<GameLoopManager> loopRef(&loop);
+    bases.enemy->OnDie.Add([loopRef] {
+        if (loopRef) loopRef->Win();
+    });
+    bases.player->OnDie.Add([loopRef] {
+        if (loopRef) loopRef->Lose();
+    });
+}
+
+}  // namespace
+
+void BuildBattleScene(Scene& scene, const Content& content) {
+    AddAnalytics(scene);
+    const BattleBases bases = AddBattleField(scene, content);
+
+    UiBuilder ui(scene);
+    BattleHud hud = AddBattleHud(ui, bases);
+    const ResultButtons results = AddResultScreens(ui, hud.match);
+    AddFloatingTextLayer(ui);
+
+    GameObject& managers = *scene.CreateObject("Managers");
+    const BattleMatch match = AddBattleMatch(managers, content, bases, hud.match);
+    BindResultButtons(results, *match.loop);
+    EndTheMatchWhenABaseFalls(bases, *match.loop);
+    // The opponent's managers subscribe to the level in this order: income, magic, towers,
+    // units, decisions.
+    AddPassiveIncomes(managers, content.Battle, *match.levels, hud.economy);
+}
+
+}  // namespace ps

@@ -1,0 +1,11 @@
+#include "scenes/entry_scene.h"
+
+#include "scenes/game_scenes.h"
+
+namespace ps {
+
+void RegisterEntryScene(SceneManager& scenes, const Content& content) {
+    RegisterGameScenes(scenes, content);
+}
+
+}  // namespace ps

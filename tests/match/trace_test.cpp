@@ -1,0 +1,71 @@
+// The match trace: one JSON line per main event of a match.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/match_trace.h"
+#include "match/health.h"
+#include "match/resource_manager.h"
+#include "support/game_fixture.h"
+
+namespace ps::test {
+namespace {
+
+using TraceTest = GameFixture;
+
+std::vector<nlohmann::json> ReadLines(const std::filesystem::path& path) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST_F(TraceTest, RecordsTheMatchFromSceneLoadToTheStoredLevel) {
+    std::string error;
+    const auto path = dir / "trace.jsonl";
+    auto trace = MatchTrace::Open(Game(), path, error);
+    ASSERT_TRUE(trace) << error;
+    Game().AddSystem(std::move(trace));
+    Battle().PlayerStartResource = 20.0f;
+    Load(kBattleScene);
+    Ticks(1);
+    Loop().SetGameStart();
+    Ticks(120);
+    ResourceManager::Instance->RemoveResource(15.0f);
+    Get<EnemyHealth>("EnemyBase")->GetDamage(200.0f);
+    Ticks(60);
+    Get<EnemyHealth>("EnemyBase")->GetDamage(1000.0f);
+
+    std::vector<std::string> events;
+    for (const auto& line : ReadLines(path))
+        events.push_back(line["event"]);
+    EXPECT_EQ(events, (std::vector<std::string>{"scene_loaded", "match_started", "second", "second",
+                                                "purchase", "second", "result", "reward_paid",
+                                                "level_stored"}));
+    const auto lines = ReadLines(path);
+    EXPECT_EQ(lines[0]["scene"], kBattleScene);
+    EXPECT_EQ(lines[3]["left"], 178);
+    // The countdown wakes before the opponent's payment of the same second.
+    EXPECT_EQ(lines[3]["enemy_balance"], 3.0);
+    EXPECT_EQ(lines[4]["side"], "player");
+    EXPECT_EQ(lines[4]["price"], 15.0);
+    EXPECT_EQ(lines[5]["enemy_health"], 300.0);
+    EXPECT_EQ(lines[5]["player_health"], 500.0);
+    EXPECT_EQ(lines[6]["result"], "win");
+    EXPECT_EQ(lines[7]["amount"], 150.0);
+    EXPECT_EQ(lines[8]["level"], 1);
+    for (const auto& line : lines) {
+        EXPECT_TRUE(line.contains("tick"));
+        EXPECT_TRUE(line.contains("time"));
+    }
+}
+
+TEST_F(TraceTest, UnwritablePathIsRefusedWithItsName) {
+    std::string error;
+    EXPECT_FALSE(MatchTrace::Open(Game(), dir / "missing" / "trace.jsonl", error));
+    EXPECT_NE(error.find("missing/trace.jsonl"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ps::test

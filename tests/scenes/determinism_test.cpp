@@ -1,0 +1,50 @@
+// A run is a function of its seed and its inputs: the same seed plays the same match to the same
+// state; the state is read through the field lists of every object in the scene.
+#include <gtest/gtest.h>
+
+#include "content/content.h"
+#include "match/game_loop_manager.h"
+#include "match/scene_names.h"
+#include "platform/core/debug_dump.h"
+#include "platform/core/engine.h"
+#include "platform/store/store.h"
+#include "support/game_engine.h"
+
+namespace ps::test {
+namespace {
+
+// Plays 40 s of a started match on the shipped content and dumps the whole scene.
+std::string PlayAndDump(const Content& content, std::uint64_t seed) {
+    auto store = Store::OpenInMemory();
+    std::string dump;
+    {
+        std::unique_ptr<Engine> game = MakeGameEngine(content, {store.get(), {}, seed});
+        Engine& engine = *game;
+        engine.Scenes().LoadSceneNow(kBattleScene);
+        engine.Tick();
+        GameLoopManager::Instance->SetGameStart();
+        for (int i = 0; i < 40 * 60; ++i)
+            engine.Tick();
+        for (const auto& object : engine.Scenes().ActiveScene()->Objects()) {
+            if (!object->GetTransform()->Parent()) dump += DumpTree(*object);
+        }
+    }
+    return dump;
+}
+
+TEST(Determinism, TheSameSeedPlaysTheSameMatch) {
+    ContentLoadResult loaded = LoadContent(DefaultContentDir());
+    ASSERT_TRUE(loaded.content);
+    const std::string first = PlayAndDump(*loaded.content, 7);
+    EXPECT_EQ(PlayAndDump(*loaded.content, 7), first);
+    // The seed does reach the match (opponent name, arena): some seed among a few changes it.
+    bool anyDiffers = false;
+    for (std::uint64_t seed = 8; seed < 16 && !anyDiffers; ++seed) {
+        anyDiffers = PlayAndDump(*loaded.content, seed) != first;
+    }
+    EXPECT_TRUE(anyDiffers);
+    EXPECT_GT(first.size(), 1000u);
+}
+
+}  // namespace
+}  // namespace ps::test
