@@ -55,6 +55,9 @@ void GameLoopManager::StartTimer() {
 Task GameLoopManager::Timer(float duration) {
     while (_gameDuration >= 1) {
         co_await WaitSeconds(duration);
+        // A base that fell earlier in this tick has already decided the match; the time scale
+        // it set does not hold back a wait that is due now.
+        if (_isGameEnd) co_return;
         _gameDuration -= 1;
         TraceSecond();
         UpdateTimer();
@@ -62,13 +65,14 @@ Task GameLoopManager::Timer(float duration) {
 }
 
 void GameLoopManager::CheckResult() {
+    if (_isGameEnd) return;
     _isGameEnd = true;
     const float player = _player ? _player->Health() : 0.0f;
     const float enemy = _enemy ? _enemy->Health() : 0.0f;
     if (player > enemy) {
-        Win();
+        EndWithWin();
     } else {
-        Lose();
+        EndWithLoss();
     }
 }
 
@@ -83,7 +87,17 @@ void GameLoopManager::ShowResult(GameObject* screen, Text* label, float reward) 
     }
 }
 
+// The first result stands: a base falling after the countdown decided, or in the same tick as
+// the other base, changes nothing.
 void GameLoopManager::Win() {
+    if (!_isGameEnd) EndWithWin();
+}
+
+void GameLoopManager::Lose() {
+    if (!_isGameEnd) EndWithLoss();
+}
+
+void GameLoopManager::EndWithWin() {
     OnGameEnd.Invoke();
     _isGameEnd = true;
     MatchTrace::Write(GetEngine(), "result", {{"result", "win"}, {"level", LevelForReport()}});
@@ -94,7 +108,7 @@ void GameLoopManager::Win() {
     GetTime().SetTimeScale(0.0f);
 }
 
-void GameLoopManager::Lose() {
+void GameLoopManager::EndWithLoss() {
     OnGameEnd.Invoke();
     _isGameEnd = true;
     MatchTrace::Write(GetEngine(), "result", {{"result", "lose"}, {"level", LevelForReport()}});

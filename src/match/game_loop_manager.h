@@ -1,8 +1,8 @@
 // GameLoopManager: one battle from the VS banner to the result screen. The match waits until the
 // first tower is placed (SetGameStart), then counts down once a second of game time; it ends by
-// the countdown (CheckResult) or at once when a base falls (Win / Lose). A result pays the
-// persistent currency, advances the level on a win and freezes game time until a result-screen
-// button leaves the scene.
+// the countdown (CheckResult) or at once when a base falls (Win / Lose), and only once: the first
+// result stands. A result pays the persistent currency, advances the level on a win and freezes
+// game time until a result-screen button leaves the scene.
 #pragma once
 
 #include "match/health.h"
@@ -43,6 +43,7 @@ class GameLoopManager final : public Singleton<GameLoopManager> {
 
     void SetLevelConfig(const LevelConfig& levelConfig) { _currentLevelConfig = &levelConfig; }
     void SetGameStart();
+    // Both do nothing once the match has ended.
     void Win();
     void Lose();
     void LoadMenu();
@@ -64,6 +65,8 @@ private:
     void StartTimer();
     void UpdateTimer();
     void CheckResult();
+    void EndWithWin();
+    void EndWithLoss();
     Task Timer(float duration);
     // Pays `reward`, shows it on `label` and `screen`.
     void ShowResult(GameObject* screen, Text* label, float reward);

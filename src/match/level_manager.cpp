@@ -1,5 +1,6 @@
 #include "match/level_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/match_trace.h"
@@ -85,11 +86,13 @@ void LevelManager::SetEnemyHand() {
 
 void LevelManager::CalculateRank() {
     const RankPosition pos = ps::CalculateRank(_currentLevel, _levelsForRank);
-    const std::string label = _allLevelsEnd ? "LVL " + std::to_string(kTopRank + 1)
-                                            : "LVL " + std::to_string(pos.rank + 1);
+    // Ranks past the last emblem (a table longer than the emblems) show as the top rank, as
+    // beating every level does, so the rank never drops when the last level is won.
+    const int rank = _allLevelsEnd ? kTopRank : std::min(pos.rank, kTopRank);
+    const std::string label = "LVL " + std::to_string(rank + 1);
     if (_playerRank) _playerRank->SetText(label);
     if (_rankController) {
-        _rankController->SetRank(_allLevelsEnd ? kTopRank : pos.rank);
+        _rankController->SetRank(rank);
         _rankController->SetLevel(pos.levelInRank);
     } else if (_enemyRank) {
         _enemyRank->SetText(label);

@@ -5,7 +5,7 @@
 namespace ps {
 
 void ResourceManager::AddResource(float value, bool fromMonster) {
-    _resource += value;
+    _resource = SettledSum(_resource, value);
     OnResourceValueChange.Invoke();
     if (fromMonster) OnAddMoneyFromEnemy.Invoke();
     // The gameplay tutorial's step-6 hook joins when the tutorial and the building manager do.
@@ -19,7 +19,7 @@ void ResourceManager::RemoveResource(float value) {
 }
 
 void EnemyResourceManager::AddResource(float value) {
-    _resource += value;
+    _resource = SettledSum(_resource, value);
     OnResourceValueCahnage.Invoke();
 }
 

@@ -108,6 +108,45 @@ TEST_F(EconomyTest, LabelsShowTruncatedBalanceAndOneDecimalIncome) {
     EXPECT_FLOAT_EQ(PassiveIncomeManager::Instance->CurrentPassiveIncome(), 10.0f);
 }
 
+// Sums of the content's decimal amounts stay exact, so the label and the price test read the
+// same whole number: the balance never sits a hair below it.
+TEST_F(EconomyTest, DecimalPaymentsAddUpToWholeBalances) {
+    struct Case {
+        float start, payment;
+        int payments;
+        float balance;
+        const char* label;
+    };
+    for (const Case c :
+         {Case{60.0f, 0.2f, 30, 66.0f, "66$"}, Case{0.0f, 0.1f, 10, 1.0f, "1$"},
+          Case{0.0f, 0.3f, 1000, 300.0f, "300$"}, Case{57.0f, 12.5f, 3, 94.5f, "94$"}}) {
+        SCOPED_TRACE(::testing::Message() << c.start << " + " << c.payments << " x " << c.payment);
+        Load(kBattleScene);
+        Ticks(1);
+        Bank().AddResource(c.start, false);
+        for (int i = 0; i < c.payments; ++i)
+            Bank().AddResource(c.payment, false);
+        EXPECT_EQ(Bank().Resource(), c.balance);
+        EXPECT_EQ(TextOf("Balance"), c.label);
+        EXPECT_GE(Bank().Resource(), c.balance) << "a card costing the balance is affordable";
+        Bank().RemoveResource(c.balance - c.start);
+        EXPECT_EQ(Bank().Resource(), c.start);
+    }
+}
+
+// The player's income, paid a tenth of the rate at a time by the real match, comes to whole
+// numbers: 60 at the start and 2 a second make 66 after three seconds.
+TEST_F(EconomyTest, ThreeSecondsOfIncomeMakeAWholeBalance) {
+    GameFixture::Battle().PlayerStartResource = 60.0f;
+    GameFixture::Battle().PlayerStartIncome = 2.0f;
+    Battle(60);
+    Loop().SetGameStart();
+    for (int i = 0; i < 240 && Bank().Resource() < 66.0f; ++i)
+        Ticks(1);
+    EXPECT_EQ(Bank().Resource(), 66.0f);
+    EXPECT_EQ(TextOf("Balance"), "66$");
+}
+
 TEST_F(EconomyTest, IncomeLabelBouncesAndComesBackToItsPlace) {
     Load(kBattleScene);
     Ticks(1);

@@ -92,6 +92,39 @@ TEST_F(LevelTest, WinningTheLastLevelWrapsAndPinsEveryDisplayToTheTopRank) {
     EXPECT_EQ(Get<Image>("LevelPip0")->Color(), rank->_currentLevel);
 }
 
+// A table with more ranks than emblems: every rank past the last emblem shows as the top
+// rank, and beating the last level keeps it there rather than dropping it.
+TEST_F(LevelTest, RanksPastTheLastEmblemShowTheTopRank) {
+    content->Levels.LevelsForRank = 1;  // ten levels, ten ranks, five emblems
+    struct Case {
+        int stored;
+        const char* label;
+        const char* rank;
+        const char* emblem;
+    };
+    for (const Case c :
+         {Case{3, "LVL 4", "RANK 4", "RankEmblem3"}, Case{4, "LVL 5", "RANK 5", "RankEmblem4"},
+          Case{8, "LVL 5", "RANK 5", "RankEmblem4"}}) {
+        SCOPED_TRACE(c.stored);
+        store->SetInt(LevelManager::LevelKey, c.stored);
+        Load(kMenuScene);
+        Ticks(1);
+        EXPECT_EQ(TextOf("PlayerRank"), c.label);
+        EXPECT_EQ(TextOf("RankText"), c.rank);
+        EXPECT_TRUE(Shown(c.emblem));
+    }
+    store->SetInt(LevelManager::LevelKey, 9);
+    Load(kBattleScene);
+    Ticks(1);
+    EXPECT_EQ(TextOf("PlayerRank"), "LVL 5");
+    Loop().SetGameStart();
+    Get<EnemyHealth>("EnemyBase")->GetDamage(1000.0f);
+    Load(kMenuScene);
+    Ticks(1);
+    EXPECT_EQ(TextOf("PlayerRank"), "LVL 5");
+    EXPECT_EQ(TextOf("RankText"), "RANK 5");
+}
+
 TEST_F(LevelTest, StoredLevelBeyondAShorterTableCountsAsEveryLevelBeaten) {
     struct Case {
         int stored, level;

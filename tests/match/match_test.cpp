@@ -1,9 +1,11 @@
 // The match through the real scenes: launch routing, the countdown, results, rewards and the
 // ways out of the result screens.
 #include <fstream>
+#include <vector>
 
 #include "match/analytics_manager.h"
 #include "match/enter_point.h"
+#include "match/game_loop_manager.h"
 #include "match/global_resource_manager.h"
 #include "match/health.h"
 #include "match/level_manager.h"
@@ -39,8 +41,9 @@ TEST_F(MatchTest, CountdownLabelShowsMinutesAndSecondsAtTheStart) {
         int duration;
         const char* label;
     };
-    for (const Case c : {Case{185, "03:05"}, Case{60, "01:00"}, Case{59, "00:59"},
-                         Case{600, "10:00"}, Case{0, "00:00"}, Case{754, "12:34"}}) {
+    for (const Case c :
+         {Case{185, "03:05"}, Case{60, "01:00"}, Case{59, "00:59"}, Case{600, "10:00"},
+          Case{0, "00:00"}, Case{754, "12:34"}, Case{549, "09:09"}}) {
         SCOPED_TRACE(c.duration);
         engine.reset();
         Battle().MatchDuration = c.duration;
@@ -142,6 +145,69 @@ TEST_F(MatchTest, DestroyedOpponentBaseWinsAtOncePaysReportsAndThenAdvances) {
     Restart();
     EXPECT_FLOAT_EQ(store->GetFloat(GlobalResourceManager::GlobalResourceKey), 192.0f);
     EXPECT_EQ(store->GetInt(LevelManager::LevelKey, -1), 3);
+}
+
+// Breaks bases from its Update on the chosen tick of the match, before that tick's timed waits
+// run, as a unit or a bullet would.
+class BaseBreaker final : public Component {
+    PS_COMPONENT(BaseBreaker)
+    template <class V>
+    void Fields(V&) {}
+
+    void Update() override {
+        if (!GameLoopManager::Instance || !GameLoopManager::Instance->IsGameStart()) return;
+        if (++_ticks != atTick) return;
+        for (HealthBase* base : bases)
+            base->GetDamage(1000.0f);
+    }
+
+    int atTick = 0;  // counted from the match's start
+    std::vector<HealthBase*> bases;
+
+private:
+    int _ticks = 0;
+};
+
+TEST_F(MatchTest, AMatchEndsOnceWhateverEndsItInTheSameTickOrAfter) {
+    struct Case {
+        const char* what;
+        int duration;
+        int breakAt;
+        bool enemyBase, playerBase;  // broken at `breakAt`, the opponent's first
+        bool won;
+    };
+    const Case cases[] = {
+        // The last second runs out in the tick the opponent's base falls.
+        {"base falls in the expiring tick", 2, 120, true, false, true},
+        {"base falls after a result on time", 1, 90, true, false, false},
+        {"both bases fall in one dispatch", 180, 30, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.reset();
+        store->DeleteAll();
+        store->SetInt(LevelManager::LevelKey, 3);
+        store->SetFloat(GlobalResourceManager::GlobalResourceKey, 10.0f);
+        Battle().MatchDuration = c.duration;
+        Load(kBattleScene);
+        Ticks(1);
+        auto* breaker = Find("Managers")->AddComponent<BaseBreaker>();
+        breaker->atTick = c.breakAt;
+        if (c.enemyBase) breaker->bases.push_back(Get<EnemyHealth>("EnemyBase"));
+        if (c.playerBase) breaker->bases.push_back(Get<PlayerHealth>("PlayerBase"));
+        int ends = 0;
+        Loop().OnGameEnd.Add([&] { ++ends; });
+        Loop().SetGameStart();
+        Ticks(c.breakAt + 60);
+
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(Shown("WinScreen"), c.won);
+        EXPECT_EQ(Shown("LoseScreen"), !c.won);
+        Restart();
+        const float reward = c.won ? 153.0f : 40.0f;
+        EXPECT_FLOAT_EQ(store->GetFloat(GlobalResourceManager::GlobalResourceKey), 10.0f + reward);
+        EXPECT_EQ(store->GetInt(LevelManager::LevelKey, -1), c.won ? 4 : 3);
+    }
 }
 
 TEST_F(MatchTest, EitherResultButtonRestoresTimeAndLeaves) {
