@@ -1,6 +1,8 @@
 // A component that writes every hook it receives into a shared journal, for lifecycle tables.
 #pragma once
 
+#include "support/engine_fixture.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,19 +38,8 @@ class Recorder : public Component {
     }
 };
 
-// An engine with one empty live scene, ticked by hand.
-struct EngineFixture {
-    Engine engine;
-    Scene* scene = nullptr;
-    EngineFixture() {
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
-    }
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Tick();
-    }
+// An engine with one empty live scene, ticked by hand, that makes recorders.
+struct EngineFixture : OneSceneEngine {
     // Makes an inactive object, attaches a recorder writing to `j`, then activates it, so the
     // recorder sees its own Awake.
     Recorder* MakeRecorder(Journal& j, const std::string& label, Transform* parent = nullptr) {
