@@ -5,7 +5,6 @@
 #include "app/analytics_manager.h"
 #include "app/countdown.h"
 #include "app/level_manager.h"
-#include "app/match_trace.h"
 #include "app/scene_names.h"
 #include "combat/health/health.h"
 #include "content/records.h"
@@ -13,6 +12,7 @@
 #include "economy/resource_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/log/trace.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/game_loop_manager.h"
-#include "app/match_trace.h"
 #include "app/rank.h"
 #include "app/rank_controller.h"
 #include "content/records.h"
 #include "economy/passive_income_manager.h"
 #include "platform/core/engine.h"
+#include "platform/log/trace.h"
 #include "platform/store/store.h"
 #include "platform/ui/graphic.h"
 

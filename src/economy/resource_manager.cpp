@@ -1,6 +1,6 @@
 #include "economy/resource_manager.h"
 
-#include "app/match_trace.h"
+#include "platform/log/trace.h"
 
 namespace ps {
 

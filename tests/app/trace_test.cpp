@@ -3,10 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/match_trace.h"
 #include "combat/health/health.h"
 #include "economy/resource_manager.h"
 #include "game_fixture.h"
+#include "platform/log/trace.h"
 
 namespace ps::test {
 namespace {
