@@ -9,7 +9,7 @@ src=${1:-"$(cd "$(dirname "$0")/.." && pwd)/src"}
 # The level of a path under src/, or nothing for a path outside the game's folders.
 level_of() {
   case "$1" in
-    platform/* | app/*) echo 0 ;;
+    platform/*) echo 0 ;;
     content/*) echo 1 ;;
     match/*) echo 2 ;;
     economy/* | combat/* | ai/* | menu/* | tutorial/* | services/*) echo 3 ;;

@@ -1,6 +1,8 @@
-// The demo scene, until the game's own scenes exist: the counter-top field with its lane, walls,
-// castles and build cells, the five towers and the seven foods (walking), particle bursts, and
-// a HUD overlay with a panel, labels and a button that reacts to a tap.
+// The renderer's showcase (`--scene Demo`), kept beside the game's scenes on purpose: every
+// model the renderer draws in one view (the counter-top field with its lane, walls, castles and
+// build cells, the five towers in their stages and the seven foods walking), particle bursts, and
+// a HUD overlay with a panel, labels and a button that reacts to a tap. The windowed tests
+// photograph it; it is not part of the game's flow.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include "platform/input/input_system.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/physics_world.h"
+#include "platform/services/sdk_startup.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 
@@ -25,7 +26,10 @@ void InstallEngineSystems(Engine& engine, const SystemsOptions& options) {
     }
     auto* audio = engine.AddSystem(std::make_unique<AudioSystem>(engine, std::move(backend)));
     audio->RegisterSynthesizedClips();
-    if (!options.dataDir.empty()) engine.AddSystem(Services::Local(options.dataDir));
+    if (!options.dataDir.empty()) {
+        Services* services = engine.AddSystem(Services::Local(options.dataDir));
+        AddServiceStartupHooks(*services, options.dataDir);
+    }
 }
 
 }  // namespace ps

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "app/match_trace.h"
 #include "content/records.h"
 #include "match/analytics_manager.h"
 #include "match/countdown.h"
@@ -13,6 +12,7 @@
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/trace/trace.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {

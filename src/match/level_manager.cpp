@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/match_trace.h"
 #include "content/records.h"
 #include "match/game_loop_manager.h"
 #include "match/rank.h"
 #include "match/rank_controller.h"
 #include "platform/core/engine.h"
+#include "platform/trace/trace.h"
 #include "platform/store/store.h"
 #include "platform/ui/graphic.h"
 

@@ -1,6 +1,6 @@
 #include "match/resource_manager.h"
 
-#include "app/match_trace.h"
+#include "platform/trace/trace.h"
 
 namespace ps {
 

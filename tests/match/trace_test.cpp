@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/match_trace.h"
 #include "match/health.h"
 #include "match/resource_manager.h"
+#include "platform/trace/trace.h"
 #include "support/game_fixture.h"
 
 namespace ps::test {

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -100,15 +99,37 @@ InputScript::ParseResult InputScript::Parse(std::string_view text, std::string_v
 }
 
 InputScript::ParseResult InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ParseResult failed;
+    ParseResult failed;
+    // Checked before opening: opening a FIFO would block, and a device has no end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
         failed.error = fmt::format("cannot read the script {}", file.string());
         return failed;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    if (!std::filesystem::is_regular_file(status)) {
+        failed.error = fmt::format("the script {} is not a regular file", file.string());
+        return failed;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        failed.error = fmt::format("cannot read the script {}", file.string());
+        return failed;
+    }
+    // Read one byte past the cap, so a file that grew after the check is still refused.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        failed.error = fmt::format("cannot read the script {}", file.string());
+        return failed;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        failed.error =
+            fmt::format("the script {} is larger than {} bytes", file.string(), kMaxBytes);
+        return failed;
+    }
+    return Parse(text, file.string());
 }
 
 }  // namespace ps

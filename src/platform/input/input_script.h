@@ -10,6 +10,7 @@
 // a tick run, in file order, in that tick's input phase.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -34,7 +35,9 @@ public:
 
     // `source` names the text in error messages (a file name).
     static ParseResult Parse(std::string_view text, std::string_view source);
+    // A script is a regular file of at most kMaxBytes; anything else is refused unread.
     static ParseResult Load(const std::filesystem::path& file);
+    static constexpr std::size_t kMaxBytes = 1 << 20;
 
     const std::string& Source() const { return _source; }
     const std::vector<Entry>& Entries() const { return _entries; }

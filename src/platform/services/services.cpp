@@ -48,6 +48,8 @@ void LocalAnalyticsService::ReportEvent(std::string_view name, std::string_view 
     if (_active) {
         Write(text);
     } else {
+        // Said here, because the caller's echo of the event cannot tell it was not written.
+        Log::Info("analytics: event '{}' held until the service is activated", name);
         _pending.push_back(std::move(text));
     }
 }

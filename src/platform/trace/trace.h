@@ -1,7 +1,8 @@
-// MatchTrace: the match's main events as JSON lines (scene loads, match start, balances and base
-// healths each second, purchases, result, rewards, stored level), for tests and for chasing a
-// bug after the fact. An engine system, present only when the run asked for a trace; game code
-// writes through MatchTrace::Write, which does nothing without one.
+// MatchTrace: a run's main events as JSON lines, for tests and for chasing a bug after the fact.
+// It knows nothing of what the events mean: callers name the event and its fields. An engine
+// system, present only when the run asked for a trace; code writes through MatchTrace::Write,
+// which does nothing without one. A write that fails is logged once and remembered, so the run
+// can end with a failure instead of a silently short file.
 #pragma once
 
 #include <filesystem>
@@ -21,19 +22,28 @@ public:
     // Opens (truncating) `path`; null with `error` set when it cannot be written.
     static std::unique_ptr<MatchTrace> Open(Engine& engine, const std::filesystem::path& path,
                                             std::string& error);
+    ~MatchTrace() override;
     // One line: {"tick":…, "time":…, "event":…, …fields}. Flushed at once, so a crash keeps it.
     void Emit(std::string_view event, const nlohmann::json& fields);
+    // Flushes and closes the file; false when this or any earlier write failed.
+    bool Close();
+    // False once a write has failed; the first failure is logged with the file and the reason.
+    bool Ok() const { return !_failed; }
+    const std::filesystem::path& Path() const { return _path; }
 
     static void Write(Engine& engine, std::string_view event, const nlohmann::json& fields = {}) {
         if (auto* trace = engine.GetSystem<MatchTrace>()) trace->Emit(event, fields);
     }
 
 private:
-    MatchTrace(Engine& engine, std::ofstream out);
+    MatchTrace(Engine& engine, std::filesystem::path path, std::ofstream out);
     void OnSceneLoaded();
+    void CheckStream(const char* what);
 
     Engine& _engine;
+    std::filesystem::path _path;
     std::ofstream _out;
+    bool _failed = false;
 };
 
 }  // namespace ps

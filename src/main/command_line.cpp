@@ -1,0 +1,136 @@
+#include "main/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace ps {
+namespace {
+
+// The flags as written, before their values are checked.
+struct RawOptions {
+    std::string ticks, seed, demoUnits;
+    std::vector<std::string> screenshotRequests;
+};
+
+// A whole decimal number as written: digits only (no sign, no spaces) and within `max`.
+std::optional<std::uint64_t> ParseCount(std::string_view text, std::uint64_t min,
+                                        std::uint64_t max) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+bool Refuse(const char* flag, const std::string& value, const std::string& expected) {
+    std::fprintf(stderr, "pantry-siege: %s '%s': expected %s\n", flag, value.c_str(),
+                 expected.c_str());
+    return false;
+}
+
+bool CheckCount(const char* flag, const std::string& text, std::uint64_t min, std::uint64_t max,
+                std::optional<std::uint64_t>& out) {
+    if (text.empty()) return true;
+    out = ParseCount(text, min, max);
+    if (out) return true;
+    return Refuse(flag, text,
+                  "a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+}
+
+// "TICK:FILE.png" into `options.screenshots`; false with a message naming the bad value.
+bool CheckScreenshots(const std::vector<std::string>& requests, Options& options) {
+    for (const std::string& shot : requests) {
+        const auto colon = shot.find(':');
+        const std::optional<std::uint64_t> tick =
+            colon == std::string::npos
+                ? std::nullopt
+                : ParseCount(std::string_view(shot).substr(0, colon), 1, kMaxTicks);
+        const std::string file = colon == std::string::npos ? "" : shot.substr(colon + 1);
+        if (!tick || file.empty()) {
+            std::fprintf(stderr,
+                         "pantry-siege: --screenshot '%s': expected TICK:FILE.png with TICK a "
+                         "whole number from 1\n",
+                         shot.c_str());
+            return false;
+        }
+        if (options.ticks && *tick > *options.ticks) {
+            std::fprintf(stderr,
+                         "pantry-siege: --screenshot '%s': tick %llu comes after the last tick "
+                         "(--ticks %llu)\n",
+                         shot.c_str(), static_cast<unsigned long long>(*tick),
+                         static_cast<unsigned long long>(*options.ticks));
+            return false;
+        }
+        options.screenshots.emplace(*tick, file);
+    }
+    if (options.headless && !options.screenshots.empty()) {
+        std::fprintf(
+            stderr,
+            "pantry-siege: --screenshot needs a window (the headless run draws no pixels)\n");
+        return false;
+    }
+    return true;
+}
+
+bool CheckValues(const RawOptions& raw, Options& options) {
+    std::optional<std::uint64_t> demoUnits;
+    if (!CheckCount("--ticks", raw.ticks, 1, kMaxTicks, options.ticks) ||
+        !CheckCount("--seed", raw.seed, 0, UINT64_MAX, options.seed) ||
+        !CheckCount("--demo-units", raw.demoUnits, 0, kMaxDemoUnits, demoUnits))
+        return false;
+    if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
+    return CheckScreenshots(raw.screenshotRequests, options);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScene) {
+    CLI::App app{"Pantry Siege: a lane-battle game on a kitchen counter."};
+    CommandLine result;
+    Options& options = result.options;
+    options.scene = entryScene;
+    RawOptions raw;
+    // Numbers are taken as text and checked here: CLI11 would wrap "-1" into a huge seed.
+    app.add_flag("--headless", options.headless, "Run without a window, audio or real-time pacing");
+    app.add_option("--ticks", raw.ticks, "Run this many ticks (1 to 100000000), then quit cleanly");
+    app.add_option("--seed", raw.seed,
+                   "Seed of the random generator, 0 to 2^64-1 (default: a fresh one, logged)");
+    app.add_option("--data-dir", options.dataDir,
+                   "Where the save file lives (default: $XDG_DATA_HOME/pantry-siege)");
+    app.add_option("--check-content", options.checkContent,
+                   "Check the content (default: the game's content folder) and exit: 0 if "
+                   "sound, 2 if not")
+        ->expected(0, 1);
+    app.add_option(
+        "--screenshot", raw.screenshotRequests,
+        "Write the frame of tick TICK as a PNG (TICK:FILE.png; repeatable; windowed only)");
+    app.add_option(
+        "--script", options.script,
+        "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object NAME "
+        "| down X Y | move X Y | up X Y)");
+    app.add_option("--scene", options.scene,
+                   "The scene to start in (default: the entry scene; try Demo)");
+    app.add_option("--demo-units", raw.demoUnits,
+                   "Walking foods in the demo scene, 0 to 5000 (default 14: each kind once per "
+                   "side)");
+    app.add_option("--trace", options.trace,
+                   "Write the match's main events to FILE, one JSON object a line");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is an exit of its own kind; every other parse error is bad input.
+        const int code = app.exit(e);
+        result.exitCode = code == 0 ? kExitOk : kExitBadInput;
+        return result;
+    }
+    if (!CheckValues(raw, options)) result.exitCode = kExitBadInput;
+    return result;
+}
+
+}  // namespace ps

@@ -1,0 +1,166 @@
+#include "main/game_runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
+#include "platform/log/log.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
+
+namespace ps {
+namespace {
+
+// The window, its renderer and the frame counters of one windowed run.
+class WindowedFrames {
+public:
+    WindowedFrames(Engine& engine, InputSystem& input) : _engine(engine), _input(input) {}
+
+    bool Open();
+    void PollEvents();
+    // Runs the ticks real time owes, stopping after a screenshot tick.
+    void TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots);
+    void Draw();
+    // Saves the screenshots of the tick just drawn and forgets them.
+    void SaveScreenshots(ScreenshotRequests& screenshots, WindowedResult& result);
+    void Close();
+
+private:
+    std::uint64_t Tick() const { return _engine.GetTime().FrameCount(); }
+
+    Engine& _engine;
+    InputSystem& _input;
+    std::unique_ptr<Window> _window;
+    RenderSystem* _render = nullptr;
+    GlRenderer* _renderer = nullptr;
+    double _frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t _begin = 0, _last = 0, _frames = 0;
+    long long _drawCalls = 0;
+    double _owed = 0.0;
+};
+
+bool WindowedFrames::Open() {
+    std::string error;
+    _window = Window::Open({}, error);
+    _render = _engine.GetSystem<RenderSystem>();
+    std::unique_ptr<GlRenderer> gl =
+        _window ? GlRenderer::Create(_render->Sprites(), error) : nullptr;
+    if (!gl) {
+        std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+        return false;
+    }
+    _renderer = gl.get();
+    // Pointer events come in window points; later sizes arrive as window events.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window->Handle(), &w, &h);
+    CanvasViewport viewport = _input.Viewport();
+    viewport.windowSize = {static_cast<float>(w), static_cast<float>(h)};
+    _input.SetViewport(viewport);
+    _render->SetRenderer(std::move(gl));
+    Log::Info("window: GL renderer on {}, vsync {}", "OpenGL 3.3 core",
+              _window->VsyncOn() ? "on" : "off");
+    _begin = _last = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void WindowedFrames::PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) _engine.Quit();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            _engine.NotifyFocus(true);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            _engine.NotifyFocus(false);
+        HandleSdlEvent(_input, event);
+    }
+}
+
+void WindowedFrames::TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    _owed += static_cast<double>(now - _last) / _frequency;
+    _last = now;
+    const double tick = _engine.GetTime().UnscaledDeltaTime();
+    // At most a few ticks per frame: after a stall the game slows instead of spiralling.
+    for (int i = 0; i < 5 && _owed >= tick && !runner.Done(); ++i) {
+        _engine.Tick();
+        _owed -= tick;
+        if (screenshots.count(Tick())) break;
+    }
+    if (_owed > tick) _owed = tick;
+}
+
+void WindowedFrames::Draw() {
+    const PixelRect view = _window->GameView();
+    const glm::ivec2 drawable = _window->DrawableSize();
+    _renderer->SetViewport(view, drawable.x, drawable.y);
+    _render->Render(_engine.Scenes().ActiveScene());
+    ++_frames;
+    _drawCalls += _render->LastFrame().drawCalls;
+}
+
+void WindowedFrames::SaveScreenshots(ScreenshotRequests& screenshots, WindowedResult& result) {
+    const auto shots = screenshots.equal_range(Tick());
+    const PixelRect view = _window->GameView();
+    for (auto it = shots.first; it != shots.second; ++it) {
+        std::string error;
+        if (_renderer->SaveScreenshot(it->second, error)) {
+            Log::Info("tick {}: screenshot {} ({}x{})", it->first, it->second, view.w, view.h);
+        } else {
+            Log::Error("tick {}: {}", it->first, error);
+            ++result.screenshotsFailed;
+        }
+    }
+    screenshots.erase(shots.first, shots.second);
+    _window->Swap();
+}
+
+void WindowedFrames::Close() {
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - _begin) / _frequency;
+    const auto ticks = Tick();
+    const FrameStats& f = _render->LastFrame();
+    Log::Info(
+        "windowed: {} ticks and {} frames in {:.2f} s: {:.1f} ticks/s, {:.1f} frames/s; "
+        "{:.1f} draw calls per frame (last frame: {} draw calls, {} mesh instances in {} batches, "
+        "{} shadows, {} particles)",
+        ticks, _frames, seconds, ticks / seconds, _frames / seconds,
+        _frames ? static_cast<double>(_drawCalls) / _frames : 0.0, f.drawCalls, f.meshInstances,
+        f.batches, f.shadows, f.particles);
+    _render->SetRenderer(std::make_unique<NullRenderer>());
+}
+
+}  // namespace
+
+bool GameRunner::Done() const {
+    if ((_limits.stop && *_limits.stop) || _engine.QuitRequested()) return true;
+    return _limits.ticks && _engine.GetTime().FrameCount() >= *_limits.ticks;
+}
+
+void GameRunner::RunHeadless() {
+    while (!Done())
+        _engine.Tick();
+}
+
+WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots) {
+    WindowedResult result;
+    WindowedFrames frames(_engine, input);
+    if (!frames.Open()) return result;
+    result.opened = true;
+    while (!Done()) {
+        frames.PollEvents();
+        frames.TickOwed(*this, screenshots);
+        frames.Draw();
+        frames.SaveScreenshots(screenshots, result);
+    }
+    frames.Close();
+    for (const auto& [tick, file] : screenshots) {
+        Log::Error("screenshot {} at tick {} was never taken", file, tick);
+        ++result.screenshotsMissed;
+    }
+    return result;
+}
+
+}  // namespace ps

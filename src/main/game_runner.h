@@ -1,0 +1,46 @@
+// GameRunner: runs an engine's ticks until the run is over, headless or in a window. Headless,
+// ticks run back to back as fast as the CPU allows (tests, the match simulator, benchmarks);
+// windowed, real time decides how many ticks run before each frame is drawn.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ps {
+
+class Engine;
+class InputSystem;
+
+struct RunLimits {
+    std::optional<std::uint64_t> ticks;        // stop after this many ticks; none: run on
+    const volatile std::sig_atomic_t* stop{};  // stop when this reads non-zero
+};
+
+// Frames to save as PNG files: tick -> file.
+using ScreenshotRequests = std::multimap<std::uint64_t, std::string>;
+
+struct WindowedResult {
+    bool opened = false;      // false: no window or GL renderer (the error is printed)
+    int screenshotsFailed{};  // taken but not written
+    int screenshotsMissed{};  // never taken
+};
+
+class GameRunner {
+public:
+    GameRunner(Engine& engine, RunLimits limits) : _engine(engine), _limits(limits) {}
+
+    // Quit asked for, the stop flag raised, or the tick limit reached.
+    bool Done() const;
+    void RunHeadless();
+    // A frame is drawn right after each screenshot tick, so the picture is of exactly that tick.
+    WindowedResult RunWindowed(InputSystem& input, ScreenshotRequests screenshots);
+
+private:
+    Engine& _engine;
+    RunLimits _limits;
+};
+
+}  // namespace ps

@@ -1,0 +1,142 @@
+// Bad command lines and unusable scripts are refused by the real executable with one line and
+// exit code 2, before anything opens; writes that fail end the run with exit code 3.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/store/store.h"
+
+namespace ps {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int exitCode;
+    std::string output;
+};
+
+// `env` goes before the program: VAR=value pairs.
+GameRun RunGame(const std::string& args, const std::string& env = "") {
+    const char* bin = std::getenv("PS_TEST_BIN_DIR");
+    const std::string cmd =
+        env + " " + std::string(bin ? bin : ".") + "/pantry-siege " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    GameRun r{-1, {}};
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p))
+        r.output.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct RefusedInput : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/ps-refused-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string DataDir() const { return " --data-dir " + (dir / "data").string(); }
+};
+
+TEST_F(RefusedInput, OutOfRangeNumbersAndUnusableScriptsGetOneLineAndExitTwo) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    {
+        std::ofstream big(dir / "big.txt");
+        const std::string line(1023, '#');
+        for (int i = 0; i <= 1024; ++i)
+            big << line << '\n';
+    }
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--seed -1", "--seed '-1': expected a whole number from 0 to 18446744073709551615"},
+        {"--seed 18446744073709551616", "--seed '18446744073709551616'"},
+        {"--seed -18446744073709551617", "--seed '-18446744073709551617'"},
+        {"--seed +3", "--seed '+3'"},
+        {"--seed 0x10", "--seed '0x10'"},
+        {"--ticks 99999999999999999999",
+         "--ticks '99999999999999999999': expected a whole "
+         "number from 1 to 100000000"},
+        {"--ticks 0", "--ticks '0'"},
+        {"--ticks 100000001", "--ticks '100000001'"},
+        {"--demo-units -1", "--demo-units '-1': expected a whole number from 0 to 5000"},
+        {"--demo-units 5001", "--demo-units '5001'"},
+        {"--script /dev/zero", "the script /dev/zero is not a regular file"},
+        {"--script " + (dir / "fifo").string(), "is not a regular file"},
+        {"--script " + (dir / "folder").string(), "is not a regular file"},
+        {"--script " + (dir / "big.txt").string(), "is larger than 1048576 bytes"},
+        {"--script " + (dir / "missing.txt").string(), "cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        const std::string ticks = c.args.find("--ticks") == std::string::npos ? " --ticks 5" : "";
+        const GameRun r = RunGame("--headless " + c.args + ticks + DataDir());
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << c.args << ": one line\n" << r.output;
+        EXPECT_FALSE(fs::exists(dir / "data")) << c.args << ": refused before anything opens";
+    }
+    // The ends of each range are accepted.
+    const GameRun edges = RunGame(
+        "--headless --ticks 1 --seed 18446744073709551615 "
+        "--demo-units 5000" +
+        DataDir());
+    EXPECT_EQ(edges.exitCode, 0) << edges.output;
+    EXPECT_NE(edges.output.find("seed 18446744073709551615"), std::string::npos) << edges.output;
+}
+
+TEST_F(RefusedInput, ATraceThatCannotBeWrittenFailsTheRun) {
+    const GameRun r = RunGame("--headless --ticks 3 --trace /dev/full" + DataDir());
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("trace: writing /dev/full failed: No space left on device"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(RefusedInput, AFailedFinalSaveFailsTheRun) {
+    {
+        // A store without the level, so the launch has a value to save.
+        auto opened = Store::Open(dir / "data");
+        ASSERT_TRUE(opened.store) << opened.error;
+        opened.store->SetInt("Probe", 1);
+        ASSERT_TRUE(opened.store->Flush());
+    }
+    // Another process holds the write lock for the whole run: every save fails.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "data" / Store::kFileName).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const GameRun r = RunGame("--headless --ticks 3" + DataDir());
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("the final save to " + (dir / "data" / Store::kFileName).string() +
+                            " failed"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(RefusedInput, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // Leak checks would only report the GL driver's own allocations.
+    const GameRun r = RunGame("--scene Demo --ticks 3 --screenshot 2:/dev/full" + DataDir(),
+                              "ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("screenshot /dev/full ("), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace ps
