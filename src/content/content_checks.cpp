@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 namespace ps {
 namespace {
@@ -102,7 +103,8 @@ private:
     template <class Record>
     void UniqueNames(const std::deque<Record>& records, const std::string& file,
                      std::string_view list, std::string_view what) {
-        std::map<std::string, std::size_t, std::less<>> first;
+        std::unordered_map<std::string_view, std::size_t> first;
+        first.reserve(records.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
             const std::string& name = records[i].Name;
             if (name.empty()) continue;
@@ -115,15 +117,16 @@ private:
         }
     }
 
+    // One pass with a hash set: the list may be long, up to the file size cap.
     void UniqueEnemyNames() {
         const auto& names = _c.EnemyNames.Names;
+        std::unordered_map<std::string_view, std::size_t> first;
+        first.reserve(names.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (names[j] == names[i]) {
-                    Add(_files.names, JsonIndex("$.Names", i),
-                        Quoted(names[i]) + " is already listed at " + JsonIndex("$.Names", j));
-                    break;
-                }
+            const auto [it, added] = first.emplace(names[i], i);
+            if (!added) {
+                Add(_files.names, JsonIndex("$.Names", i),
+                    Quoted(names[i]) + " is already listed at " + JsonIndex("$.Names", it->second));
             }
         }
     }

@@ -110,13 +110,22 @@ void ReadLevelsFile(const Json& doc, FaultSink& sink, LevelsConfig& out,
                     std::vector<MagicNameRefs>& magicBot) {
     ObjectReader file(doc, "$", sink);
     file.Allow("$schema");
-    file.Int("LevelsForRank", out.LevelsForRank, {1, 100});
+    const bool perRankOk = file.Int("LevelsForRank", out.LevelsForRank, {1, 100});
     ForEachRecord(file, "Levels", [&](const Json& value, std::string path) {
         ObjectReader r(value, std::move(path), sink);
         LevelConfig& level = out.Levels.emplace_back();
         ReadLevel(r, level, magicBot.emplace_back());
         r.Finish();
     });
+    // The rank display has one emblem per rank; a rank past them would show none.
+    if (perRankOk && out.RankCount() > kRankEmblemCount) {
+        sink.Add(file.PathOf("Levels"),
+                 "holds " + std::to_string(out.Levels.size()) + " levels, which at " +
+                     std::to_string(out.LevelsForRank) + " per rank (LevelsForRank) make " +
+                     std::to_string(out.RankCount()) + " ranks; the rank display has " +
+                     std::to_string(kRankEmblemCount) + " emblems, so at most " +
+                     std::to_string(kRankEmblemCount * out.LevelsForRank) + " levels fit");
+    }
     file.Finish();
 }
 
