@@ -18,6 +18,24 @@ std::string Number(float value) {
     return out.str();
 }
 
+// The first record of each name, as Content's Find functions answer: lookups from long lists
+// of references stay linear.
+template <class Record>
+std::unordered_map<std::string_view, const Record*> IndexByName(const std::deque<Record>& records) {
+    std::unordered_map<std::string_view, const Record*> index;
+    index.reserve(records.size());
+    for (const Record& record : records)
+        index.emplace(record.Name, &record);
+    return index;
+}
+
+template <class Record>
+const Record* Lookup(const std::unordered_map<std::string_view, const Record*>& index,
+                     std::string_view name) {
+    const auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
 std::string Path(std::string_view list, std::size_t index, std::string_view field = {}) {
     std::string path = JsonIndex(JsonChild("$", list), index);
     return field.empty() ? path : JsonChild(path, field);
@@ -30,6 +48,8 @@ public:
         : _c(content), _parsed(parsed), _files(files), _templates(templates), _faults(faults) {}
 
     void Run(const std::vector<MagicNameRefs>& levelMagic, const MagicNameRefs& playerMagic) {
+        if (_parsed.towers) _towerByName = IndexByName(_c.Towers);
+        if (_parsed.magic) _magicByName = IndexByName(_c.Magics);
         if (_parsed.towers) {
             UniqueNames(_c.Towers, _files.towers, "Towers", "tower card");
             StartingDeck(_c.Towers, _files.towers, "Towers", "tower");
@@ -156,7 +176,7 @@ private:
                 const TemplateInfo* info =
                     Template(_files.towers, Path("Towers", i, field), id, kind);
                 if (!info) return;
-                const TowerData* stage = _c.FindTower(info->Record);
+                const TowerData* stage = Lookup(_towerByName, info->Record);
                 if (stage && stage->TowerType != tower.TowerType) {
                     Add(_files.towers, Path("Towers", i, field),
                         Quoted(id) + " is built from the " +
@@ -203,7 +223,7 @@ private:
                       std::vector<const Magic*>& out) {
         out.clear();
         for (std::size_t k = 0; k < refs.names.size(); ++k) {
-            const Magic* magic = _c.FindMagic(refs.names[k]);
+            const Magic* magic = Lookup(_magicByName, refs.names[k]);
             if (magic) {
                 out.push_back(magic);
             } else {
@@ -320,6 +340,8 @@ private:
     const ContentFileNames& _files;
     std::span<const TemplateInfo> _templates;
     std::vector<ContentFault>& _faults;
+    std::unordered_map<std::string_view, const TowerData*> _towerByName;
+    std::unordered_map<std::string_view, const Magic*> _magicByName;
 };
 
 }  // namespace
