@@ -24,10 +24,12 @@ void ReadLevel(ObjectReader& r, LevelConfig& level, MagicNameRefs& magic) {
     r.Float("EnemyStartIncome", level.EnemyStartIncome, {0.0, 1000.0, true});
     // Enemy AI Hand
     magic.path = r.PathOf("MagicBot");
-    for (auto [key, list] :
-         {std::pair{"MagicBot", &magic.names}, std::pair{"EnemyBot", &level.EnemyBot},
-          std::pair{"EnemyTower", &level.EnemyTower}}) {
-        if (r.StringList(key, *list, kMaxIdLength) && list->empty()) {
+    // Magic is named by card name, units and towers by template id.
+    for (auto [key, list, maxLength] :
+         {std::tuple{"MagicBot", &magic.names, kMaxNameLength},
+          std::tuple{"EnemyBot", &level.EnemyBot, kMaxIdLength},
+          std::tuple{"EnemyTower", &level.EnemyTower, kMaxIdLength}}) {
+        if (r.StringList(key, *list, maxLength) && list->empty()) {
             r.Sink().Add(r.PathOf(key), "must not be empty: the opponent deals from it");
         }
     }
