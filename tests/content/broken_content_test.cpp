@@ -70,6 +70,12 @@ const BrokenCase kCases[] = {
      "levels.json",
      {": $.Levels: holds 20 levels, which at 3 per rank (LevelsForRank) make 7 ranks; the rank "
       "display has 5 emblems"}},
+    // A last rank that is not full still needs its emblem.
+    {"partial_sixth_rank.patch.json",
+     "levels.json",
+     {": $.Levels: holds 21 levels, which at 4 per rank (LevelsForRank) make 6 ranks",
+      "so at "
+      "most 20 levels fit"}},
     {"all_chances_zero.patch.json",
      "levels.json",
      {": $.Levels[5].BuildChance: BuildChance, SpawnChance and MagicChance are all 0"}},
