@@ -21,6 +21,10 @@ std::string DescribeRange(double min, double max, bool minExclusive) {
     return "from " + FormatNumber(min) + " to " + FormatNumber(max);
 }
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j)
@@ -30,8 +34,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const bool same = AsciiLower(a[i - 1]) == AsciiLower(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
         }
@@ -333,6 +336,10 @@ void ObjectReader::Finish() {
         std::size_t bestDistance = 3;
         for (const std::string& known : _known) {
             if (key.size() > 64) break;  // no field name is that long; spare the comparison
+            // The distance is at least the difference in length: skip names that cannot win.
+            const std::size_t gap =
+                key.size() > known.size() ? key.size() - known.size() : known.size() - key.size();
+            if (gap >= bestDistance) continue;
             const std::size_t d = EditDistance(key, known);
             if (d < bestDistance) {
                 bestDistance = d;
