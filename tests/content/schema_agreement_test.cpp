@@ -32,6 +32,14 @@ std::string Pattern(const std::string& path) {
     return std::regex_replace(path, index, "[]");
 }
 
+// "$.Towers[3]" as a JSON pointer: "/Towers/3".
+Json::json_pointer PointerOf(const std::string& path) {
+    static const std::regex member(R"(\.)");
+    static const std::regex index(R"(\[([0-9]+)\])");
+    return Json::json_pointer(
+        std::regex_replace(std::regex_replace(path.substr(1), member, "/"), index, "/$1"));
+}
+
 // The schema of the object at a pattern such as "$.Weapons[]" or "$.Field", or null.
 const Json* SchemaAt(const Json& root, const std::string& pattern) {
     const Json* schema = &root;
@@ -250,12 +258,8 @@ TEST_P(SchemaAgreement, SchemaRequiresWhatTheReaderRequiresOfEachRecord) {
         if (read.required) keys.insert(read.key);
     }
     for (const auto& [path, keys] : required) {
-        const Json* instance = &r.doc;
-        if (path != "$")
-            instance = &r.doc.at(Json::json_pointer(
-                std::regex_replace(std::regex_replace(path.substr(1), std::regex(R"(\.)"), "/"),
-                                   std::regex(R"(\[([0-9]+)\])"), "/$1")));
-        EXPECT_EQ(SchemaRequired(*SchemaAt(r.schema, Pattern(path)), *instance), keys)
+        const Json& instance = r.doc.at(PointerOf(path));
+        EXPECT_EQ(SchemaRequired(*SchemaAt(r.schema, Pattern(path)), instance), keys)
             << GetParam() << ": " << path;
     }
 }
