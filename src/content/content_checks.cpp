@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 namespace ps {
 namespace {
@@ -15,6 +16,24 @@ std::string Number(float value) {
     std::ostringstream out;
     out << value;
     return out.str();
+}
+
+// The first record of each name, as Content's Find functions answer: lookups from long lists
+// of references stay linear.
+template <class Record>
+std::unordered_map<std::string_view, const Record*> IndexByName(const std::deque<Record>& records) {
+    std::unordered_map<std::string_view, const Record*> index;
+    index.reserve(records.size());
+    for (const Record& record : records)
+        index.emplace(record.Name, &record);
+    return index;
+}
+
+template <class Record>
+const Record* Lookup(const std::unordered_map<std::string_view, const Record*>& index,
+                     std::string_view name) {
+    const auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
 }
 
 std::string Path(std::string_view list, std::size_t index, std::string_view field = {}) {
@@ -29,6 +48,8 @@ public:
         : _c(content), _parsed(parsed), _files(files), _templates(templates), _faults(faults) {}
 
     void Run(const std::vector<MagicNameRefs>& levelMagic, const MagicNameRefs& playerMagic) {
+        if (_parsed.towers) _towerByName = IndexByName(_c.Towers);
+        if (_parsed.magic) _magicByName = IndexByName(_c.Magics);
         if (_parsed.towers) {
             UniqueNames(_c.Towers, _files.towers, "Towers", "tower card");
             StartingDeck(_c.Towers, _files.towers, "Towers", "tower");
@@ -102,7 +123,8 @@ private:
     template <class Record>
     void UniqueNames(const std::deque<Record>& records, const std::string& file,
                      std::string_view list, std::string_view what) {
-        std::map<std::string, std::size_t, std::less<>> first;
+        std::unordered_map<std::string_view, std::size_t> first;
+        first.reserve(records.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
             const std::string& name = records[i].Name;
             if (name.empty()) continue;
@@ -115,15 +137,16 @@ private:
         }
     }
 
+    // One pass with a hash set: the list may be long, up to the file size cap.
     void UniqueEnemyNames() {
         const auto& names = _c.EnemyNames.Names;
+        std::unordered_map<std::string_view, std::size_t> first;
+        first.reserve(names.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (names[j] == names[i]) {
-                    Add(_files.names, JsonIndex("$.Names", i),
-                        Quoted(names[i]) + " is already listed at " + JsonIndex("$.Names", j));
-                    break;
-                }
+            const auto [it, added] = first.emplace(names[i], i);
+            if (!added) {
+                Add(_files.names, JsonIndex("$.Names", i),
+                    Quoted(names[i]) + " is already listed at " + JsonIndex("$.Names", it->second));
             }
         }
     }
@@ -153,7 +176,7 @@ private:
                 const TemplateInfo* info =
                     Template(_files.towers, Path("Towers", i, field), id, kind);
                 if (!info) return;
-                const TowerData* stage = _c.FindTower(info->Record);
+                const TowerData* stage = Lookup(_towerByName, info->Record);
                 if (stage && stage->TowerType != tower.TowerType) {
                     Add(_files.towers, Path("Towers", i, field),
                         Quoted(id) + " is built from the " +
@@ -200,7 +223,7 @@ private:
                       std::vector<const Magic*>& out) {
         out.clear();
         for (std::size_t k = 0; k < refs.names.size(); ++k) {
-            const Magic* magic = _c.FindMagic(refs.names[k]);
+            const Magic* magic = Lookup(_magicByName, refs.names[k]);
             if (magic) {
                 out.push_back(magic);
             } else {
@@ -317,6 +340,8 @@ private:
     const ContentFileNames& _files;
     std::span<const TemplateInfo> _templates;
     std::vector<ContentFault>& _faults;
+    std::unordered_map<std::string_view, const TowerData*> _towerByName;
+    std::unordered_map<std::string_view, const Magic*> _magicByName;
 };
 
 }  // namespace

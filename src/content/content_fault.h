@@ -19,19 +19,23 @@ struct ContentFault {
     std::string ToString() const;
 };
 
-// Collects the faults of one file.
+struct FieldLog;
+
+// Collects the faults of one file, and, when given a log, every field the readers ask for.
 class FaultSink {
 public:
-    FaultSink(std::string file, std::vector<ContentFault>& faults)
-        : _file(std::move(file)), _faults(faults) {}
+    FaultSink(std::string file, std::vector<ContentFault>& faults, FieldLog* fields = nullptr)
+        : _file(std::move(file)), _faults(faults), _fields(fields) {}
 
     void Add(std::string path, std::string message);
     void AddAt(int line, int column, std::string message);
     const std::string& File() const { return _file; }
+    FieldLog* Fields() const { return _fields; }
 
 private:
     std::string _file;
     std::vector<ContentFault>& _faults;
+    FieldLog* _fields;
 };
 
 // JSON path building: $ for the root, .Key or ["odd key"] for members, [i] for elements.

@@ -165,6 +165,17 @@ std::string CleanMessage(std::string message) {
 }  // namespace
 
 std::optional<nlohmann::json> ParseJsonDocument(std::string_view text, FaultSink& sink) {
+    // The parser takes a NUL byte for the end of the input, so whatever follows one would be
+    // dropped unread; text content never holds one.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        int line = 0;
+        int column = 0;
+        LineAndColumn(text, nul + 1, line, column);
+        sink.AddAt(line, column,
+                   "a NUL byte (byte " + std::to_string(nul) +
+                       "); content files are text, and nothing after it would be read");
+        return std::nullopt;
+    }
     Json root;
     BoundedBuilder builder(root, sink);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,

@@ -1,7 +1,7 @@
 // Parsing one content file into a JSON value, safely: nesting is capped while parsing (a file
 // nested thousands deep parses, but copying or printing it would recurse off the stack),
 // duplicate keys are faults rather than silently dropped, and a syntax error (invalid UTF-8
-// included) is reported with its line and column.
+// included) or a NUL byte is reported with its line and column.
 #pragma once
 
 #include <optional>

@@ -24,10 +24,12 @@ void ReadLevel(ObjectReader& r, LevelConfig& level, MagicNameRefs& magic) {
     r.Float("EnemyStartIncome", level.EnemyStartIncome, {0.0, 1000.0, true});
     // Enemy AI Hand
     magic.path = r.PathOf("MagicBot");
-    for (auto [key, list] :
-         {std::pair{"MagicBot", &magic.names}, std::pair{"EnemyBot", &level.EnemyBot},
-          std::pair{"EnemyTower", &level.EnemyTower}}) {
-        if (r.StringList(key, *list, kMaxIdLength) && list->empty()) {
+    // Magic is named by card name, units and towers by template id.
+    for (auto [key, list, maxLength] :
+         {std::tuple{"MagicBot", &magic.names, kMaxNameLength},
+          std::tuple{"EnemyBot", &level.EnemyBot, kMaxIdLength},
+          std::tuple{"EnemyTower", &level.EnemyTower, kMaxIdLength}}) {
+        if (r.StringList(key, *list, maxLength) && list->empty()) {
             r.Sink().Add(r.PathOf(key), "must not be empty: the opponent deals from it");
         }
     }
@@ -110,13 +112,22 @@ void ReadLevelsFile(const Json& doc, FaultSink& sink, LevelsConfig& out,
                     std::vector<MagicNameRefs>& magicBot) {
     ObjectReader file(doc, "$", sink);
     file.Allow("$schema");
-    file.Int("LevelsForRank", out.LevelsForRank, {1, 100});
+    const bool perRankOk = file.Int("LevelsForRank", out.LevelsForRank, {1, 100});
     ForEachRecord(file, "Levels", [&](const Json& value, std::string path) {
         ObjectReader r(value, std::move(path), sink);
         LevelConfig& level = out.Levels.emplace_back();
         ReadLevel(r, level, magicBot.emplace_back());
         r.Finish();
     });
+    // The rank display has one emblem per rank; a rank past them would show none.
+    if (perRankOk && out.RankCount() > kRankEmblemCount) {
+        sink.Add(file.PathOf("Levels"),
+                 "holds " + std::to_string(out.Levels.size()) + " levels, which at " +
+                     std::to_string(out.LevelsForRank) + " per rank (LevelsForRank) make " +
+                     std::to_string(out.RankCount()) + " ranks; the rank display has " +
+                     std::to_string(kRankEmblemCount) + " emblems, so at most " +
+                     std::to_string(kRankEmblemCount * out.LevelsForRank) + " levels fit");
+    }
     file.Finish();
 }
 

@@ -21,6 +21,10 @@ std::string DescribeRange(double min, double max, bool minExclusive) {
     return "from " + FormatNumber(min) + " to " + FormatNumber(max);
 }
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j)
@@ -30,8 +34,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const bool same = AsciiLower(a[i - 1]) == AsciiLower(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
         }
@@ -169,25 +172,56 @@ const Json* ObjectReader::Find(std::string_view key, Need need) {
     return &*it;
 }
 
+FieldRead* ObjectReader::Note(std::string_view key, FieldKind kind, Need need) {
+    FieldLog* log = _sink.Fields();
+    if (!log) return nullptr;
+    FieldRead& read = log->reads.emplace_back();
+    read.object = _path;
+    read.key = key;
+    read.kind = kind;
+    read.required = need == Need::Required;
+    return &read;
+}
+
+namespace {
+
+void NoteRange(FieldRead* read, double min, double max, bool minExclusive) {
+    if (!read) return;
+    read->min = min;
+    read->max = max;
+    read->minExclusive = minExclusive;
+}
+
+void NoteLength(FieldRead* read, std::size_t maxLength) {
+    if (read) read->maxLength = maxLength;
+}
+
+}  // namespace
+
 void ObjectReader::Fault(std::string_view key, std::string message) {
     _sink.Add(PathOf(key), std::move(message));
 }
 
 const Json* ObjectReader::Member(std::string_view key, Need need) {
+    Note(key, FieldKind::Member, need);
     return Find(key, need);
 }
 
 bool ObjectReader::Int(std::string_view key, int& out, IntRange range, Need need) {
+    NoteRange(Note(key, FieldKind::Int, need), static_cast<double>(range.min),
+              static_cast<double>(range.max), false);
     const Json* value = Find(key, need);
     return value && ReadIntValue(*value, PathOf(key), range, _sink, out);
 }
 
 bool ObjectReader::Float(std::string_view key, float& out, FloatRange range, Need need) {
+    NoteRange(Note(key, FieldKind::Float, need), range.min, range.max, range.minExclusive);
     const Json* value = Find(key, need);
     return value && ReadFloatValue(*value, PathOf(key), range, _sink, out);
 }
 
 bool ObjectReader::Bool(std::string_view key, bool& out, Need need) {
+    Note(key, FieldKind::Bool, need);
     const Json* value = Find(key, need);
     if (!value) return false;
     if (!value->is_boolean()) {
@@ -200,6 +234,7 @@ bool ObjectReader::Bool(std::string_view key, bool& out, Need need) {
 
 bool ObjectReader::String(std::string_view key, std::string& out, std::size_t maxLength,
                           Need need) {
+    NoteLength(Note(key, FieldKind::String, need), maxLength);
     const Json* value = Find(key, need);
     return value &&
            ReadStringValue(*value, PathOf(key), maxLength, need == Need::Optional, _sink, out);
@@ -232,6 +267,8 @@ bool ReadList(const Json* value, const std::string& path, FaultSink& sink, std::
 }  // namespace
 
 bool ObjectReader::IntList(std::string_view key, std::vector<int>& out, IntRange range, Need need) {
+    NoteRange(Note(key, FieldKind::IntList, need), static_cast<double>(range.min),
+              static_cast<double>(range.max), false);
     return ReadList(Find(key, need), PathOf(key), _sink, out,
                     [&](const Json& v, const std::string& p, int& item) {
                         return ReadIntValue(v, p, range, _sink, item);
@@ -240,6 +277,7 @@ bool ObjectReader::IntList(std::string_view key, std::vector<int>& out, IntRange
 
 bool ObjectReader::FloatList(std::string_view key, std::vector<float>& out, FloatRange range,
                              Need need) {
+    NoteRange(Note(key, FieldKind::FloatList, need), range.min, range.max, range.minExclusive);
     return ReadList(Find(key, need), PathOf(key), _sink, out,
                     [&](const Json& v, const std::string& p, float& item) {
                         return ReadFloatValue(v, p, range, _sink, item);
@@ -248,6 +286,7 @@ bool ObjectReader::FloatList(std::string_view key, std::vector<float>& out, Floa
 
 bool ObjectReader::StringList(std::string_view key, std::vector<std::string>& out,
                               std::size_t maxLength, Need need) {
+    NoteLength(Note(key, FieldKind::StringList, need), maxLength);
     return ReadList(Find(key, need), PathOf(key), _sink, out,
                     [&](const Json& v, const std::string& p, std::string& item) {
                         return ReadStringValue(v, p, maxLength, false, _sink, item);
@@ -256,6 +295,9 @@ bool ObjectReader::StringList(std::string_view key, std::vector<std::string>& ou
 
 bool ObjectReader::EnumIndex(std::string_view key, std::span<const std::string_view> names,
                              std::size_t& index, Need need) {
+    if (FieldRead* read = Note(key, FieldKind::Enum, need)) {
+        read->names.assign(names.begin(), names.end());
+    }
     const Json* value = Find(key, need);
     if (!value) return false;
     std::string choices;
@@ -275,11 +317,13 @@ bool ObjectReader::EnumIndex(std::string_view key, std::span<const std::string_v
 }
 
 void ObjectReader::Forbid(std::string_view key, std::string_view reason) {
+    Note(key, FieldKind::Forbidden, Need::Optional);
     _known.emplace_back(key);
     if (Has(key)) Fault(key, "is not allowed here: " + std::string(reason));
 }
 
 void ObjectReader::Allow(std::string_view key) {
+    Note(key, FieldKind::Allowed, Need::Optional);
     _known.emplace_back(key);
 }
 
@@ -292,6 +336,10 @@ void ObjectReader::Finish() {
         std::size_t bestDistance = 3;
         for (const std::string& known : _known) {
             if (key.size() > 64) break;  // no field name is that long; spare the comparison
+            // The distance is at least the difference in length: skip names that cannot win.
+            const std::size_t gap =
+                key.size() > known.size() ? key.size() - known.size() : known.size() - key.size();
+            if (gap >= bestDistance) continue;
             const std::size_t d = EditDistance(key, known);
             if (d < bestDistance) {
                 bestDistance = d;

@@ -12,6 +12,7 @@
 
 #include "content/content_fault.h"
 #include "content/enums.h"
+#include "content/field_log.h"
 
 namespace ps {
 
@@ -76,6 +77,8 @@ public:
 
 private:
     const nlohmann::json* Find(std::string_view key, Need need);
+    // Logs the read when the sink keeps a field log; returns the entry to complete, or null.
+    FieldRead* Note(std::string_view key, FieldKind kind, Need need);
     bool EnumIndex(std::string_view key, std::span<const std::string_view> names,
                    std::size_t& index, Need need);
     void Fault(std::string_view key, std::string message);

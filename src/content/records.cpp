@@ -1,5 +1,7 @@
 #include "content/records.h"
 
+#include <algorithm>
+
 #include "platform/store/store.h"
 
 namespace ps {
@@ -23,13 +25,16 @@ void SaveProgress(Store& store, const std::string& prefix, bool isOpen, bool isS
 }
 
 // Unlock and selection fall back to the content value (a new player's cards); the upgrade count
-// starts from 0 whatever the content says.
-void LoadProgress(const Store& store, const std::string& prefix, Progress progress) {
+// starts from 0 whatever the content says. A stored count outside 0..maxUpgrades (a damaged file,
+// or content that now offers fewer upgrades) is clamped: it indexes the upgrade prices.
+void LoadProgress(const Store& store, const std::string& prefix, Progress progress,
+                  int maxUpgrades) {
     if (store.HasKey(prefix + kIsOpen)) progress.isOpen = store.GetInt(prefix + kIsOpen) > 0;
     if (store.HasKey(prefix + kIsSelected)) {
         progress.isSelected = store.GetInt(prefix + kIsSelected) > 0;
     }
-    progress.upgradeNumber = store.GetInt(prefix + kUpgradeNumber, 0);
+    const int stored = store.GetInt(prefix + kUpgradeNumber, 0);
+    progress.upgradeNumber = std::clamp(stored, 0, std::max(0, maxUpgrades));
 }
 
 }  // namespace
@@ -39,7 +44,7 @@ void TowerData::Save(Store& store) const {
 }
 
 void TowerData::Load(const Store& store) {
-    LoadProgress(store, KeyPrefix(), {IsOpen, IsSelected, UpgradeNumber});
+    LoadProgress(store, KeyPrefix(), {IsOpen, IsSelected, UpgradeNumber}, MaxUpgradeNumber);
 }
 
 void EnemyWaveParams::Save(Store& store) const {
@@ -47,7 +52,7 @@ void EnemyWaveParams::Save(Store& store) const {
 }
 
 void EnemyWaveParams::Load(const Store& store) {
-    LoadProgress(store, KeyPrefix(), {IsOpen, IsSelected, UpgradeNumber});
+    LoadProgress(store, KeyPrefix(), {IsOpen, IsSelected, UpgradeNumber}, MaxUpgradeNumber);
 }
 
 }  // namespace ps

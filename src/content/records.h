@@ -157,10 +157,19 @@ struct LevelConfig {
     int CardLevel = 0;
 };
 
+// Emblems of the rank display, one per rank; the level table must not make more ranks.
+inline constexpr int kRankEmblemCount = 5;
+
 struct LevelsConfig {
     std::vector<LevelConfig> Levels;  // in play order; the level index counts from 0
     // Levels per rank of the rank display; kept beside the table it divides.
     int LevelsForRank = 1;
+
+    // Ranks the table makes: a last rank that is not full still counts.
+    int RankCount() const {
+        const int perRank = LevelsForRank > 0 ? LevelsForRank : 1;
+        return (static_cast<int>(Levels.size()) + perRank - 1) / perRank;
+    }
 };
 
 struct EnemyNames {

@@ -37,6 +37,7 @@ const BrokenCase kCases[] = {
     {"number_overflow.json", "units.json", {":3:35: number overflow parsing '1e400'"}},
     {"duplicate_key.json", "enemy_names.json", {": $.Names: duplicate key"}},
     {"not_an_object.json", "towers.json", {": $: must be an object, got a list"}},
+    {"nul_then_garbage.json", "enemy_names.json", {":4:1: a NUL byte (byte 32)"}},
     // Types and ranges.
     {"negative_price.patch.json",
      "towers.json",
@@ -65,6 +66,16 @@ const BrokenCase kCases[] = {
     {"decision_times_swapped.patch.json",
      "levels.json",
      {": $.Levels[0].MaxTimeToDecision: is below MinTimeToDecision"}},
+    {"more_ranks_than_emblems.patch.json",
+     "levels.json",
+     {": $.Levels: holds 20 levels, which at 3 per rank (LevelsForRank) make 7 ranks; the rank "
+      "display has 5 emblems"}},
+    // A last rank that is not full still needs its emblem.
+    {"partial_sixth_rank.patch.json",
+     "levels.json",
+     {": $.Levels: holds 21 levels, which at 4 per rank (LevelsForRank) make 6 ranks",
+      "so at "
+      "most 20 levels fit"}},
     {"all_chances_zero.patch.json",
      "levels.json",
      {": $.Levels[5].BuildChance: BuildChance, SpawnChance and MagicChance are all 0"}},
@@ -95,6 +106,9 @@ const BrokenCase kCases[] = {
     {"duplicate_name.patch.json",
      "units.json",
      {": $.Units[1].Name: another unit card is already named \"Egg\" ($.Units[0])"}},
+    {"duplicate_opponent_name.patch.json",
+     "enemy_names.json",
+     {": $.Names[5]: \"Chef Crumble\" is already listed at $.Names[0]"}},
     {"unknown_template.patch.json",
      "levels.json",
      {": $.Levels[4].EnemyTower[0]: unknown opponent tower template \"enemy_tower.spoon\"; known: "
@@ -115,6 +129,10 @@ const BrokenCase kCases[] = {
     {"tutorial_card_unaffordable.patch.json",
      "units.json",
      {": $.Units[2].CostUnlock: is 500 but the first battle pays as little as 40"}},
+    {"tutorial_card_open.patch.json",
+     "units.json",
+     {": $.Units[2].IsOpen: the menu tutorial has the player unlock this card, so it must start "
+      "locked"}},
     // The field against the rules of movement.
     {"attack_range_short_of_first_target.patch.json",
      "units.json",
@@ -125,6 +143,20 @@ const BrokenCase kCases[] = {
     {"row_short_of_lane.patch.json",
      "battle.json",
      {": $.Field.Columns: Columns x CellSize is 15 but the lane is 20 wide"}},
+    {"base_outside_field.patch.json", "battle.json", {": $.Field.BaseZ: lies outside the field"}},
+    {"back_row_inside_base.patch.json",
+     "battle.json",
+     {": $.Field.FirstRowZ: puts the back row inside the base (BaseZ -23)"}},
+    {"first_target_in_opponent_rows.patch.json",
+     "battle.json",
+     {": $.Field.FirstRowZ: the point 10 in front of the front row (z 4) lies in the opponent's "
+      "build rows (from z 3.5)"}},
+    {"spawn_behind_front_row.patch.json",
+     "battle.json",
+     {": $.Field.SpawnZ: must lie between the front of the player's build rows (-8)"}},
+    {"spawn_outside_lane.patch.json",
+     "battle.json",
+     {": $.Field.SpawnX[0]: lies outside the lane"}},
     // Every fault of a file, not only the first.
     {"several_faults_in_one_file.patch.json",
      "towers.json",

@@ -1,4 +1,4 @@
-// The bounded parser: positions of syntax errors, the depth cap, duplicate keys.
+// The bounded parser: positions of syntax errors and NUL bytes, the depth cap, duplicate keys.
 #include <gtest/gtest.h>
 
 #include "content/json_document.h"
@@ -24,8 +24,12 @@ TEST(JsonDocument, SyntaxErrorsCarryLineAndColumn) {
         int line;
         int column;
     };
+    using namespace std::string_view_literals;
+    // A NUL byte ends the input for the parser, so one after a whole document must not pass.
     for (Case c : {Case{"{\"a\": 1,}", 1, 9}, Case{"{\n  \"a\": tru\n}", 2, 11},
-                   Case{"{\n\n   \"a\" 1}", 3, 8}, Case{"[1, 2", 1, 6}}) {
+                   Case{"{\n\n   \"a\" 1}", 3, 8}, Case{"[1, 2", 1, 6},
+                   Case{"{\"a\": 1}\n\0{garbage"sv, 2, 1}, Case{"[1]\0"sv, 1, 4},
+                   Case{"{\"a\": \"b\0\"}"sv, 1, 9}}) {
         const Parsed p = Parse(c.text);
         EXPECT_FALSE(p.ok) << c.text;
         ASSERT_EQ(p.faults.size(), 1u) << c.text;

@@ -1,6 +1,8 @@
 // Card progression on the store, record defaults and enumeration values.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "content/enums.h"
 #include "content/records.h"
 #include "platform/store/store.h"
@@ -8,8 +10,12 @@
 namespace ps {
 namespace {
 
+// Cards with room for upgrades, as the shipped ones have: a stored count is held to the maximum.
+constexpr int kUpgradeRoom = 10;
+
 TowerData Tower(std::string name, bool open, bool selected, int upgrades) {
     TowerData t;
+    t.MaxUpgradeNumber = kUpgradeRoom;
     t.Name = std::move(name);
     t.IsOpen = open;
     t.IsSelected = selected;
@@ -19,6 +25,7 @@ TowerData Tower(std::string name, bool open, bool selected, int upgrades) {
 
 EnemyWaveParams Unit(std::string name, bool open, bool selected, int upgrades) {
     EnemyWaveParams u;
+    u.MaxUpgradeNumber = kUpgradeRoom;
     u.Name = std::move(name);
     u.IsOpen = open;
     u.IsSelected = selected;
@@ -63,6 +70,35 @@ TEST(CardProgress, StoredValuesRuleOverContent) {
         unit.Load(*store);
         EXPECT_TRUE(unit.IsOpen);
         EXPECT_EQ(unit.IsSelected, c.open) << c.stored;
+    }
+}
+
+// The count indexes the upgrade prices, so a stored value past either end is held to the card's
+// range; loading does not write the clamped value back.
+TEST(CardProgress, StoredUpgradeCountIsClampedToTheCardsRange) {
+    struct Case {
+        int stored;
+        int max;
+        int loaded;
+    };
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (Case c : {Case{0, 5, 0}, Case{3, 5, 3}, Case{5, 5, 5}, Case{6, 5, 5}, Case{kMax, 5, 5},
+                   Case{-1, 5, 0}, Case{kMin, 5, 0}, Case{2, 0, 0}}) {
+        auto store = Store::OpenInMemory();
+        store->SetInt("Axe_Tower_UpragdeNumber", c.stored);
+        store->SetInt("Egg_bot_UpragdeNumber", c.stored);
+        store->Flush();
+        TowerData tower = Tower("Axe", true, true, 0);
+        tower.MaxUpgradeNumber = c.max;
+        tower.Load(*store);
+        EXPECT_EQ(tower.UpgradeNumber, c.loaded) << c.stored << " of " << c.max;
+        EnemyWaveParams unit = Unit("Egg", true, true, 0);
+        unit.MaxUpgradeNumber = c.max;
+        unit.Load(*store);
+        EXPECT_EQ(unit.UpgradeNumber, c.loaded) << c.stored << " of " << c.max;
+        EXPECT_EQ(store->GetInt("Axe_Tower_UpragdeNumber"), c.stored);
+        EXPECT_FALSE(store->HasPendingChanges());
     }
 }
 
