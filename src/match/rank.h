@@ -1,6 +1,8 @@
 // The rank shown for a level index: every `levelsForRank` levels make one rank.
 #pragma once
 
+#include "content/records.h"
+
 namespace ps {
 
 struct RankPosition {
@@ -12,7 +14,8 @@ struct RankPosition {
 // instead of a division by zero.
 RankPosition CalculateRank(int level, int levelsForRank);
 
-// Once every level has been beaten the displays stay at the top rank.
-inline constexpr int kTopRank = 4;
+// The last rank with an emblem. Once every level has been beaten the displays stay here, and the
+// content check keeps the level table within the emblems.
+inline constexpr int kTopRank = kRankEmblemCount - 1;
 
 }  // namespace ps
