@@ -52,7 +52,8 @@ void MixCore::Render(float* out, int frames) {
         for (int f = 0; f < frames; ++f) {
             if (v.position >= length) {
                 if (!v.loop) break;
-                v.position -= length;
+                // A step may be longer than the whole clip (a short clip at a high rate).
+                v.position = std::fmod(v.position, length);
             }
             // Linear interpolation between neighbouring samples (wrapping when looping).
             const std::size_t i = static_cast<std::size_t>(v.position);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/audio/audio_source.h"
@@ -52,6 +53,24 @@ TEST(AudioClips, SynthesizedClipsAreAudibleBoundedAndTheLoopIsSeamless) {
     EXPECT_LT(music.Peak(), 0.3f) << "the music stays quiet under the sounds";
     EXPECT_LT(std::abs(music.samples.front()), 1e-3f);
     EXPECT_LT(std::abs(music.samples.back()), 1e-3f);
+}
+
+TEST(MixCore, ALoopStepLongerThanTheClipWrapsInsideIt) {
+    // Seven clip samples per output frame over a clip of three: every read stays in the clip.
+    MixCore core;
+    core.SetOutputRate(48000);
+    auto clip = std::make_shared<AudioClip>();
+    clip->sampleRate = 7 * 48000;
+    clip->samples = {0.1f, 0.2f, 0.3f};
+    core.Play(clip, nullptr, 1.0f, /*loop=*/true);
+    float out[6 * MixCore::kChannels];
+    core.Render(out, 6);
+    const float want[6] = {0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f};
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_FLOAT_EQ(out[f * 2], want[f]) << "frame " << f;
+        EXPECT_FLOAT_EQ(out[f * 2 + 1], want[f]) << "frame " << f;
+    }
+    EXPECT_EQ(core.VoiceCount(), 1u);
 }
 
 struct AudioTest : ::testing::Test {
