@@ -111,18 +111,35 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::RegisterClip(AudioClip clip) {
     std::string name = clip.name;
-    _clips[std::move(name)] = std::make_shared<const AudioClip>(std::move(clip));
+    _clips[std::move(name)] = {std::make_shared<const AudioClip>(std::move(clip)), nullptr};
+}
+
+void AudioSystem::RegisterClip(std::string name, std::function<AudioClip()> make) {
+    _clips[std::move(name)] = {nullptr, std::move(make)};
 }
 
 void AudioSystem::RegisterSynthesizedClips() {
-    RegisterClip(SynthButtonClick());
-    RegisterClip(SynthHit());
-    RegisterClip(SynthMusicLoop());
+    RegisterClip("ButtonClick", SynthButtonClick);
+    RegisterClip("Hit", SynthHit);
+    RegisterClip("MusicLoop", SynthMusicLoop);
 }
 
-std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) const {
+std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) {
     auto it = _clips.find(name);
-    return it == _clips.end() ? nullptr : it->second;
+    if (it == _clips.end()) return nullptr;
+    ClipEntry& entry = it->second;
+    if (!entry.clip && entry.make) {
+        AudioClip made = entry.make();
+        made.name = it->first;
+        entry.clip = std::make_shared<const AudioClip>(std::move(made));
+        entry.make = nullptr;
+    }
+    return entry.clip;
+}
+
+bool AudioSystem::IsClipMade(std::string_view name) const {
+    auto it = _clips.find(name);
+    return it != _clips.end() && it->second.clip != nullptr;
 }
 
 AudioMixer& AudioSystem::Mixer(std::string_view name) {

@@ -125,6 +125,19 @@ TEST_F(AudioTest, MixerVolumeScalesWhatIsHeardAndLoopsKeepPlaying) {
     EXPECT_FALSE(audio->IsPlaying(id));
 }
 
+TEST_F(AudioTest, SynthesizedClipsAreMadeOnFirstPlayAndMatchTheSynthesizer) {
+    for (const char* name : {"ButtonClick", "Hit", "MusicLoop"})
+        EXPECT_FALSE(audio->IsClipMade(name)) << name;
+    ASSERT_NE(audio->Play("MusicLoop", "Music", 1.0f, /*loop=*/true), 0u);
+    EXPECT_TRUE(audio->IsClipMade("MusicLoop"));
+    EXPECT_FALSE(audio->IsClipMade("Hit"));
+    const auto made = audio->FindClip("MusicLoop");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "MusicLoop");
+    EXPECT_EQ(made->samples, SynthMusicLoop().samples);
+    EXPECT_EQ(audio->FindClip("MusicLoop"), made) << "made once, then shared";
+}
+
 TEST_F(AudioTest, UnknownClipsPlayNothingAndSay) {
     LogCapture capture;
     EXPECT_EQ(audio->Play("Fanfare", "Sound"), 0u);
