@@ -7,12 +7,7 @@ namespace ps {
 std::string ContentFault::ToString() const {
     std::string text = File;
     if (Line > 0) {
-        // Appended piece by piece: GCC 12 at -O3 takes `"literal" + string` for an overlapping
-        // copy (-Wrestrict).
-        text += ':';
-        text += std::to_string(Line);
-        text += ':';
-        text += std::to_string(Column);
+        text += ":" + std::to_string(Line) + ":" + std::to_string(Column);
     }
     if (!Path.empty()) text += ": " + Path;
     text += ": " + Message;
