@@ -52,7 +52,8 @@ void MixCore::Render(float* out, int frames) {
         for (int f = 0; f < frames; ++f) {
             if (v.position >= length) {
                 if (!v.loop) break;
-                v.position -= length;
+                // A step may be longer than the whole clip (a short clip at a high rate).
+                v.position = std::fmod(v.position, length);
             }
             // Linear interpolation between neighbouring samples (wrapping when looping).
             const std::size_t i = static_cast<std::size_t>(v.position);
@@ -110,18 +111,35 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::RegisterClip(AudioClip clip) {
     std::string name = clip.name;
-    _clips[std::move(name)] = std::make_shared<const AudioClip>(std::move(clip));
+    _clips[std::move(name)] = {std::make_shared<const AudioClip>(std::move(clip)), nullptr};
+}
+
+void AudioSystem::RegisterClip(std::string name, std::function<AudioClip()> make) {
+    _clips[std::move(name)] = {nullptr, std::move(make)};
 }
 
 void AudioSystem::RegisterSynthesizedClips() {
-    RegisterClip(SynthButtonClick());
-    RegisterClip(SynthHit());
-    RegisterClip(SynthMusicLoop());
+    RegisterClip("ButtonClick", SynthButtonClick);
+    RegisterClip("Hit", SynthHit);
+    RegisterClip("MusicLoop", SynthMusicLoop);
 }
 
-std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) const {
+std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) {
     auto it = _clips.find(name);
-    return it == _clips.end() ? nullptr : it->second;
+    if (it == _clips.end()) return nullptr;
+    ClipEntry& entry = it->second;
+    if (!entry.clip && entry.make) {
+        AudioClip made = entry.make();
+        made.name = it->first;
+        entry.clip = std::make_shared<const AudioClip>(std::move(made));
+        entry.make = nullptr;
+    }
+    return entry.clip;
+}
+
+bool AudioSystem::IsClipMade(std::string_view name) const {
+    auto it = _clips.find(name);
+    return it != _clips.end() && it->second.clip != nullptr;
 }
 
 AudioMixer& AudioSystem::Mixer(std::string_view name) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,10 +99,16 @@ public:
 
     // Clips by name; registering a name again replaces the clip for later plays.
     void RegisterClip(AudioClip clip);
+    // A clip made by `make` on its first play, so start-up does not pay for sounds it may never
+    // play (the music loop takes tens of milliseconds to synthesize).
+    void RegisterClip(std::string name, std::function<AudioClip()> make);
     // The click, the hit and the music loop, under their names ("ButtonClick", "Hit",
-    // "MusicLoop").
+    // "MusicLoop"); each is synthesized on first use.
     void RegisterSynthesizedClips();
-    std::shared_ptr<const AudioClip> FindClip(std::string_view name) const;
+    // The clip, made now if it was registered for making on first use.
+    std::shared_ptr<const AudioClip> FindClip(std::string_view name);
+    // Whether a clip of that name exists and its samples have been made.
+    bool IsClipMade(std::string_view name) const;
 
     // A mixer by name (made on first use).
     AudioMixer& Mixer(std::string_view name);
@@ -121,7 +128,11 @@ private:
     Engine& _engine;
     MixCore _core;
     std::unique_ptr<AudioBackend> _backend;
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
+    struct ClipEntry {
+        std::shared_ptr<const AudioClip> clip;
+        std::function<AudioClip()> make;  // until the clip is made
+    };
+    std::map<std::string, ClipEntry, std::less<>> _clips;
     std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> _mixers;
 };
 

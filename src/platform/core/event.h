@@ -44,8 +44,9 @@ public:
         Handler h;
         h.id = ++_nextId;
         h.fn = std::forward<F>(callable);
+        const EventHandle handle{h.id};  // `h` is moved from below
         Push(std::move(h));
-        return {h.id};
+        return handle;
     }
 
     // Each Remove takes out one handler: the most recent one added with that identity.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/core/assert.h"
 #include "platform/core/object.h"
 
 namespace ps {
@@ -22,8 +23,17 @@ public:
 
     // The target, or null once it has been destroyed.
     T* Get() const { return _life && _life->alive ? _target : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Reaching through an empty reference is a bug of ours: test it first.
+    T* operator->() const {
+        T* target = Get();
+        PS_ASSERT(target, "Ref: member access through an empty reference");
+        return target;
+    }
+    T& operator*() const {
+        T* target = Get();
+        PS_ASSERT(target, "Ref: dereferencing an empty reference");
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
 
     void Reset() { *this = Ref(); }

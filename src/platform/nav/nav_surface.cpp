@@ -81,7 +81,7 @@ bool NavSurface::BuildNavMesh() {
     ++_generation;
     // Whatever happens next, the old polygons are gone.
     DropTile();
-    if (!Rasterize(modifiers, tileData)) return false;
+    if (!BuildTileData(modifiers, tileData)) return false;
     return InstallTile(tileData);
 }
 
@@ -91,8 +91,13 @@ void NavSurface::DropTile() {
     _tile = 0;
 }
 
-bool NavSurface::Rasterize(const std::vector<NavModifier*>& modifiers,
-                           std::vector<unsigned char>& tileData) {
+bool NavSurface::BuildFailed(const char* step) const {
+    Log::Error("NavSurface '{}': the navigation build failed to {}", GetGameObject()->Name(), step);
+    return false;
+}
+
+bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
+                               std::vector<unsigned char>& tileData) {
     const NavBuildSettings& s = _settings;
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(_size.x > 0.0f) || !(_size.y > 0.0f)) {
         Log::Error("NavSurface '{}': ground size and cell sizes must be positive",
@@ -116,6 +121,8 @@ bool NavSurface::Rasterize(const std::vector<NavModifier*>& modifiers,
 
     rcContext ctx(false);
     RecastBuild b;
+    if (!b.solid || !b.compact || !b.contours || !b.polys || !b.detail)
+        return BuildFailed("allocate Recast's buffers");
     int width = 0, height = 0;
     rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
@@ -123,12 +130,12 @@ bool NavSurface::Rasterize(const std::vector<NavModifier*>& modifiers,
     const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
     unsigned char areas[2] = {0, 0};
     if (!rcCreateHeightfield(&ctx, *b.solid, width, height, bmin, bmax, s.cellSize, s.cellHeight))
-        return false;
+        return BuildFailed("create the height field");
     rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
     if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *b.solid, walkableClimb))
-        return false;
+        return BuildFailed("rasterize the ground");
     if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid, *b.compact))
-        return false;
+        return BuildFailed("compact the height field");
 
     // Carve before eroding, so the agent radius keeps agents off the modifiers too.
     for (const NavModifier* m : modifiers) {
@@ -140,25 +147,27 @@ bool NavSurface::Rasterize(const std::vector<NavModifier*>& modifiers,
         m->HeightRange(low, high);
         rcMarkConvexPolyArea(&ctx, poly, 4, low, high, RC_NULL_AREA, *b.compact);
     }
-    if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact)) return false;
+    if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
+        return BuildFailed("erode by the agent radius");
 
     const int minRegion = 8, mergeRegion = 20;
     const bool regions = s.monotone
                              ? rcBuildRegionsMonotone(&ctx, *b.compact, 0, minRegion, mergeRegion)
                              : rcBuildDistanceField(&ctx, *b.compact) &&
                                    rcBuildRegions(&ctx, *b.compact, 0, minRegion, mergeRegion);
-    if (!regions) return false;
+    if (!regions) return BuildFailed("build regions");
     const float maxEdge = 12.0f / s.cellSize;
     if (!rcBuildContours(&ctx, *b.compact, 1.3f, static_cast<int>(maxEdge), *b.contours))
-        return false;
-    if (!rcBuildPolyMesh(&ctx, *b.contours, DT_VERTS_PER_POLYGON, *b.polys)) return false;
+        return BuildFailed("trace contours");
+    if (!rcBuildPolyMesh(&ctx, *b.contours, DT_VERTS_PER_POLYGON, *b.polys))
+        return BuildFailed("build polygons");
     if (b.polys->npolys == 0) {
         Log::Warning("NavSurface '{}': nothing walkable is left", GetGameObject()->Name());
         return false;
     }
     if (!rcBuildPolyMeshDetail(&ctx, *b.polys, *b.compact, s.cellSize * 6.0f, s.cellHeight,
                                *b.detail))
-        return false;
+        return BuildFailed("build the detail mesh");
     for (int i = 0; i < b.polys->npolys; ++i) {
         b.polys->flags[i] = b.polys->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
     }
@@ -210,12 +219,17 @@ bool NavSurface::InstallTile(std::vector<unsigned char>& tileData) {
         params.tileHeight = header->bmax[2] - header->bmin[2];
         params.maxTiles = 1;
         params.maxPolys = 1 << 14;
-        if (dtStatusFailed(_mesh->init(&params))) return false;
+        if (dtStatusFailed(_mesh->init(&params))) return BuildFailed("set up the Detour mesh");
+        if (dtStatusFailed(_query->init(_mesh.get(), kMaxNodes))) {
+            // An uninitialised mesh, so the next build sets up both again.
+            _mesh = std::make_unique<dtNavMesh>();
+            return BuildFailed("set up the Detour query");
+        }
         _meshOrigin = {header->bmin[0], header->bmin[1], header->bmin[2]};
         _meshExtent = {params.tileWidth, params.tileHeight};
-        if (dtStatusFailed(_query->init(_mesh.get(), kMaxNodes))) return false;
     }
     auto* owned = static_cast<unsigned char*>(dtAlloc(tileData.size(), DT_ALLOC_PERM));
+    if (!owned) return BuildFailed("allocate the tile");
     std::memcpy(owned, tileData.data(), tileData.size());
     dtTileRef ref = 0;
     if (dtStatusFailed(

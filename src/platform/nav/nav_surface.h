@@ -95,8 +95,11 @@ class NavSurface final : public Component {
 private:
     struct Geometry;
     void CollectModifiers(std::vector<NavModifier*>& out) const;
-    bool Rasterize(const std::vector<NavModifier*>& modifiers,
-                   std::vector<unsigned char>& tileData);
+    // The whole Recast build, from the ground and the carved modifiers to packed Detour tile data.
+    bool BuildTileData(const std::vector<NavModifier*>& modifiers,
+                       std::vector<unsigned char>& tileData);
+    // Logs which build step failed; returns false.
+    bool BuildFailed(const char* step) const;
     bool InstallTile(std::vector<unsigned char>& tileData);
     void DropTile();
 

@@ -61,17 +61,11 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 };
 
 // Every collider a fast body's shape meets along its move, not only the first.
+template <class Hit>
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     const Collider& self;
-    struct Hit {
-        Collider* collider;
-        btVector3 point;
-        btVector3 normal;
-    };
-    Hit* hits;
-    int capacity;
-    int count = 0;
-    SweepCallback(const Collider& s, Hit* h, int cap) : self(s), hits(h), capacity(cap) {}
+    std::vector<Hit>& hits;
+    SweepCallback(const Collider& s, std::vector<Hit>& h) : self(s), hits(h) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ConvexResultCallback::needsCollision(proxy)) return false;
         const Collider* c =
@@ -81,15 +75,23 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                              bool normalInWorldSpace) override {
-        if (count < capacity) {
-            const btVector3 n =
-                normalInWorldSpace
-                    ? r.m_hitNormalLocal
-                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            hits[count++] = {ColliderOf(r.m_hitCollisionObject), r.m_hitPointLocal, n};
-        }
+        const btVector3 n =
+            normalInWorldSpace
+                ? r.m_hitNormalLocal
+                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits.push_back({ColliderOf(r.m_hitCollisionObject), ToGlm(r.m_hitPointLocal), ToGlm(n)});
         // m_closestHitFraction stays at 1, so later hits along the move are reported too.
         return 1;
+    }
+};
+
+// Every collider whose bounds meet a box.
+struct BoundsCallback final : btBroadphaseAabbCallback {
+    std::vector<Collider*>& found;
+    explicit BoundsCallback(std::vector<Collider*>& f) : found(f) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+        return true;
     }
 };
 
@@ -313,7 +315,6 @@ void PhysicsWorld::DetectPairs() {
 }
 
 void PhysicsWorld::CollectSweeps() {
-    SweepCallback::Hit hits[16];
     for (Collider* c : _colliders) {
         const Rigidbody* rb = c->_body;
         if (!rb || !rb->Integrates()) continue;
@@ -326,14 +327,15 @@ void PhysicsWorld::CollectSweeps() {
         }
         btTransform from = to;
         from.setOrigin(to.getOrigin() - ToBt(rb->_stepMove));
-        SweepCallback cb(*c, hits, 16);
+        _sweepHits.clear();
+        SweepCallback<SweepHit> cb(*c, _sweepHits);
         cb.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
         cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
         _world->convexSweepTest(c->_btShape.get(), from, to, cb);
-        for (int h = 0; h < cb.count; ++h) {
-            if (!hits[h].collider) continue;
-            const ContactPoint p{ToGlm(hits[h].point), ToGlm(hits[h].normal), 0.0f};
-            AddPair(c, hits[h].collider, &p, 1);
+        for (const SweepHit& hit : _sweepHits) {
+            if (!hit.collider) continue;
+            const ContactPoint p{hit.point, hit.normal, 0.0f};
+            AddPair(c, hit.collider, &p, 1);
         }
     }
 }
@@ -371,20 +373,11 @@ static glm::vec3 ClosestOnShape(const Collider& c, const btTransform& t, const g
 void PhysicsWorld::SweepSphere(Collider& c, const glm::vec3& from, const glm::vec3& to) {
     const float r = c._builtDims.x;
     const float moved = glm::distance(from, to);
-    struct Candidates final : btBroadphaseAabbCallback {
-        Collider* found[32];
-        int count = 0;
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (count < 32)
-                found[count++] =
-                    ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            return true;
-        }
-    } candidates;
+    _sweepCandidates.clear();
+    BoundsCallback candidates(_sweepCandidates);
     const glm::vec3 lo = glm::min(from, to) - glm::vec3(r), hi = glm::max(from, to) + glm::vec3(r);
     _broadphase->aabbTest(ToBt(lo), ToBt(hi), candidates);
-    for (int i = 0; i < candidates.count; ++i) {
-        Collider* other = candidates.found[i];
+    for (Collider* other : _sweepCandidates) {
         if (!other || other == &c || (c._body && other->_body == c._body)) continue;
         // Anything thicker than the move cannot be jumped over: the discrete test sees it.
         if (other->Thickness() + r >= moved) continue;

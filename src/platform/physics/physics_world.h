@@ -131,6 +131,15 @@ private:
     std::vector<PairEvent> _events;
     std::vector<Collider*> _doomed;
     std::vector<ContactPoint> _flipped;
+    // Sweep scratch, kept between steps so a warm step allocates nothing. Every candidate and
+    // every hit is kept: a fast body may cross any number of thin colliders in one step.
+    struct SweepHit {
+        Collider* collider;
+        glm::vec3 point;
+        glm::vec3 normal;
+    };
+    std::vector<Collider*> _sweepCandidates;
+    std::vector<SweepHit> _sweepHits;
     bool _dispatching = false;
 };
 

@@ -9,6 +9,12 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
+// A fill amount in 0..1. NaN (a bar over a maximum of 0) counts as empty: std::clamp lets it
+// through, and it would reach a float-to-int cast below.
+float ClampFill(float fill) {
+    return std::isnan(fill) ? 0.0f : std::clamp(fill, 0.0f, 1.0f);
+}
+
 void AddQuad(std::vector<UiVertex>& out, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
              const glm::vec4& color, float page) {
     const UiVertex a{p0, uv0, color, page}, b{{p1.x, p0.y}, {uv1.x, uv0.y}, color, page};
@@ -50,7 +56,7 @@ void AddRadial(std::vector<UiVertex>& out, const UiRect& r, const Sprite& s, con
         const float sy = std::abs(dir.y) > 1e-6f ? 0.5f * r.h / std::abs(dir.y) : 1e30f;
         return centre + dir * std::min(sx, sy);
     };
-    const float end = std::clamp(fill, 0.0f, 1.0f) * kTwoPi;
+    const float end = ClampFill(fill) * kTwoPi;
     const int steps = std::max(1, static_cast<int>(std::ceil(end / (kTwoPi / 32.0f))));
     glm::vec2 prev = edgeAt(0.0f);
     for (int k = 1; k <= steps; ++k) {
@@ -67,7 +73,7 @@ void AddRadial(std::vector<UiVertex>& out, const UiRect& r, const Sprite& s, con
 void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vector<UiVertex>& out) {
     if (c.sprite < 0 || c.sprite >= sprites.Count() || c.color.a <= 0.0f) return;
     const Sprite& s = sprites.Get(c.sprite);
-    const float fill = std::clamp(c.fill, 0.0f, 1.0f);
+    const float fill = ClampFill(c.fill);
     if (fill <= 0.0f || c.rect.w <= 0.0f || c.rect.h <= 0.0f) return;
     if (c.method == SpriteFill::Radial360 && fill < 1.0f) {
         AddRadial(out, c.rect, s, c.color, fill);

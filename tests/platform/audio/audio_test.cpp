@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/audio/audio_source.h"
@@ -54,6 +55,24 @@ TEST(AudioClips, SynthesizedClipsAreAudibleBoundedAndTheLoopIsSeamless) {
     EXPECT_LT(std::abs(music.samples.back()), 1e-3f);
 }
 
+TEST(MixCore, ALoopStepLongerThanTheClipWrapsInsideIt) {
+    // Seven clip samples per output frame over a clip of three: every read stays in the clip.
+    MixCore core;
+    core.SetOutputRate(48000);
+    auto clip = std::make_shared<AudioClip>();
+    clip->sampleRate = 7 * 48000;
+    clip->samples = {0.1f, 0.2f, 0.3f};
+    core.Play(clip, nullptr, 1.0f, /*loop=*/true);
+    float out[6 * MixCore::kChannels];
+    core.Render(out, 6);
+    const float want[6] = {0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f};
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_FLOAT_EQ(out[f * 2], want[f]) << "frame " << f;
+        EXPECT_FLOAT_EQ(out[f * 2 + 1], want[f]) << "frame " << f;
+    }
+    EXPECT_EQ(core.VoiceCount(), 1u);
+}
+
 struct AudioTest : ::testing::Test {
     Engine engine;
     AudioSystem* audio = nullptr;
@@ -104,6 +123,19 @@ TEST_F(AudioTest, MixerVolumeScalesWhatIsHeardAndLoopsKeepPlaying) {
     EXPECT_TRUE(audio->IsPlaying(id));
     audio->Stop(id);
     EXPECT_FALSE(audio->IsPlaying(id));
+}
+
+TEST_F(AudioTest, SynthesizedClipsAreMadeOnFirstPlayAndMatchTheSynthesizer) {
+    for (const char* name : {"ButtonClick", "Hit", "MusicLoop"})
+        EXPECT_FALSE(audio->IsClipMade(name)) << name;
+    ASSERT_NE(audio->Play("MusicLoop", "Music", 1.0f, /*loop=*/true), 0u);
+    EXPECT_TRUE(audio->IsClipMade("MusicLoop"));
+    EXPECT_FALSE(audio->IsClipMade("Hit"));
+    const auto made = audio->FindClip("MusicLoop");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "MusicLoop");
+    EXPECT_EQ(made->samples, SynthMusicLoop().samples);
+    EXPECT_EQ(audio->FindClip("MusicLoop"), made) << "made once, then shared";
 }
 
 TEST_F(AudioTest, UnknownClipsPlayNothingAndSay) {

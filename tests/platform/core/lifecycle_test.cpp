@@ -93,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                                         o->SetActive(true);
                                     },
                                     {"tick", "r.Awake", "r.OnEnable"}},
+                      LifecycleCase{"DestroyingAParentRunsEveryDisableBeforeAnyDestroy",
+                                    [](EngineFixture& f, Journal& j) {
+                                        Recorder* p = f.MakeRecorder(j, "p");
+                                        f.MakeRecorder(j, "c", p->GetTransform());
+                                        j.clear();
+                                        Destroy(p->GetGameObject());
+                                        f.Ticks(1);
+                                    },
+                                    {"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
                       LifecycleCase{"NeverAwokenObjectGetsNoDestroyHooks",
                                     [](EngineFixture& f, Journal& j) {
                                         GameObject* o = f.scene->CreateObject("o");
@@ -151,12 +160,16 @@ TEST(Lifecycle, DestroyingParentAndChildInOnePhaseIsSafe) {
     Recorder* p = f.MakeRecorder(j, "p");
     Recorder* c = f.MakeRecorder(j, "c", p->GetTransform());
     Ref<Recorder> child = c;
+    j.clear();
     Destroy(c->GetGameObject());
     Destroy(p->GetGameObject());
     Destroy(c);
     f.Ticks(1);
     EXPECT_FALSE(child);
     EXPECT_TRUE(f.scene->Objects().empty());
+    // In request order, each hook once: the child first (it was asked first), then the parent;
+    // the child's own component request finds it gone.
+    EXPECT_EQ(j, (Journal{"c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
 }
 
 TEST(Lifecycle, DestroyingOneComponentKeepsTheObject) {

@@ -1,4 +1,6 @@
 #include <functional>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,32 @@ TEST(PhysicsContacts, ThinWallIsHitByAVeryFastBody) {
             all.push_back(line);
     }
     EXPECT_EQ(all, (Journal{"wall.Hit(bullet)", "bullet.Hit(wall)"}));
+}
+
+TEST(PhysicsContacts, AVeryFastBodyHitsEveryThinWallItCrossesInOneStep) {
+    // Forty thin walls inside one step's move, for the hand sweep (sphere) and Bullet's (box).
+    constexpr int kWalls = 40;
+    for (ColliderShape shape : {ColliderShape::Sphere, ColliderShape::Box}) {
+        PhysicsFixture f;
+        for (int i = 0; i < kWalls; ++i) {
+            GameObject* wall = f.scene->CreateObject("wall" + std::to_string(i));
+            wall->GetTransform()->SetPosition({0, 0, 0.1f * static_cast<float>(i)});
+            auto* c = wall->AddComponent<Collider>();
+            c->SetShape(ColliderShape::Box);
+            c->SetSize({4, 4, 0.02f});
+            wall->AddComponent<ContactLog>()->journal = &f.journal;
+        }
+        GameObject* bullet = f.Make("bullet", {0, 0, -1}, shape, 0.02f, false, false);
+        bullet->AddComponent<Rigidbody>()->SetVelocity({0, 0, 300.0f});  // 6 units per step
+        const Journal hits = f.Step();
+        std::set<std::string> walls;
+        for (const std::string& line : hits) {
+            if (line.ends_with(".Hit(bullet)")) walls.insert(line.substr(0, line.find('.')));
+        }
+        EXPECT_EQ(walls.size(), static_cast<std::size_t>(kWalls))
+            << "shape " << static_cast<int>(shape);
+        EXPECT_EQ(hits.size(), 2u * kWalls) << "shape " << static_cast<int>(shape);
+    }
 }
 
 TEST(PhysicsContacts, FastTriggerPassingThroughEntersAndExits) {

@@ -81,6 +81,12 @@ TEST(UiMesherTest, FillAmountsCropAlongTheirMethod) {
     MeshSprite({SpriteAtlas::kWhite, {0, 0, 10, 10}, {1, 1, 1, 1}, 0.0f}, atlas, none);
     MeshSprite({SpriteAtlas::kWhite, {0, 0, 10, 10}, {1, 1, 1, 0}}, atlas, none);
     MeshSprite({99, {0, 0, 10, 10}}, atlas, none);
+    // A fill that is not a number (a bar over a maximum of 0) draws nothing, whatever the method.
+    for (SpriteFill method :
+         {SpriteFill::Horizontal, SpriteFill::Vertical, SpriteFill::Radial360}) {
+        MeshSprite({SpriteAtlas::kCircle, {0, 0, 10, 10}, {1, 1, 1, 1}, std::nanf(""), method},
+                   atlas, none);
+    }
     EXPECT_TRUE(none.empty());
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/scene.h"
 #include "support/recorder.h"
 
@@ -45,6 +50,18 @@ class Waiter : public Component {
         co_await Child();
         log.push_back(Stamp("parent"));
     }
+    Task SecondsThenFrame() {
+        co_await WaitSeconds(0.0f);
+        log.push_back(Stamp("woke"));
+        co_await NextFrame();
+        log.push_back(Stamp("frame"));
+    }
+    Task EndOfFrameThenFrame() {
+        co_await EndOfFrame();
+        log.push_back(Stamp("eof"));
+        co_await NextFrame();
+        log.push_back(Stamp("frame"));
+    }
     Task StopsItself() {
         log.push_back("before");
         slot.Stop();
@@ -56,6 +73,11 @@ class Waiter : public Component {
         slot.Start(Seconds(0.0f, "new"));
         co_await NextFrame();
         log.push_back("never");
+    }
+
+    std::function<void(Waiter&)> onUpdate;
+    void Update() override {
+        if (auto run = std::exchange(onUpdate, nullptr)) run(*this);
     }
 };
 
@@ -100,6 +122,78 @@ TEST_F(TaskTest, TimeScaleZeroFreezesGameTimeButNotRealTime) {
     f.engine.GetTime().SetTimeScale(1.0f);
     f.Ticks(30);
     EXPECT_EQ(w->log.back(), "game@151");
+}
+
+TEST(TaskClocks, WaitsCountTheirOwnClockWhenGameAndRealTimeDisagree) {
+    // A second at one scale, then the wait at another: game time now lags or leads real time.
+    struct Case {
+        bool realtime;
+        float scaleBefore;
+        float scaleDuring;
+        int ticks;  // until the wait ends
+    };
+    const Case cases[] = {
+        {true, 0.0f, 1.0f, 30},   // after a frozen result screen
+        {true, 2.0f, 1.0f, 30},   // after fast-forward
+        {true, 2.0f, 0.0f, 30},   // frozen during the wait too
+        {false, 0.0f, 1.0f, 30},  // game time lags
+        {false, 2.0f, 2.0f, 15},  // game time leads and runs fast
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "realtime " << c.realtime << ", scale " << c.scaleBefore
+                                        << " then " << c.scaleDuring);
+        EngineFixture f;
+        auto* w = f.scene->CreateObject("w")->AddComponent<Waiter>();
+        f.engine.GetTime().SetTimeScale(c.scaleBefore);
+        f.Ticks(60);
+        f.engine.GetTime().SetTimeScale(c.scaleDuring);
+        w->slot.Start(c.realtime ? w->Realtime(0.5f, "done") : w->Seconds(0.5f, "done"));
+        f.Ticks(c.ticks - 1);
+        EXPECT_TRUE(w->log.empty());
+        f.Ticks(1);
+        EXPECT_EQ(w->log, (std::vector<std::string>{"done@" + std::to_string(60 + c.ticks)}));
+    }
+}
+
+TEST_F(TaskTest, NextFrameBegunInsideATickWaitsForTheNextTick) {
+    // Begun in the update phase, in the task phase itself (after a wait that ended there) and at
+    // the end of the frame: each resumes in the following tick, never later in its own.
+    struct Step {
+        const char* what;
+        int tick;  // after the case began
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Waiter&)> start;
+        std::vector<Step> expected;
+    };
+    const Case cases[] = {
+        {"update",
+         [](Waiter& w) {
+             w.onUpdate = [](Waiter& self) {
+                 self.log.push_back(self.Stamp("update"));
+                 self.slot.Start(self.Frames(1));
+             };
+         },
+         {{"update", 1}, {"frame", 2}}},
+        {"task phase",
+         [](Waiter& w) { w.slot.Start(w.SecondsThenFrame()); },
+         {{"woke", 1}, {"frame", 2}}},
+        {"end of frame",
+         [](Waiter& w) { w.slot.Start(w.EndOfFrameThenFrame()); },
+         {{"eof", 1}, {"frame", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->log.clear();
+        const auto begun = f.engine.GetTime().FrameCount();
+        c.start(*w);
+        f.Ticks(3);
+        std::vector<std::string> want;
+        for (const Step& step : c.expected)
+            want.push_back(std::string(step.what) + "@" + std::to_string(begun + step.tick));
+        EXPECT_EQ(w->log, want);
+    }
 }
 
 TEST_F(TaskTest, NextFrameRunsOnEveryTickEvenWhenFrozen) {
