@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/engine_fixture.h"
 
 namespace ps::models {
 namespace {
@@ -19,11 +20,7 @@ struct Shape {
     std::set<std::string> names;
 };
 
-struct TowerModelTest : ::testing::Test {
-    void SetUp() override {
-        engine.Scenes().RegisterScene("S", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("S");
-    }
+struct TowerModelTest : ::testing::Test, test::OneSceneEngine {
     GameObject* Root() { return engine.Scenes().ActiveScene()->CreateObject("Tower"); }
 
     // The parts under `root`, the meshes they share and their world bounds.
@@ -52,7 +49,6 @@ struct TowerModelTest : ::testing::Test {
         return s;
     }
 
-    Engine engine;
     MeshCache meshes;
 };
 

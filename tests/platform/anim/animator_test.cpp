@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
+#include "support/engine_fixture.h"
 
 namespace ps::test {
 namespace {
@@ -36,9 +37,7 @@ std::shared_ptr<AnimatorController> Character(bool attackLoops) {
     return c;
 }
 
-struct AnimFixture {
-    Engine engine;
-    Scene* scene = nullptr;
+struct AnimFixture : OneSceneEngine {
     GameObject* unit = nullptr;
     Transform* body = nullptr;
     Animator* animator = nullptr;
@@ -46,19 +45,12 @@ struct AnimFixture {
 
     explicit AnimFixture(bool attackLoops = true) {
         engine.AddSystem(std::make_unique<AnimationSystem>(engine.GetTime()));
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
         unit = scene->CreateObject("unit");
         body = scene->CreateObject("body", unit->GetTransform())->GetTransform();
         body->SetLocalPosition({0, 1, 0});
         animator = unit->AddComponent<Animator>();
         animator->SetController(Character(attackLoops));
         shots = unit->AddComponent<ShotCounter>();
-    }
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Tick();
     }
     // What the game's animation controller does: clear the last state's flag, set the new one.
     std::string last = "Idle";

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
+#include "support/engine_fixture.h"
 
 namespace ps::test {
 namespace {
@@ -73,21 +74,12 @@ TEST(MixCore, ALoopStepLongerThanTheClipWrapsInsideIt) {
     EXPECT_EQ(core.VoiceCount(), 1u);
 }
 
-struct AudioTest : ::testing::Test {
-    Engine engine;
+struct AudioTest : ::testing::Test, OneSceneEngine {
     AudioSystem* audio = nullptr;
-    Scene* scene = nullptr;
     void SetUp() override {
         audio = engine.AddSystem(
             std::make_unique<AudioSystem>(engine, std::make_unique<NullAudioBackend>()));
         audio->RegisterSynthesizedClips();
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
-    }
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Tick();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "support/engine_fixture.h"
 
 namespace ps::test {
 namespace {
@@ -28,18 +29,13 @@ class ReleaseWatcher : public Component {
     }
 };
 
-struct InputTest : ::testing::Test {
-    Engine engine;
+struct InputTest : ::testing::Test, OneSceneEngine {
     PhysicsWorld* physics = nullptr;
     InputSystem* input = nullptr;
-    Scene* scene = nullptr;
 
     void SetUp() override {
         physics = engine.AddSystem(std::make_unique<PhysicsWorld>());
         input = engine.AddSystem(std::make_unique<InputSystem>(engine));
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
         GameObject* cam = scene->CreateObject("camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();

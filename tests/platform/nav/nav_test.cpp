@@ -7,6 +7,7 @@
 #include "platform/nav/nav_modifier.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/nav/nav_system.h"
+#include "support/engine_fixture.h"
 
 namespace ps::test {
 namespace {
@@ -16,18 +17,13 @@ constexpr float kLaneWidth = 5 * kCell;
 constexpr float kLaneLength = 40.0f;
 
 // A lane five build cells wide along z, with a row of cells across it at z = 0.
-struct LaneFixture {
-    Engine engine;
-    Scene* scene = nullptr;
+struct LaneFixture : OneSceneEngine {
     NavSystem* nav = nullptr;
     NavSurface* surface = nullptr;
     std::vector<NavModifier*> row;
 
     LaneFixture() {
         nav = engine.AddSystem(std::make_unique<NavSystem>(engine.GetTime()));
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
         surface = scene->CreateObject("lane")->AddComponent<NavSurface>();
         surface->SetGroundSize({kLaneWidth, kLaneLength});
     }

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics_world.h"
+#include "support/engine_fixture.h"
 
 namespace ps::test {
 
@@ -34,18 +35,11 @@ class ContactLog : public Component {
     }
 };
 
-struct PhysicsFixture {
-    Engine engine;
+struct PhysicsFixture : OneSceneEngine {
     PhysicsWorld* world = nullptr;
-    Scene* scene = nullptr;
     Journal journal;
 
-    PhysicsFixture() {
-        world = engine.AddSystem(std::make_unique<PhysicsWorld>());
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
-    }
+    PhysicsFixture() { world = engine.AddSystem(std::make_unique<PhysicsWorld>()); }
 
     GameObject* Make(const std::string& name, const glm::vec3& at, ColliderShape shape,
                      float radiusOrEdge, bool trigger, bool body) {

@@ -7,15 +7,14 @@
 #include "platform/render/particle_effect.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/camera.h"
+#include "support/engine_fixture.h"
 
 namespace ps {
 namespace {
 
-class RenderListTest : public ::testing::Test {
+class RenderListTest : public ::testing::Test, public test::OneSceneEngine {
 protected:
     void SetUp() override {
-        engine.Scenes().RegisterScene("S", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("S");
         render = engine.AddSystem(std::make_unique<RenderSystem>());
         Scene& s = *engine.Scenes().ActiveScene();
         s.CreateObject("Camera")->AddComponent<Camera>();
@@ -42,7 +41,6 @@ protected:
         return render->LastFrame();
     }
 
-    Engine engine;
     RenderSystem* render = nullptr;
     GameObject* model = nullptr;
 };

@@ -5,15 +5,12 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer_pick.h"
+#include "support/engine_fixture.h"
 
 namespace ps {
 namespace {
 
-struct RendererPickTest : ::testing::Test {
-    void SetUp() override {
-        engine.Scenes().RegisterScene("S", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("S");
-    }
+struct RendererPickTest : ::testing::Test, test::OneSceneEngine {
     // A unit box drawn at `at`, scaled by `scale`, under `parent` when given.
     MeshRenderer* Box(const std::string& name, glm::vec3 at, glm::vec3 scale = glm::vec3(1.0f),
                       GameObject* parent = nullptr) {
@@ -25,7 +22,6 @@ struct RendererPickTest : ::testing::Test {
         r->SetMesh(meshes.Box());
         return r;
     }
-    Engine engine;
     MeshCache meshes;
 };
 

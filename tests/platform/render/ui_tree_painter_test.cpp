@@ -6,16 +6,13 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "support/engine_fixture.h"
 
 namespace ps {
 namespace {
 
-class UiTreePainterTest : public ::testing::Test {
+class UiTreePainterTest : public ::testing::Test, public test::OneSceneEngine {
 protected:
-    void SetUp() override {
-        engine.Scenes().RegisterScene("S", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("S");
-    }
     GameObject* Element(GameObject* parent, glm::vec2 position, glm::vec2 size) {
         GameObject* o = engine.Scenes().ActiveScene()->CreateObject(
             "E", parent ? parent->GetTransform() : nullptr);
@@ -25,7 +22,6 @@ protected:
         rt->sizeDelta = size;
         return o;
     }
-    Engine engine;
     SpriteAtlas sprites;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/ui/graphic.h"
+#include "support/engine_fixture.h"
 
 namespace ps::test {
 namespace {
@@ -45,23 +46,14 @@ TEST(Easing, BackCurvesOvershoot) {
     EXPECT_FALSE(ParseEase("OutBounce", e));
 }
 
-struct TweenTest : ::testing::Test {
-    Engine engine;
-    Scene* scene = nullptr;
+struct TweenTest : ::testing::Test, OneSceneEngine {
     GameObject* object = nullptr;
     Transform* t = nullptr;
 
     void SetUp() override {
         engine.AddSystem(std::make_unique<TweenSystem>(engine));
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
         object = scene->CreateObject("o");
         t = object->GetTransform();
-    }
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Tick();
     }
     TweenSystem& System() { return Tweens(engine); }
 };

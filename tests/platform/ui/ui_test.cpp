@@ -10,21 +10,15 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tree.h"
+#include "support/engine_fixture.h"
 
 namespace ps::test {
 namespace {
 
-struct UiTest : ::testing::Test {
-    Engine engine;
-    Scene* scene = nullptr;
+struct UiTest : ::testing::Test, OneSceneEngine {
     UiTree tree;
     CanvasViewport viewport;
 
-    void SetUp() override {
-        engine.Scenes().RegisterScene("Test", [](Scene&) {});
-        engine.Scenes().LoadSceneNow("Test");
-        scene = engine.Scenes().ActiveScene();
-    }
     GameObject* MakeCanvas(int order) {
         GameObject* o = scene->CreateObject("canvas");
         o->AddComponent<Canvas>()->sortingOrder = order;
