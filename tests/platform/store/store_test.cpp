@@ -4,12 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
-#include <thread>
 
 #include "platform/log/log.h"
 #include "platform/store/store.h"
@@ -223,62 +221,94 @@ TEST(Store, UnwritableDirectoryIsAnErrorNotACrash) {
     EXPECT_NE(r.error.find(d.path.string()), std::string::npos) << r.error;
 }
 
-// Runs the writer, kills it after `delay`, and returns the last counter it reported flushed.
-int RunAndKill(const fs::path& dir, std::chrono::milliseconds delay) {
+// Runs the writer with the store told to kill itself at `crashAt`; returns whether it died of
+// SIGKILL and how many flushes it reported.
+struct WriterRun {
+    bool killed = false;
+    int reported = 0;
+};
+
+WriterRun RunWriter(const fs::path& dir, const std::string& crashAt) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return -1;
+    if (::pipe(pipeFds) != 0) return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setenv("PS_STORE_CRASH_AT", crashAt.c_str(), 1);
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        ::execl(PS_STORE_WRITER, PS_STORE_WRITER, dir.c_str(), static_cast<char*>(nullptr));
+        ::execl(PS_STORE_WRITER, PS_STORE_WRITER, dir.c_str(), "500", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeFds[1]);
-    std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     std::string out;
     char buf[4096];
     ssize_t n;
     while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
         out.append(buf, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
-    int last = 0;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        const std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) break;  // a line cut by the kill: not reported
-        last = std::stoi(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return last;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    WriterRun run;
+    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    for (char c : out)
+        run.reported += c == '\n';
+    return run;
 }
 
-TEST(Store, WriterKilledAtRandomMomentsLosesNothingItFlushed) {
+// Where a kill lands, and how many flushes of that run reach the file: a kill after COMMIT
+// keeps the flush the writer never got to report.
+struct KillStep {
+    const char* step;
+    int maxHits;
+    int unreportedFlushes;
+};
+
+TEST(Store, WriterKilledAtSeededStepsLosesNothingItFlushed) {
+    constexpr KillStep kSteps[] = {
+        {"flush-written", 25, 0}, {"flush-committed", 25, 1}, {"checkpoint", 2, 1},
+        {"rotate-written", 1, 0}, {"rotate-shifted", 1, 0},   {"restore-written", 1, 0},
+    };
     TempDir d;
-    std::mt19937 rng(12345);  // fixed: the kill moments repeat from run to run
-    std::uniform_int_distribution<int> delayMs(2, 60);
-    int reported = 0;
+    std::mt19937 rng(12345);  // fixed: the kill points repeat from run to run
+    int counter = 0;
+    int killsDuringFlushes = 0;
     for (int round = 0; round < 40; ++round) {
-        reported = std::max(reported, RunAndKill(d.path, std::chrono::milliseconds(delayMs(rng))));
+        // Only a store that holds something rotates; the first round must write.
+        const KillStep& k = round == 0 ? kSteps[1] : kSteps[rng() % std::size(kSteps)];
+        const int hits = 1 + static_cast<int>(rng() % static_cast<unsigned>(k.maxHits));
+        const std::string crashAt = std::string(k.step) + ":" + std::to_string(hits);
+        const bool restoring = std::string_view(k.step) == "restore-written";
+        if (restoring) fs::resize_file(d.path / "save.db", 0);  // the next start restores
+        const WriterRun run = RunWriter(d.path, crashAt);
+        ASSERT_TRUE(run.killed) << "round " << round << ": never reached " << crashAt;
+        const bool inFlush = std::string_view(k.step).starts_with("flush");
+        if (inFlush) {
+            EXPECT_EQ(run.reported, hits - 1) << "round " << round << " " << crashAt;
+            ++killsDuringFlushes;
+        } else if (std::string_view(k.step) != "checkpoint") {
+            EXPECT_EQ(run.reported, 0) << "round " << round << " " << crashAt;
+        }
+
         LogCapture log;
         auto s = OpenOk(d.path);
-        const int counter = s->GetInt("counter", 0);
-        ASSERT_GE(counter, reported) << "round " << round;
+        const int expected = counter + run.reported + k.unreportedFlushes;
+        ASSERT_EQ(s->GetInt("counter", 0), expected) << "round " << round << " " << crashAt;
+        counter = expected;
         // Every flush is one transaction: the other keys match the counter exactly.
         EXPECT_FLOAT_EQ(s->GetFloat("half", 0), counter * 0.5f);
         for (int j = 0; j < 20 && counter >= 20; ++j) {
-            const int expected = counter - ((counter - j) % 20 + 20) % 20;
-            EXPECT_EQ(s->GetInt("k" + std::to_string(j), -1), expected) << "round " << round;
+            const int last = counter - ((counter - j) % 20 + 20) % 20;
+            EXPECT_EQ(s->GetInt("k" + std::to_string(j), -1), last) << "round " << round;
         }
-        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "round " << round;
-        reported = counter;
+        // Only the emptied file is worth a line: a kill never leaves damage behind.
+        EXPECT_EQ(log.Count(LogLevel::Error), restoring ? 1u : 0u) << "round " << round;
+        EXPECT_FALSE(fs::exists(d.path / "save.db.tmp"));
+        EXPECT_FALSE(fs::exists(d.path / "save.db.bak1.tmp"));
     }
     EXPECT_TRUE(CorruptFiles(d.path).empty());
-    EXPECT_GT(reported, 0);  // the writer got going at all
+    EXPECT_GE(killsDuringFlushes, 10);
+    EXPECT_GT(counter, 100);  // real work: the runs flushed a few hundred times in all
 }
 
 TEST(Store, InMemoryStoreWorksWithoutAFile) {
