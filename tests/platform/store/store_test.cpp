@@ -519,11 +519,15 @@ TEST(Store, BackupsNeverRotateFromAnEmptyOrJustRestoredStore) {
     OpenOk(d.path);  // an empty store: nothing to back up
     EXPECT_FALSE(fs::exists(d.path / "save.db.bak1"));
 
-    PlantProgression(d.path);
+    for (int launch = 0; launch <= 3; ++launch)
+        OpenOk(d.path)->SetInt("launch", launch);  // three distinct generations
+    std::vector<std::string> before;
+    for (int g = 1; g <= 3; ++g)
+        before.push_back(ReadAll(d.path / ("save.db.bak" + std::to_string(g))));
     fs::resize_file(d.path / "save.db", 0);
-    const auto before = ReadAll(d.path / "save.db.bak3");
-    OpenOk(d.path);  // restored from bak1: the backups stay as they were
-    EXPECT_EQ(ReadAll(d.path / "save.db.bak3"), before);
+    EXPECT_EQ(OpenOk(d.path)->GetInt("launch", -1), 2);  // restored from bak1
+    for (int g = 1; g <= 3; ++g)                         // and the backups stay as they were
+        EXPECT_EQ(ReadAll(d.path / ("save.db.bak" + std::to_string(g))), before[g - 1]) << g;
 }
 
 TEST(Store, ABadBackupMakesRoomBeforeAGoodOne) {
