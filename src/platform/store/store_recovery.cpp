@@ -98,19 +98,18 @@ fs::path MoveAside(const fs::path& path, const char* tag, std::string& error) {
 
 // A WAL beside a missing or empty main file belongs to no database we can open: applied to a
 // restored file it would corrupt it, so it is kept under another name.
-fs::path MoveOrphanWal(const fs::path& path) {
+// Returns the new name, or empty when there was none; false when it is still in the way.
+bool MoveOrphanWal(const fs::path& path, fs::path& kept, std::string& error) {
     const fs::path wal = SidePath(path, "-wal");
     std::error_code ec;
     const bool holdsFrames = fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0;
     fs::remove(SidePath(path, "-shm"), ec);
     if (!holdsFrames) {
         fs::remove(wal, ec);
-        return {};
+        return !Present(wal);
     }
-    const std::string target = AsideName(path, "orphan") + "-wal";
-    std::string error;
-    if (!Rename(wal, target, error)) return {};
-    return target;
+    kept = AsideName(path, "orphan") + "-wal";
+    return Rename(wal, kept, error);
 }
 
 void RemoveStaleTemporaries(const fs::path& path) {
@@ -272,9 +271,16 @@ StartResult Replace(const fs::path& path, Health health, std::string subject, bo
         if (aside.empty())
             return Unavailable(path, path.string() + " " + subject + "; " + error, wait);
         subject += (notAFile ? "; moved it to " : "; kept it as ") + aside.string();
-    } else if (const fs::path orphan = MoveOrphanWal(path); !orphan.empty()) {
-        subject += " beside an orphan WAL; kept that as " + orphan.string();
-        worthALine = true;
+    } else {
+        fs::path orphan;
+        if (!MoveOrphanWal(path, orphan, error)) {
+            return Unavailable(path, path.string() + " " + subject + " beside a WAL; " + error,
+                               wait);
+        }
+        if (!orphan.empty()) {
+            subject += " beside an orphan WAL; kept that as " + orphan.string();
+            worthALine = true;
+        }
     }
     crash.Reach("restore-begun");
 
