@@ -256,6 +256,10 @@ StartResult Unavailable(const fs::path& path, std::string error, LockWait& wait)
     StartResult r;
     r.outcome = StartResult::Outcome::Unavailable;
     r.error = std::move(error);
+    // SQLite blames the file when it cannot make its WAL beside it: name the directory.
+    const fs::path dir = path.parent_path();
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        r.error += " (" + dir.string() + ": " + std::strerror(errno) + ")";
     r.fallback = FallbackValues(path, wait);
     return r;
 }

@@ -305,6 +305,15 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::permissions(s.dir / "save.db",
                                     fs::perms::owner_read | fs::perms::owner_write);
                 }},
+        Trouble{"ReadOnlyDirectory", "Permission denied",
+                [](Starts& s) {
+                    if (::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
+                        return std::string("root without CAP_SETPCAP ignores mode bits");
+                    fs::permissions(s.dir, fs::perms::owner_read | fs::perms::owner_exec);
+                    return std::string();
+                },
+                WithoutFileCapabilities,
+                [](Starts& s) { fs::permissions(s.dir, fs::perms::owner_all); }},
         Trouble{"ExtraColumn", "is not the store's",
                 [](Starts& s) {
                     Sql(s.dir / "save.db",
