@@ -270,8 +270,9 @@ struct KillStep {
 
 TEST(Store, WriterKilledAtSeededStepsLosesNothingItFlushed) {
     constexpr KillStep kSteps[] = {
-        {"flush-written", 25, 0}, {"flush-committed", 25, 1}, {"checkpoint", 2, 1},
-        {"rotate-written", 1, 0}, {"rotate-shifted", 1, 0},   {"restore-written", 1, 0},
+        {"flush-written", 25, 0},  {"flush-committed", 25, 1}, {"checkpoint", 2, 1},
+        {"rotate-written", 1, 0},  {"rotate-shifted", 1, 0},   {"restore-begun", 1, 0},
+        {"restore-written", 1, 0},
     };
     TempDir d;
     std::mt19937 rng(12345);  // fixed: the kill points repeat from run to run
@@ -282,7 +283,7 @@ TEST(Store, WriterKilledAtSeededStepsLosesNothingItFlushed) {
         const KillStep& k = round == 0 ? kSteps[1] : kSteps[rng() % std::size(kSteps)];
         const int hits = 1 + static_cast<int>(rng() % static_cast<unsigned>(k.maxHits));
         const std::string crashAt = std::string(k.step) + ":" + std::to_string(hits);
-        const bool restoring = std::string_view(k.step) == "restore-written";
+        const bool restoring = std::string_view(k.step).starts_with("restore");
         if (restoring) fs::resize_file(d.path / "save.db", 0);  // the next start restores
         const WriterRun run = RunWriter(d.path, crashAt);
         ASSERT_TRUE(run.killed) << "round " << round << ": never reached " << crashAt;
