@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // Past a file-size limit a write fails with EFBIG and the store says so; the default
+    // action would kill the game instead.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (!options.headless && !OpenDisplay()) return ps::kExitStartupFailed;
 

@@ -1,11 +1,16 @@
 // Store: the persistent key-value store of ints and floats, on SQLite. Values are read from
 // memory; Set marks them dirty and Flush writes every change since the last flush in one durable
-// transaction (WAL, synchronous=FULL). Each record carries a CRC-32 over key, kind and value, so
-// damage inside a record is detected rather than read back as a wrong number.
+// transaction (WAL, synchronous=FULL, folded into the main file at a bounded size and at close).
+// Each record carries a CRC-32 over key, kind and value, so damage inside a record is detected
+// rather than read back as a wrong number.
 //
-// Opening keeps three rolling backups of the last good file (save.db.bak1 newest). A file that
-// is damaged in any way is renamed aside as save.db.corrupt-<UTC time>, the newest good backup
-// is restored (an empty store when none is good), and an error naming the paths is logged.
+// The store holds the player's progress and never trades it for a fresh start. A file proven
+// damaged (by SQLite, the exact table or a checksum) is renamed aside as save.db.corrupt-<UTC>
+// and answered from the newest good backup; an empty or missing file is fresh only when no
+// backup is good. An error of the environment (lock, permission, full disk, I/O) is not damage:
+// the file stays, one error line says why, and the store plays on in memory, writing at the next
+// flush that can. Three backups (save.db.bak1 newest) rotate only after a good open of a store
+// that holds something. Backup and recovery live in store_recovery.cpp.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/store_recovery.h"
+
 struct sqlite3;
 
 namespace ps {
@@ -24,11 +31,12 @@ namespace ps {
 class Store {
 public:
     struct OpenResult {
-        std::unique_ptr<Store> store;  // null only when the directory or file cannot be made
+        std::unique_ptr<Store> store;  // null only when the data directory cannot be made
         std::string error;             // why it is null
     };
 
-    // Opens (or creates) `dir`/save.db; `dir` is created 0700 and the file 0600.
+    // Opens (or creates) `dir`/save.db; `dir` is created 0700 and the file 0600. When the file
+    // cannot be used the store still opens, in memory (see IsOffline).
     static OpenResult Open(const std::filesystem::path& dir);
     // A store that lives in memory only (tests, tools); Flush succeeds and writes nothing.
     static std::unique_ptr<Store> OpenInMemory();
@@ -40,7 +48,7 @@ public:
 
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
-    // Flushes pending changes.
+    // Flushes pending changes and folds the WAL into the main file.
     ~Store();
 
     // A key holding the other kind reads as the default.
@@ -52,13 +60,16 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes every change since the last flush. On failure the error is logged, the changes
-    // stay pending, and false is returned.
+    // Writes every change since the last flush (reopening the file first when the store is
+    // offline). On failure the changes stay pending and false is returned; the error, naming the
+    // file and the reason, is logged once until a write succeeds again.
     bool Flush();
     bool HasPendingChanges() const { return !_dirty.empty(); }
 
     // The file, or empty for an in-memory store.
     const std::filesystem::path& Path() const { return _path; }
+    // True while a file-backed store cannot reach its file and keeps its values in memory.
+    bool IsOffline() const { return !_path.empty() && !_db; }
 
 private:
     enum class Kind : int { Int = 1, Float = 2 };
@@ -70,10 +81,19 @@ private:
     Store() = default;
     void Set(std::string_view key, Value value);
     std::optional<Value> Find(std::string_view key) const;
-    bool LoadAll(std::string& error);
+    void Adopt(sqlite3* db);
+    void Take(const store_detail::Records& records);
+    bool Reconnect(std::string& error);
+    bool WriteDirty(std::string& error);
+    void CheckpointIfLarge();
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     sqlite3* _db = nullptr;
     std::filesystem::path _path;
+    store_detail::LockWait _lockWait;
+    store_detail::CrashPlan _crash;
+    int _walPages = 0;
+    bool _failing = false;  // a write failure is logged and no write has succeeded since
     std::map<std::string, Value, std::less<>> _values;
     std::set<std::string, std::less<>> _dirty;  // set or deleted since the last flush
 };
