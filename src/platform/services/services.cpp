@@ -1,5 +1,7 @@
 #include "platform/services/services.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -9,14 +11,19 @@
 namespace ps {
 namespace {
 
-bool AppendLine(const std::filesystem::path& file, const std::string& line) {
+// Appends one line; on failure `error` says why, in the OS's words.
+bool AppendLine(const std::filesystem::path& file, const std::string& line, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    errno = 0;
     std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (!out) return false;
-    out << line << '\n';
-    out.flush();
-    return static_cast<bool>(out);
+    if (out) {
+        out << line << '\n';
+        out.flush();
+    }
+    if (out) return true;
+    error = errno != 0 ? std::strerror(errno) : "write failed";
+    return false;
 }
 
 }  // namespace
@@ -55,11 +62,12 @@ void LocalAnalyticsService::ReportEvent(std::string_view name, std::string_view 
 }
 
 void LocalAnalyticsService::Write(const std::string& line) {
-    if (AppendLine(_file, line)) {
+    std::string error;
+    if (AppendLine(_file, line, error)) {
         ++_written;
     } else if (!_reportedFailure) {
         _reportedFailure = true;
-        Log::Error("analytics: cannot append to {}", _file.string());
+        Log::Error("analytics: cannot append to {}: {}", _file.string(), error);
     }
 }
 
@@ -79,7 +87,9 @@ void LocalSocialService::ActivateApp() {
     ++_activations;
     nlohmann::json line;
     line["activation"] = _activations;
-    if (!AppendLine(_file, line.dump())) Log::Error("social: cannot append to {}", _file.string());
+    std::string error;
+    if (!AppendLine(_file, line.dump(), error))
+        Log::Error("social: cannot append to {}: {}", _file.string(), error);
 }
 
 // ---- JSON of a string map ----

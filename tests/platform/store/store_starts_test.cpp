@@ -72,7 +72,9 @@ std::vector<std::string> StoreProblemLines(const std::string& output) {
     std::vector<std::string> lines;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("[error]") || line.starts_with("[warning]")) lines.push_back(line);
+        // Other files in the data dir (the services' logs) report their own failures.
+        if (line.starts_with("[error] store:") || line.starts_with("[warning] store:"))
+            lines.push_back(line);
     }
     return lines;
 }
