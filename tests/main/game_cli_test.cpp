@@ -10,37 +10,16 @@
 #include <vector>
 
 #include "platform/store/store.h"
+#include "support/game_process.h"
 
 namespace ps {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int exitCode;
-    std::string output;
-};
-
-GameRun RunGame(const std::string& args) {
-    const std::string cmd = std::string(PS_GAME) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    GameRun r{-1, {}};
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p))
-        r.output.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-struct GameCli : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/ps-cli-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-};
+using GameCli = test::TempDirTest;
+using test::GameRun;
+using test::RunGame;
 
 TEST_F(GameCli, TicksRunsThatManyAndQuitsCleanly) {
     const GameRun r = RunGame("--headless --ticks 125 --seed 3 --data-dir " + dir.string());
@@ -106,7 +85,7 @@ TEST_F(GameCli, UnwritableTraceIsRefusedByName) {
 
 TEST_F(GameCli, WithoutADisplaySaysSoInOneLine) {
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                            std::string(PS_GAME) + " --data-dir " + dir.string() + " 2>&1";
+                            test::GameBinary() + " --data-dir " + dir.string() + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};

@@ -13,39 +13,17 @@
 #include <string>
 
 #include "platform/store/store.h"
+#include "support/game_process.h"
 
 namespace ps {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int exitCode;
-    std::string output;
-};
+using test::GameRun;
+using test::RunGame;
 
-// `env` goes before the program: VAR=value pairs.
-GameRun RunGame(const std::string& args, const std::string& env = "") {
-    const char* bin = std::getenv("PS_TEST_BIN_DIR");
-    const std::string cmd =
-        env + " " + std::string(bin ? bin : ".") + "/pantry-siege " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    GameRun r{-1, {}};
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p))
-        r.output.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-struct RefusedInput : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/ps-refused-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+struct RefusedInput : test::TempDirTest {
     std::string DataDir() const { return " --data-dir " + (dir / "data").string(); }
 };
 
