@@ -20,6 +20,7 @@ namespace {
 constexpr float kBodyHeight = 3.0f;
 constexpr float kBodyShare = 0.8f;  // of the footprint: the tap target
 constexpr float kModifierHeight = 4.0f;
+constexpr float kModifierBelow = 1.0f;
 constexpr float kFallbackFootprint = 4.0f;  // for a field that names none
 constexpr float kTimeToShowAnim = 0.35f;
 constexpr float kSpawnDrop = 1.5f;  // the stage drops in from this high
@@ -43,7 +44,8 @@ void AddBody(GameObject& root, TowerBase& tower, float footprint) {
 
     auto* modifier = root.AddComponent<NavModifier>();
     modifier->SetSize({footprint, kModifierHeight, footprint});
-    modifier->SetCenter({0.0f, kModifierHeight * 0.5f, 0.0f});
+    // Reaching below the tower's feet, so the cut meets the ground under a raised cell.
+    modifier->SetCenter({0.0f, kModifierHeight * 0.5f - kModifierBelow, 0.0f});
     tower._navMeshModifier = modifier;
 
     GameObject* range = root.GetScene()->CreateObject("Range", root.GetTransform());
