@@ -39,12 +39,14 @@ GridCell* AddCell(Scene& scene, Transform* grid, const std::string& name, glm::v
     auto* collider = object->AddComponent<Collider>();
     collider->SetShape(ColliderShape::Box);
     collider->SetSize({size, kCellThickness, size});
+    auto* cell = object->AddComponent<GridCell>();
+    cell->_collider = collider;
     if (player && meshes) {
         auto* tile = object->AddComponent<MeshRenderer>();
         tile->SetMesh(meshes->RoundedBox({size, 0.04f, size}, 0.15f));
         tile->SetColor(kOpenCell);
+        cell->_render = tile;
     }
-    auto* cell = object->AddComponent<GridCell>();
     cell->_isPlayerCell = player;
     return cell;
 }
