@@ -16,10 +16,10 @@ inline constexpr int kResultOrder = 10;
 inline constexpr float kStripAlpha = 0.85f;
 
 // The main camera, behind and above the player's wall, framed by the field's length.
-inline constexpr float kCameraFieldOfView = 55.0f;
-inline constexpr float kCameraHeight = 1.1f;   // × half the field's length
-inline constexpr float kCameraBack = 0.45f;    // × half the length, behind the player's wall
-inline constexpr float kCameraLookAt = 0.15f;  // × half the length, short of the middle
+inline constexpr float kCameraFieldOfView = 60.0f;
+inline constexpr float kCameraHeight = 2.3f;  // × half the field's length
+inline constexpr float kCameraBack = 0.8f;    // × half the length, behind the player's wall
+inline constexpr float kCameraLookAt = 0.4f;  // × half the length, short of the middle
 inline constexpr float kFallbackHalfLength = 10.0f;
 inline constexpr int kArenaVariants = 3;
 

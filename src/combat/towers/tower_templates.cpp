@@ -26,7 +26,8 @@ constexpr float kTimeToShowAnim = 0.35f;
 constexpr float kSpawnDrop = 1.5f;  // the stage drops in from this high
 constexpr float kMergeHop = 1.0f;
 constexpr float kHighlightHeight = 0.2f;
-constexpr float kLabelHeight = 4.2f;
+constexpr float kModelShare = 0.45f;  // model units per unit of footprint
+constexpr float kLabelHeight = 6.0f;
 constexpr float kLabelUnitsPerCanvasUnit = 0.012f;
 constexpr float kLabelSize = 90.0f;
 constexpr float kLabelFont = 80.0f;
@@ -56,12 +57,18 @@ void AddBody(GameObject& root, TowerBase& tower, float footprint) {
 }
 
 void AddStages(GameObject& root, TowerBase& tower, std::string_view kind, models::Side side,
-               MeshCache* meshes) {
+               float footprint, MeshCache* meshes) {
     for (int stage = 1; stage <= models::kTowerStages; ++stage) {
         GameObject* visual =
             root.GetScene()->CreateObject("Stage" + std::to_string(stage), root.GetTransform());
+        // The model under its own pivot, sized to the cell and facing the other side.
+        GameObject* model = root.GetScene()->CreateObject("Model", visual->GetTransform());
+        model->GetTransform()->SetLocalScale(glm::vec3(footprint * kModelShare));
+        if (side == models::Side::Opponent) {
+            model->GetTransform()->SetLocalRotation(EulerDegrees({0.0f, 180.0f, 0.0f}));
+        }
         if (meshes) {
-            ModelBuilder b(*meshes, visual);
+            ModelBuilder b(*meshes, model);
             models::BuildTower(b, kind, side, stage);
         }
         visual->SetActive(false);
@@ -114,7 +121,7 @@ void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerDat
         tower->_playerHealth = root->AddComponent<PlayerHealth>();
         tower->_towerData = &data;
         AddBody(*root, *tower, footprint);
-        AddStages(*root, *tower, kind, models::Side::Player, meshes);
+        AddStages(*root, *tower, kind, models::Side::Player, footprint, meshes);
         AddMergeHighlight(*root, *tower, footprint, meshes);
         AddLevelLabel(*root, *tower);
     } else {
@@ -122,7 +129,7 @@ void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerDat
         tower->_enemyHealth = root->AddComponent<EnemyHealth>();
         tower->_towerData = &data;
         AddBody(*root, *tower, footprint);
-        AddStages(*root, *tower, kind, models::Side::Opponent, meshes);
+        AddStages(*root, *tower, kind, models::Side::Opponent, footprint, meshes);
     }
     auto* tower = root->GetComponent<TowerBase>();
     tower->_timeToShowAnim = kTimeToShowAnim;
