@@ -26,13 +26,17 @@ constexpr float kTimeToShowAnim = 0.35f;
 constexpr float kSpawnDrop = 1.5f;  // the stage drops in from this high
 constexpr float kMergeHop = 1.0f;
 constexpr float kHighlightHeight = 0.2f;
-constexpr float kModelShare = 0.45f;  // model units per unit of footprint
-constexpr float kLabelHeight = 6.0f;
+constexpr float kModelShare = 0.6f;  // model units per unit of footprint
+constexpr float kLabelHeight = 7.0f;
 constexpr float kLabelUnitsPerCanvasUnit = 0.012f;
 constexpr float kLabelSize = 90.0f;
 constexpr float kLabelFont = 80.0f;
 // The label leans back towards the camera behind the player's base.
 constexpr float kLabelTiltDegrees = -50.0f;
+constexpr int kIconSize = 128;
+constexpr float kIconFieldOfView = 30.0f;
+const glm::vec3 kIconEye{3.2f, 5.5f, 10.0f};
+const glm::vec3 kIconTarget{0.0f, 2.3f, 0.0f};
 const glm::vec4 kBandColours[models::kTowerStages] = {
     palette::kWhite, {0.55f, 0.85f, 1.0f, 1.0f}, palette::kGold};
 
@@ -112,8 +116,22 @@ void AddLevelLabel(GameObject& root, Tower& tower) {
     tower._towerCanvas = labels;
 }
 
+// The card's icon is the player's first stage, seen from the front and a little above.
+void AddIcon(RenderSystem& render, const TowerData& data, const TowerBase& tower) {
+    const GameObject* stage = tower._visual.empty() ? nullptr : tower._visual.front().Get();
+    if (!stage || data.Icon.empty()) return;
+    ModelShot shot;
+    shot.eye = kIconEye;
+    shot.target = kIconTarget;
+    shot.fieldOfView = kIconFieldOfView;
+    shot.size = kIconSize;
+    shot.standIn = models::SideColor(models::Side::Player);
+    render.RenderModelSprite(data.Icon, *stage, shot);
+}
+
 void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerData& data,
-                        float footprint, MeshCache* meshes) {
+                        float footprint, RenderSystem* render) {
+    MeshCache* meshes = render ? &render->Meshes() : nullptr;
     GameObject* root = scenes.CreateTemplate(std::string(info.Id));
     const std::string_view kind = EnumName(data.TowerType);
     if (info.Kind == TemplateKind::PlayerTower) {
@@ -124,6 +142,7 @@ void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerDat
         AddStages(*root, *tower, kind, models::Side::Player, footprint, meshes);
         AddMergeHighlight(*root, *tower, footprint, meshes);
         AddLevelLabel(*root, *tower);
+        if (render) AddIcon(*render, data, *tower);
     } else {
         auto* tower = root->AddComponent<EnemyTower>();
         tower->_enemyHealth = root->AddComponent<EnemyHealth>();
@@ -142,7 +161,6 @@ void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerDat
 void AddTowerTemplates(Engine& engine, const Content& content) {
     SceneManager& scenes = engine.Scenes();
     auto* render = engine.GetSystem<RenderSystem>();
-    MeshCache* meshes = render ? &render->Meshes() : nullptr;
     // Card progression is the records' one part written at run time; the towers read it.
     auto& records = const_cast<Content&>(content);
     const float footprint = content.Battle.Field.TowerFootprint > 0.0f
@@ -152,7 +170,7 @@ void AddTowerTemplates(Engine& engine, const Content& content) {
         if (!IsTowerTemplate(info.Kind) || scenes.Templates().Find(info.Id)) continue;
         TowerData* data = records.FindTower(info.Record);
         if (!data) continue;
-        BuildTowerTemplate(scenes, info, *data, footprint, meshes);
+        BuildTowerTemplate(scenes, info, *data, footprint, render);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/render/render_system.h"
 
 namespace ps::test {
 namespace {
@@ -66,6 +67,22 @@ TEST_F(TowersTest, AnEmptyStoredDeckFallsBackToTheStartingDeckAndSaysWhy) {
     EXPECT_NE(Card(1)->CurrentTower(), nullptr);
     // The saved progress is left as it was.
     EXPECT_EQ(store->GetInt("Axe_Tower_IsOpen", -1), 0);
+}
+
+TEST_F(TowersTest, CardIconsAreSpritesDrawnForEachTowerWithAStandInHeadless) {
+    StoreDeck({"Axe", "Plate"});
+    StartBattle();
+    const SpriteAtlas& atlas = Game().GetSystem<RenderSystem>()->Sprites();
+    for (const TowerData& tower : content->Towers)
+        EXPECT_GE(atlas.Find(tower.Icon), 0) << tower.Icon;
+    const std::string icon = Get<Image>("TowerCard1Icon")->Sprite();
+    EXPECT_EQ(icon, content->FindTower(KindOf(Card(1)->CurrentTower()))->Icon);
+    // The null renderer's stand-in is a disc: solid in the middle, clear in the corner.
+    const Sprite& sprite = atlas.Get(atlas.Find(icon));
+    const int x0 = static_cast<int>(sprite.uv.x * atlas.Width());
+    const int y0 = static_cast<int>(sprite.uv.y * atlas.Height());
+    EXPECT_EQ(atlas.AlphaAt(x0 + 64, y0 + 64), 255);
+    EXPECT_EQ(atlas.AlphaAt(x0 + 1, y0 + 1), 0);
 }
 
 // ---- Selection ----
