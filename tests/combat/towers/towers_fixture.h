@@ -90,7 +90,7 @@ struct TowersTest : GameFixture {
     NavPathStatus OpponentRoad() {
         const FieldLayout& f = content->Battle.Field;
         NavPath path;
-        Building().NavMesh()->CalculatePath({0.0f, 0.0f, -f.SpawnZ}, {0.0f, 0.0f, f.BaseZ + 1.0f},
+        Building().NavMesh()->CalculatePath({0.0f, 0.0f, -f.SpawnZ}, {0.0f, 0.0f, f.BaseZ - 1.0f},
                                             path);
         return path.Status();
     }
