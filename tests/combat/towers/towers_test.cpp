@@ -183,7 +183,12 @@ TEST_F(TowersTest, AFullRowClosesTheRoadAndADeadTowerReopensItAndItsCell) {
     }
     EXPECT_EQ(OpponentRoad(), NavPathStatus::Partial);
 
+    // Hidden and shown again, the tower still hears its death once: one rebuild, not two.
+    row[1]->GetGameObject()->SetActive(false);
+    row[1]->GetGameObject()->SetActive(true);
+    const std::uint32_t generation = Building().NavMesh()->Generation();
     row[1]->GetPlayerHealth()->GetDamage(1.0e6f);
+    EXPECT_EQ(Building().NavMesh()->Generation(), generation + 1);
     Ticks(1);
     EXPECT_EQ(OpponentRoad(), NavPathStatus::Complete);
     EXPECT_TRUE(Cell(6)->IsOpen());
