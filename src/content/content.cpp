@@ -87,6 +87,10 @@ ContentLoadResult LoadContentFromTexts(const std::map<std::string, std::string, 
     load("towers.json", names.towers, parsed.towers,
          [&](const nlohmann::json& doc, FaultSink& sink) {
              ReadTowersFile(doc, sink, content->Towers);
+             for (const TowerData& tower : content->Towers) {
+                 if (tower.IsOpen && tower.IsSelected)
+                     content->StartingTowers.push_back(tower.Name);
+             }
          });
     load("units.json", names.units, parsed.units, [&](const nlohmann::json& doc, FaultSink& sink) {
         ReadUnitsFile(doc, sink, content->Units);

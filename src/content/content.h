@@ -33,6 +33,9 @@ struct Content {
     LevelsConfig Levels;
     ::ps::EnemyNames EnemyNames;
     BattleSettings Battle;
+    // The tower cards a new player starts with (IsOpen and IsSelected as the content gives
+    // them), kept apart from the records, which take on the stored progression.
+    std::vector<std::string> StartingTowers;
 
     TowerData* FindTower(std::string_view name);
     EnemyWaveParams* FindUnit(std::string_view name);

@@ -41,7 +41,7 @@ H* AddBase(Scene& scene, const char* name, float z, float health) {
 }
 
 // Arena variants, each with the walkable ground of the lane between the two base walls.
-void AddArena(Scene& scene, const FieldLayout& field) {
+LevelVisualChanger* AddArena(Scene& scene, const FieldLayout& field) {
     GameObject* root = scene.CreateObject("Arena");
     auto* changer = root->AddComponent<LevelVisualChanger>();
     for (int i = 0; i < kArenaVariants; ++i) {
@@ -54,23 +54,24 @@ void AddArena(Scene& scene, const FieldLayout& field) {
         if (field.AgentRadius > 0.0f) ground->Settings().agentRadius = field.AgentRadius;
         changer->_navMeshes.emplace_back(ground);
     }
+    return changer;
 }
 
 }  // namespace
 
-BattleBases AddBattleField(Scene& scene, const Content& content) {
+BattleField AddBattleField(Scene& scene, const Content& content) {
     const BattleSettings& battle = content.Battle;
     AddCamera(scene, battle.Field);
     const float half = HalfLength(battle.Field);
-    BattleBases bases;
-    bases.player = AddBase<PlayerHealth>(scene, "PlayerBase", -half, battle.BaseHealth);
-    bases.enemy = AddBase<EnemyHealth>(scene, "EnemyBase", half, battle.BaseHealth);
-    AddArena(scene, battle.Field);
+    BattleField built;
+    built.bases.player = AddBase<PlayerHealth>(scene, "PlayerBase", -half, battle.BaseHealth);
+    built.bases.enemy = AddBase<EnemyHealth>(scene, "EnemyBase", half, battle.BaseHealth);
+    built.arena = AddArena(scene, battle.Field);
     // Drawn only where there is a renderer to draw it.
     if (auto* render = scene.GetEngine().GetSystem<RenderSystem>()) {
         AddFieldVisuals(scene, battle.Field, render->Meshes());
     }
-    return bases;
+    return built;
 }
 
 }  // namespace ps

@@ -7,8 +7,14 @@
 namespace ps {
 
 struct Content;
+class LevelVisualChanger;
 class Scene;
 
-BattleBases AddBattleField(Scene& scene, const Content& content);
+struct BattleField {
+    BattleBases bases;
+    LevelVisualChanger* arena = nullptr;  // the arena variants and their walkable grounds
+};
+
+BattleField AddBattleField(Scene& scene, const Content& content);
 
 }  // namespace ps

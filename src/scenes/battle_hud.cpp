@@ -57,6 +57,43 @@ void AddPlayerStrip(UiBuilder& ui, Transform* root, PlayerHealth* base, BattleHu
     hud.economy.income->SetColor(palette::kGold);
 }
 
+// A tower card's face, named TowerCardN from the left; the towers give it its behaviour.
+TowerCardViews AddTowerCard(UiBuilder& ui, Transform* root, int number) {
+    const std::string n = "TowerCard" + std::to_string(number);
+    const UiPlace place{
+        kBottomLeft,
+        {kFirstTowerCardX + kTowerCardStep * static_cast<float>(number - 1), kHandY},
+        kTowerCardSize};
+    TowerCardViews card;
+    Image* hit = ui.Panel(root, n, place, {0.0f, 0.0f, 0.0f, 0.0f});
+    Transform* at = hit->GetTransform();
+    card.button = hit->GetGameObject()->AddComponent<Button>();
+    card.frame = ui.Panel(at, n + "Frame", kCardFrame, palette::kGold)->GetGameObject();
+    card.mainImage = ui.Panel(at, n + "Face", kCardFace, kCardFaceColor);
+    card.icon = ui.Panel(at, n + "Icon", kCardIcon, palette::kWhite);
+    card.noMoneyMask = ui.Panel(at, n + "Mask", kCardMask, palette::kShade)->GetGameObject();
+    card.name = ui.Label(at, n + "Name", "", kCardName);
+    card.starImage = ui.Panel(at, n + "Star", kCardStar, palette::kGold);
+    card.starImage->SetSprite("Circle");
+    card.level = ui.Label(card.starImage->GetTransform(), n + "Level", "", kCardLevel);
+    card.cost = ui.Label(at, n + "Cost", "", kCardCost);
+    for (Image* image : {card.frame->GetComponent<Image>(), card.mainImage, card.icon,
+                         card.noMoneyMask->GetComponent<Image>(), card.starImage}) {
+        image->raycastTarget = false;
+        if (image != card.icon && image != card.starImage) image->SetSprite("Panel");
+    }
+    return card;
+}
+
+void AddTowerHand(UiBuilder& ui, Transform* root, TowerHandViews& hand) {
+    for (int number = 1; number <= kTowerCards; ++number)
+        hand.cards.push_back(AddTowerCard(ui, root, number));
+    hand.defaultSprite = "Panel";
+    hand.noMoneySprite = "Panel";
+    hand.defaultColor = palette::kGold;
+    hand.noMoneyColor = kCardNoMoneyStar;
+}
+
 struct ResultScreen {
     GameObject* screen;
     Text* reward;
@@ -105,6 +142,7 @@ BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases) {
     AddEnemyStrip(ui, root, bases.enemy, hud.match);
     AddCountdownAndBanner(ui, root, hud.match);
     AddPlayerStrip(ui, root, bases.player, hud);
+    AddTowerHand(ui, root, hud.towers);
     return hud;
 }
 

@@ -3,6 +3,7 @@
 // floating numbers.
 #pragma once
 
+#include "combat/towers/player_building.h"
 #include "economy/economy_setup.h"
 #include "match/match_setup.h"
 #include "scenes/ui_builder.h"
@@ -14,9 +15,10 @@ class GameLoopManager;
 struct BattleHud {
     BattleMatchViews match;
     EconomyViews economy;
+    TowerHandViews towers;
 };
 
-// Fills `hud.match` but for the result screens, and `hud.economy`.
+// Fills `hud.match` but for the result screens, `hud.economy` and the tower cards' faces.
 BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases);
 // The ways out of a result screen.
 struct ResultButtons {

@@ -16,10 +16,10 @@ inline constexpr int kResultOrder = 10;
 inline constexpr float kStripAlpha = 0.85f;
 
 // The main camera, behind and above the player's wall, framed by the field's length.
-inline constexpr float kCameraFieldOfView = 55.0f;
-inline constexpr float kCameraHeight = 1.1f;   // × half the field's length
-inline constexpr float kCameraBack = 0.45f;    // × half the length, behind the player's wall
-inline constexpr float kCameraLookAt = 0.15f;  // × half the length, short of the middle
+inline constexpr float kCameraFieldOfView = 60.0f;
+inline constexpr float kCameraHeight = 2.3f;  // × half the field's length
+inline constexpr float kCameraBack = 0.8f;    // × half the length, behind the player's wall
+inline constexpr float kCameraLookAt = 0.4f;  // × half the length, short of the middle
 inline constexpr float kFallbackHalfLength = 10.0f;
 inline constexpr int kArenaVariants = 3;
 
@@ -45,6 +45,24 @@ inline constexpr UiPlace kPlayerHealthBar{kLeft, {230, -25}, {420, 40}};
 inline constexpr UiLabel kPlayerRank{40, {kCentre, {60, 0}, {200, 56}}};
 inline constexpr UiLabel kBalance{72, {kRight, {-300, 0}, {260, 90}}};
 inline constexpr UiLabel kIncome{48, {kRight, {-100, 0}, {180, 64}}};
+
+// The hand along the bottom edge: the tower cards from the left, each a card face with the
+// tower's icon, name, level star and price. Offsets inside a card are from its centre.
+inline constexpr int kTowerCards = 2;
+inline constexpr glm::vec2 kTowerCardSize{200, 270};
+inline constexpr float kFirstTowerCardX = 125;  // centre, from the left edge
+inline constexpr float kTowerCardStep = 225;
+inline constexpr float kHandY = 160;  // card centres, from the bottom edge
+inline constexpr UiPlace kCardFrame{kCentre, {0, 0}, {228, 298}};
+inline constexpr UiPlace kCardFace{kCentre, {0, 0}, {200, 270}};
+inline constexpr UiPlace kCardIcon{kCentre, {0, 30}, {140, 140}};
+inline constexpr UiPlace kCardMask{kCentre, {0, 0}, {200, 270}};
+inline constexpr UiLabel kCardName{36, {kBottom, {0, 84}, {196, 44}}};
+inline constexpr UiPlace kCardStar{kTopLeft, {30, -30}, {64, 64}};
+inline constexpr UiLabel kCardLevel{38, {kCentre, {0, 0}, {64, 64}}};
+inline constexpr UiLabel kCardCost{44, {kBottom, {0, 32}, {196, 52}}};
+inline constexpr glm::vec4 kCardFaceColor{0.98f, 0.94f, 0.86f, 1.0f};
+inline constexpr glm::vec4 kCardNoMoneyStar{0.55f, 0.52f, 0.48f, 1.0f};
 
 // A result screen: a shade over everything and a card with the title, the reward and two
 // buttons.

@@ -1,5 +1,6 @@
 #include "scenes/game_scenes.h"
 
+#include "combat/towers/player_building.h"
 #include "content/content.h"
 #include "economy/economy_setup.h"
 #include "match/game_loop_manager.h"
@@ -27,7 +28,8 @@ void EndTheMatchWhenABaseFalls(const BattleBases& bases, GameLoopManager& loop) 
 
 void BuildBattleScene(Scene& scene, const Content& content) {
     AddAnalytics(scene);
-    const BattleBases bases = AddBattleField(scene, content);
+    const BattleField field = AddBattleField(scene, content);
+    const BattleBases& bases = field.bases;
 
     UiBuilder ui(scene);
     BattleHud hud = AddBattleHud(ui, bases);
@@ -41,6 +43,7 @@ void BuildBattleScene(Scene& scene, const Content& content) {
     // The opponent's managers subscribe to the level in this order: income, magic, towers,
     // units, decisions.
     AddPassiveIncomes(managers, content.Battle, *match.levels, hud.economy);
+    AddPlayerBuilding(scene, managers, content, field.arena, hud.towers);
 }
 
 }  // namespace ps

@@ -22,8 +22,11 @@ const vec4 kWall{0.93f, 0.86f, 0.74f, 1.0f};
 const vec4 kPlayerCell{0.62f, 0.86f, 0.84f, 1.0f};
 const vec4 kEnemyCell{0.98f, 0.74f, 0.68f, 1.0f};
 
+// The counter runs out past the screen's edges on both sides of the lane.
+constexpr float kCounterMargin = 34.0f;
+
 void AddGround(ModelBuilder& b, MeshCache& m, const FieldLayout& f) {
-    AddCounterTop(b, glm::vec2(0.0f), glm::vec2(f.Width + 8.0f, f.Length + 16.0f));
+    AddCounterTop(b, glm::vec2(0.0f), glm::vec2(f.Width + kCounterMargin, f.Length + 16.0f));
     // A chequered lane between the two build grids, where the units meet.
     const float tile = f.CellSize * 0.5f;
     const float gap = f.FrontRowZ() + 0.5f * f.CellSize;  // player's front edge (negative z)

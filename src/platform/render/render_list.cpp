@@ -59,6 +59,23 @@ void RenderList::CollectScene(const Scene* cameraScene) {
     BuildBatches();
 }
 
+void RenderList::CollectTree(const GameObject& root) {
+    std::vector<const GameObject*> open{&root};
+    while (!open.empty()) {
+        const GameObject* object = open.back();
+        open.pop_back();
+        if (const auto* r = object->GetComponent<MeshRenderer>(); r && r->GetMesh()) {
+            const Material& m = r->GetMaterial();
+            instances.push_back(
+                {r->GetMesh().get(), r->GetTransform()->LocalToWorldMatrix(), m.color, m.emission});
+            _meshOfInstance.push_back(r->GetMesh());
+        }
+        for (const Transform* child : object->GetTransform()->Children())
+            open.push_back(child->GetGameObject());
+    }
+    BuildBatches();
+}
+
 void RenderList::BuildBatches() {
     batches.clear();
     _sortOrder.resize(instances.size());

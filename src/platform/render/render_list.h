@@ -13,6 +13,7 @@
 
 namespace ps {
 
+class GameObject;
 class Scene;
 
 struct MeshInstance {
@@ -62,6 +63,8 @@ struct RenderList {
     // Fills the 3-D part from the enabled components of this thread's live scenes, seen by the
     // main camera of `cameraScene` (nothing 3-D without one).
     void CollectScene(const Scene* cameraScene);
+    // Adds the meshes of `root`'s whole tree, shown or not (a template's model), and batches.
+    void CollectTree(const GameObject& root);
     // Sorts `instances` by mesh and rebuilds `batches`.
     void BuildBatches();
 

@@ -1,10 +1,66 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace ps {
 
 RenderSystem::RenderSystem() : _renderer(std::make_unique<NullRenderer>()) {}
+
+namespace {
+
+// The same frame as Camera::ViewMatrix: rows right, up and back, with the world's +x kept right.
+glm::mat4 LookFrom(const glm::vec3& eye, const glm::vec3& target) {
+    const glm::vec3 f = glm::normalize(target - eye);
+    const glm::vec3 r = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), f));
+    const glm::vec3 u = glm::cross(f, r);
+    const glm::vec3 b = -f;
+    glm::mat4 view(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        view[i][0] = r[i];
+        view[i][1] = u[i];
+        view[i][2] = b[i];
+    }
+    view[3] = glm::vec4(-glm::dot(r, eye), -glm::dot(u, eye), -glm::dot(b, eye), 1.0f);
+    return view;
+}
+
+void PaintStandIn(int size, const glm::vec4& tint, std::vector<std::uint8_t>& rgba) {
+    rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
+    const float half = 0.5f * static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - half, y + 0.5f - half);
+            const float a = std::clamp(half * 0.8f - d + 0.5f, 0.0f, 1.0f) * tint.a;
+            std::uint8_t* px = &rgba[static_cast<std::size_t>(y * size + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                px[c] = static_cast<std::uint8_t>(std::lround(tint[c] * 255.0f));
+            px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    }
+}
+
+}  // namespace
+
+SpriteId RenderSystem::RenderModelSprite(std::string name, const GameObject& model,
+                                         const ModelShot& shot) {
+    RenderList list;
+    list.hasCamera = true;
+    list.view = LookFrom(shot.eye, shot.target);
+    list.projection = glm::perspective(glm::radians(shot.fieldOfView), 1.0f, 0.1f, 200.0f);
+    list.cameraPosition = shot.eye;
+    list.lightDirection = glm::normalize(glm::vec3(-0.4f, -1.0f, -0.6f));
+    list.lightColor = glm::vec3(0.85f);
+    list.ambientSky = glm::vec3(0.55f);
+    list.ambientGround = glm::vec3(0.35f);
+    list.CollectTree(model);
+    std::vector<std::uint8_t> rgba;
+    if (!_renderer->RenderToImage(list, shot.size, shot.size, rgba))
+        PaintStandIn(shot.size, shot.standIn, rgba);
+    return _sprites.AddImage(std::move(name), shot.size, shot.size, rgba);
+}
 
 void RenderSystem::RemovePainter(UiPainter* painter) {
     _painters.erase(std::remove(_painters.begin(), _painters.end(), painter), _painters.end());

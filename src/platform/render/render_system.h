@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -22,6 +23,16 @@ public:
     virtual void Paint(UiDrawList& list) = 0;
 };
 
+// A view of a model for an icon drawn from it: where the camera stands and looks, the image's
+// size, and the tint of the round stand-in used where the renderer draws no pixels.
+struct ModelShot {
+    glm::vec3 eye{0.0f, 2.0f, 6.0f};
+    glm::vec3 target{0.0f, 1.0f, 0.0f};
+    float fieldOfView = 30.0f;  // degrees
+    int size = 128;
+    glm::vec4 standIn{1.0f};
+};
+
 class RenderSystem final : public EngineSystem {
 public:
     // Starts with the null renderer; the windowed runner swaps in the GL one.
@@ -29,6 +40,9 @@ public:
 
     MeshCache& Meshes() { return _meshes; }
     const SpriteAtlas& Sprites() const { return _sprites; }
+    // Draws `model`'s tree (shown or not, a template's model too) into the sprite `name`; with the
+    // null renderer the sprite is a disc in the shot's stand-in tint. -1 when the atlas is full.
+    SpriteId RenderModelSprite(std::string name, const GameObject& model, const ModelShot& shot);
     Renderer& GetRenderer() { return *_renderer; }
     void SetRenderer(std::unique_ptr<Renderer> renderer) { _renderer = std::move(renderer); }
 

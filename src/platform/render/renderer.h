@@ -3,7 +3,9 @@
 // same figures.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -27,6 +29,12 @@ public:
     virtual const FrameStats& LastFrame() const = 0;
     // Writes the last frame drawn as a PNG of the game view; false with `error` set on failure.
     virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+    // Draws the meshes of `list` off screen into a w × h RGBA image (rows top down, clear where
+    // nothing was drawn); false when this renderer draws no pixels.
+    virtual bool RenderToImage(const RenderList& /*list*/, int /*w*/, int /*h*/,
+                               std::vector<std::uint8_t>& /*rgba*/) {
+        return false;
+    }
 };
 
 // The draw calls a frame of `list` takes: one per mesh batch, one for all shadows, one for all

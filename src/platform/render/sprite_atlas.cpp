@@ -59,6 +59,41 @@ void SpriteAtlas::Paint(std::string name, int x, int y, int w, int h, float bord
                         border});
 }
 
+SpriteId SpriteAtlas::AddImage(std::string name, int w, int h, std::span<const std::uint8_t> rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() != static_cast<std::size_t>(w) * h * 4) return -1;
+    int x = 0, y = 0;
+    const SpriteId existing = Find(name);
+    if (existing >= 0 && Get(existing).size == glm::vec2(w, h)) {
+        const glm::vec4 uv = Get(existing).uv;
+        x = static_cast<int>(uv.x * kSize);
+        y = static_cast<int>(uv.y * kSize);
+    } else {
+        // Shelves left to right, a pixel apart so filtering never bleeds between images.
+        if (_shelfX + w > kSize) {
+            _shelfX = 0;
+            _shelfY += _shelfHeight + 1;
+            _shelfHeight = 0;
+        }
+        if (w > kSize || _shelfY + h > kSize) return -1;
+        x = _shelfX;
+        y = _shelfY;
+        _shelfX += w + 1;
+        _shelfHeight = std::max(_shelfHeight, h);
+    }
+    for (int j = 0; j < h; ++j) {
+        const std::uint8_t* from = &rgba[static_cast<std::size_t>(j * w) * 4];
+        std::copy(from, from + w * 4, &_pixels[((y + j) * kSize + x) * 4]);
+    }
+    ++_version;
+    if (existing >= 0 && Get(existing).size == glm::vec2(w, h)) return existing;
+    const float s = static_cast<float>(kSize);
+    _sprites.push_back({std::move(name),
+                        {(x + 0.5f) / s, (y + 0.5f) / s, (x + w - 0.5f) / s, (y + h - 0.5f) / s},
+                        {static_cast<float>(w), static_cast<float>(h)},
+                        0.0f});
+    return static_cast<SpriteId>(_sprites.size() - 1);
+}
+
 SpriteId SpriteAtlas::Find(std::string_view name) const {
     for (std::size_t i = 0; i < _sprites.size(); ++i) {
         if (_sprites[i].name == name) return static_cast<SpriteId>(i);

@@ -1,5 +1,6 @@
 #include "platform/render/gl/gl_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -149,6 +150,7 @@ bool GlRenderer::Init(std::string& error) {
     _spriteTexture = textures[0];
     _fontTexture = textures[1];
     UploadTexture(_spriteTexture, _sprites.Width(), _sprites.Height(), _sprites.Pixels());
+    _spriteVersion = _sprites.Version();
 
     std::string fontError;
     _font = FontAtlas::Open(kDefaultFontPath, 64, fontError);
@@ -346,6 +348,10 @@ void GlRenderer::DrawUi(const RenderList& list) {
     MeshUi(list.ui, _sprites, _font.get(), _uiVertices);
     if (_uiVertices.empty()) return;
     _stats.uiTriangles = static_cast<int>(_uiVertices.size() / 3);
+    if (_sprites.Version() != _spriteVersion) {
+        UploadTexture(_spriteTexture, _sprites.Width(), _sprites.Height(), _sprites.Pixels());
+        _spriteVersion = _sprites.Version();
+    }
     if (_font && _font->Dirty()) {
         UploadTexture(_fontTexture, _font->Width(), _font->Height(), _font->Pixels());
         _font->ClearDirty();
@@ -365,6 +371,48 @@ void GlRenderer::DrawUi(const RenderList& list) {
     _gl.BindVertexArray(_uiVao);
     _gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_uiVertices.size()));
     DrawCall();
+}
+
+// Into renderbuffers of its own, so the window's frame is left as it was.
+bool GlRenderer::RenderToImage(const RenderList& list, int w, int h,
+                               std::vector<std::uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || !list.hasCamera) return false;
+    GLuint framebuffer = 0, buffers[2] = {};
+    _gl.GenFramebuffers(1, &framebuffer);
+    _gl.GenRenderbuffers(2, buffers);
+    _gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    _gl.BindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    _gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    _gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    _gl.BindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    _gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    _gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    const bool complete = _gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        const FrameStats kept = _stats;
+        _gl.Disable(GL_SCISSOR_TEST);
+        _gl.Viewport(0, 0, w, h);
+        _gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        _gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawMeshes(list, list.projection * list.view);
+        rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        _gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        _gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+        _gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        // GL reads bottom up; images here run top down.
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h / 2; ++y) {
+            std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                             rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                             rgba.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+        }
+        _stats = kept;
+    }
+    _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    _gl.DeleteRenderbuffers(2, buffers);
+    _gl.DeleteFramebuffers(1, &framebuffer);
+    _gl.BindVertexArray(0);
+    return complete;
 }
 
 bool GlRenderer::SaveScreenshot(const std::string& path, std::string& error) {

@@ -33,6 +33,8 @@ public:
     void Render(const RenderList& list) override;
     const FrameStats& LastFrame() const override { return _stats; }
     bool SaveScreenshot(const std::string& path, std::string& error) override;
+    bool RenderToImage(const RenderList& list, int w, int h,
+                       std::vector<std::uint8_t>& rgba) override;
     // Text needs the font; without one, labels are skipped.
     FontAtlas* Font() const { return _font.get(); }
 
@@ -73,6 +75,7 @@ private:
     GLuint _cornerVbo = 0;
     GLuint _shadowVao = 0, _particleVao = 0, _uiVao = 0;
     GLuint _spriteTexture = 0, _fontTexture = 0;
+    std::uint64_t _spriteVersion = 0;
     PixelRect _game;
     int _drawableW = 0, _drawableH = 0;
     FrameStats _stats;

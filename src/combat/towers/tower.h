@@ -1,0 +1,197 @@
+// Towers on the field, one per build cell: Tower on the player's side, EnemyTower on the
+// opponent's, over one shared body. This is a tower's set-up from its card record at a level,
+// its level-ups, heals and death; the attack cycle is not here yet.
+#pragma once
+
+#include <vector>
+
+#include "content/records.h"
+#include "match/health.h"
+#include "platform/anim/animation_curve.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/nav/nav_modifier.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/graphic.h"
+
+namespace ps {
+
+class GridCell;
+
+// The small level label over a player tower: one label per level band.
+class TowerCanvas final : public Component {
+    PS_COMPONENT(TowerCanvas)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_rarityLevelTexts", _rarityLevelTexts);
+    }
+
+    // Shows only the label of band `rarity`, with `level` on it.
+    void SetLevel(int rarity, int level);
+
+    std::vector<Ref<Text>> _rarityLevelTexts;
+};
+
+class TowerBase : public Component {
+public:
+    TowerData* Data() const { return _towerData; }
+    GridCell* Cell() const { return _gridCell.Get(); }
+    int CurrentLevel() const { return _currentLevel; }
+    GameObject* CurrentVisual() const { return _currentVisual.Get(); }
+    float FireRate() const { return _fireRate; }
+    float RangeRadius() const { return _rangeCollider ? _rangeCollider->Radius() : 0.0f; }
+    int RicoshetCount() const { return _ricoshetCount; }
+    bool IsRicoshet() const { return _isRicoshet; }
+    bool IsAOEDamage() const { return _isAOEDamage; }
+    float AoeRadius() const { return _aoeRadius; }
+    bool SecondTarget() const { return _secondTarget; }
+
+    // Sets the tower up at `level` (at most kMaxSetupLevel); a tower already above 9 ignores it.
+    // `merge` picks the merge animation over the spawn one.
+    void SetupTowerWithParams(int level, bool merge);
+    // Raises the level by `value` (no cap) and works the level's stats out afresh from the
+    // record, keeping the share of health the tower had.
+    void AddLevel(int value);
+    // Adds `percent` (a fraction) of start health, capped at start health.
+    void Heal(float percent);
+    void ResetCell();
+    // Collider and modifier volume off, and out of its side's list: before every destruction.
+    virtual void PreapareBeforeDestroy();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Scene values (template-set).
+    TowerData* _towerData = nullptr;
+    float _currentHealth = 0.0f;
+    Ref<GameObject> _levelUpVFX;
+    Ref<GameObject> _dieVFX;
+    Ref<GridCell> _gridCell;
+    Ref<Collider> _collider;
+    float _fireRate = 0.0f;
+    Ref<NavModifier> _navMeshModifier;
+    Ref<Collider> _rangeCollider;
+    std::vector<Ref<GameObject>> _visual;  // the three stages
+    int _currentLevel = 0;
+    Ref<GameObject> _currentVisual;
+    float _baseOffsetY = 0.0f;
+    int _ricoshetCount = 0;
+    bool _isRicoshet = false;
+    bool _isAOEDamage = false;
+    float _aoeRadius = 0.0f;
+    bool _secondTarget = false;
+    float _timeToShowAnim = 0.0f;
+    AnimationCurve _spawnCurve;
+    AnimationCurve _mergeCurve;
+
+protected:
+    template <class V>
+    void TowerFields(V& v) {
+        v("_towerData", _towerData);
+        v("_currentHealth", _currentHealth);
+        v("_levelUpVFX", _levelUpVFX);
+        v("_dieVFX", _dieVFX);
+        v("_gridCell", _gridCell);
+        v("_collider", _collider);
+        v("_fireRate", _fireRate);
+        v("_navMeshModifier", _navMeshModifier);
+        v("_rangeCollider", _rangeCollider);
+        v("_visual", _visual);
+        v("_currentLevel", _currentLevel);
+        v("_currentVisual", _currentVisual);
+        v("_baseOffsetY", _baseOffsetY);
+        v("_ricoshetCount", _ricoshetCount);
+        v("_isRicoshet", _isRicoshet);
+        v("_isAOEDamage", _isAOEDamage);
+        v("_aoeRadius", _aoeRadius);
+        v("_secondTarget", _secondTarget);
+        v("_timeToShowAnim", _timeToShowAnim);
+        v("_spawnCurve", _spawnCurve);
+        v("_mergeCurve", _mergeCurve);
+    }
+
+    virtual HealthBase* TowerHealth() const = 0;
+    // Level-1 health before the level's factor.
+    virtual float BaseHealth() const = 0;
+    virtual void ShowLevel(int /*band*/, int /*level*/) {}
+    virtual void ShowLevelUp();
+    // The opponent's plates keep their ricochet switch in the second band.
+    virtual bool SecondBandSwitchesRicochet() const { return true; }
+
+private:
+    void SetupTower();
+    void ActivateWithLevel();
+    void ApplyLevelHealth();
+    void ActiveUpgradeByType();
+    void ShowStage(int band);
+    float StageHeight() const;
+    Task ShowAnim(const AnimationCurve* curve);
+    void Die();
+
+    TaskSlot _showTask{this};
+    bool _listening = false;
+};
+
+class Tower final : public TowerBase {
+    PS_COMPONENT(Tower)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_playerHealth", _playerHealth);
+        TowerFields(v);
+        v("_canMergeVFX", _canMergeVFX);
+        v("_towerCanvas", _towerCanvas);
+    }
+
+    PlayerHealth* GetPlayerHealth() const { return _playerHealth.Get(); }
+    // Stores the cell and joins the player's list of towers.
+    void SetGridCell(GridCell* cell);
+    void ShowCanMerge();
+    void DisableShowCanMerge();
+    bool ShowsCanMerge() const { return _canMergeVFX && _canMergeVFX->ActiveSelf(); }
+    void PreapareBeforeDestroy() override;
+    // With a card of this tower's kind selected, merges the card into this tower.
+    void OnTap() override;
+
+    Ref<PlayerHealth> _playerHealth;
+    Ref<GameObject> _canMergeVFX;
+    Ref<TowerCanvas> _towerCanvas;
+
+private:
+    HealthBase* TowerHealth() const override { return _playerHealth.Get(); }
+    float BaseHealth() const override;
+    void ShowLevel(int band, int level) override;
+};
+
+class EnemyTower final : public TowerBase {
+    PS_COMPONENT(EnemyTower)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_enemyHealth", _enemyHealth);
+        TowerFields(v);
+        v("_cardLevel", _cardLevel);
+    }
+
+    EnemyHealth* GetEnemyHealth() const { return _enemyHealth.Get(); }
+    void SetCardLevel(int level) { _cardLevel = level; }
+    // Stores the cell only: the opponent's building lists its towers itself.
+    void SetGridCell(GridCell* cell);
+
+    Ref<EnemyHealth> _enemyHealth;
+    int _cardLevel = 0;
+
+private:
+    HealthBase* TowerHealth() const override { return _enemyHealth.Get(); }
+    float BaseHealth() const override;
+    // Its level-up effect is a part of the tower, shown rather than copied.
+    void ShowLevelUp() override;
+    bool SecondBandSwitchesRicochet() const override { return false; }
+};
+
+}  // namespace ps
+
+// Cells and towers name each other; both are complete wherever either is used.
+#include "combat/towers/grid_cell.h"

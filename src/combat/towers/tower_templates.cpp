@@ -1,0 +1,177 @@
+#include "combat/towers/tower_templates.h"
+
+#include <string>
+
+#include "combat/towers/tower.h"
+#include "content/content.h"
+#include "content/models/toy_models.h"
+#include "content/palette.h"
+#include "platform/core/engine.h"
+#include "platform/render/model_builder.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace ps {
+
+namespace {
+
+// Template values: what an editor would set on the tower prefabs.
+constexpr float kBodyHeight = 3.0f;
+constexpr float kBodyShare = 0.8f;  // of the footprint: the tap target
+constexpr float kModifierHeight = 4.0f;
+constexpr float kModifierBelow = 1.0f;
+constexpr float kFallbackFootprint = 4.0f;  // for a field that names none
+constexpr float kTimeToShowAnim = 0.35f;
+constexpr float kSpawnDrop = 1.5f;  // the stage drops in from this high
+constexpr float kMergeHop = 1.0f;
+constexpr float kHighlightHeight = 0.2f;
+constexpr float kModelShare = 0.6f;  // model units per unit of footprint
+constexpr float kLabelHeight = 7.0f;
+constexpr float kLabelUnitsPerCanvasUnit = 0.012f;
+constexpr float kLabelSize = 90.0f;
+constexpr float kLabelFont = 80.0f;
+// The label leans back towards the camera behind the player's base.
+constexpr float kLabelTiltDegrees = -50.0f;
+constexpr int kIconSize = 128;
+constexpr float kIconFieldOfView = 30.0f;
+const glm::vec3 kIconEye{3.2f, 5.5f, 10.0f};
+const glm::vec3 kIconTarget{0.0f, 2.3f, 0.0f};
+const glm::vec4 kBandColours[models::kTowerStages] = {
+    palette::kWhite, {0.55f, 0.85f, 1.0f, 1.0f}, palette::kGold};
+
+void AddBody(GameObject& root, TowerBase& tower, float footprint) {
+    auto* body = root.AddComponent<Collider>();
+    body->SetShape(ColliderShape::Box);
+    body->SetSize({footprint * kBodyShare, kBodyHeight, footprint * kBodyShare});
+    body->SetCenter({0.0f, kBodyHeight * 0.5f, 0.0f});
+    tower._collider = body;
+
+    auto* modifier = root.AddComponent<NavModifier>();
+    modifier->SetSize({footprint, kModifierHeight, footprint});
+    // Reaching below the tower's feet, so the cut meets the ground under a raised cell.
+    modifier->SetCenter({0.0f, kModifierHeight * 0.5f - kModifierBelow, 0.0f});
+    tower._navMeshModifier = modifier;
+
+    GameObject* range = root.GetScene()->CreateObject("Range", root.GetTransform());
+    auto* trigger = range->AddComponent<Collider>();
+    trigger->SetTrigger(true);
+    trigger->SetRadius(tower.Data()->Range);
+    tower._rangeCollider = trigger;
+}
+
+void AddStages(GameObject& root, TowerBase& tower, std::string_view kind, models::Side side,
+               float footprint, MeshCache* meshes) {
+    for (int stage = 1; stage <= models::kTowerStages; ++stage) {
+        GameObject* visual =
+            root.GetScene()->CreateObject("Stage" + std::to_string(stage), root.GetTransform());
+        // The model under its own pivot, sized to the cell and facing the other side.
+        GameObject* model = root.GetScene()->CreateObject("Model", visual->GetTransform());
+        model->GetTransform()->SetLocalScale(glm::vec3(footprint * kModelShare));
+        if (side == models::Side::Opponent) {
+            model->GetTransform()->SetLocalRotation(EulerDegrees({0.0f, 180.0f, 0.0f}));
+        }
+        if (meshes) {
+            ModelBuilder b(*meshes, model);
+            models::BuildTower(b, kind, side, stage);
+        }
+        visual->SetActive(false);
+        tower._visual.emplace_back(visual);
+    }
+}
+
+void AddMergeHighlight(GameObject& root, Tower& tower, float footprint, MeshCache* meshes) {
+    GameObject* highlight = root.GetScene()->CreateObject("CanMerge", root.GetTransform());
+    if (meshes) {
+        ModelBuilder b(*meshes, highlight);
+        b.Part("Ring", meshes->Torus(0.5f * footprint, 0.18f), palette::kGold,
+               {0.0f, kHighlightHeight, 0.0f});
+    }
+    highlight->SetActive(false);
+    tower._canMergeVFX = highlight;
+}
+
+void AddLevelLabel(GameObject& root, Tower& tower) {
+    Scene& scene = *root.GetScene();
+    GameObject* canvasObject = scene.CreateObject("LevelLabel", root.GetTransform());
+    canvasObject->GetTransform()->SetLocalPosition({0.0f, kLabelHeight, 0.0f});
+    canvasObject->GetTransform()->SetLocalRotation(EulerDegrees({kLabelTiltDegrees, 0.0f, 0.0f}));
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->renderMode = CanvasRenderMode::WorldSpace;
+    canvas->worldUnitsPerCanvasUnit = kLabelUnitsPerCanvasUnit;
+    canvasObject->AddComponent<RectTransform>()->SetSizeDelta({kLabelSize, kLabelSize});
+    auto* labels = canvasObject->AddComponent<TowerCanvas>();
+    for (int band = 0; band < models::kTowerStages; ++band) {
+        GameObject* object =
+            scene.CreateObject("Level" + std::to_string(band), canvasObject->GetTransform());
+        object->AddComponent<RectTransform>()->Stretch();
+        auto* text = object->AddComponent<Text>();
+        text->SetFontSize(kLabelFont);
+        text->SetColor(kBandColours[band]);
+        text->outlineColor = palette::kInk;
+        text->outlineWidth = 4.0f;
+        object->SetActive(false);
+        labels->_rarityLevelTexts.emplace_back(text);
+    }
+    tower._towerCanvas = labels;
+}
+
+// The card's icon is the player's first stage, seen from the front and a little above.
+void AddIcon(RenderSystem& render, const TowerData& data, const TowerBase& tower) {
+    const GameObject* stage = tower._visual.empty() ? nullptr : tower._visual.front().Get();
+    if (!stage || data.Icon.empty()) return;
+    ModelShot shot;
+    shot.eye = kIconEye;
+    shot.target = kIconTarget;
+    shot.fieldOfView = kIconFieldOfView;
+    shot.size = kIconSize;
+    shot.standIn = models::SideColor(models::Side::Player);
+    render.RenderModelSprite(data.Icon, *stage, shot);
+}
+
+void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerData& data,
+                        float footprint, RenderSystem* render) {
+    MeshCache* meshes = render ? &render->Meshes() : nullptr;
+    GameObject* root = scenes.CreateTemplate(std::string(info.Id));
+    const std::string_view kind = EnumName(data.TowerType);
+    if (info.Kind == TemplateKind::PlayerTower) {
+        auto* tower = root->AddComponent<Tower>();
+        tower->_playerHealth = root->AddComponent<PlayerHealth>();
+        tower->_towerData = &data;
+        AddBody(*root, *tower, footprint);
+        AddStages(*root, *tower, kind, models::Side::Player, footprint, meshes);
+        AddMergeHighlight(*root, *tower, footprint, meshes);
+        AddLevelLabel(*root, *tower);
+        if (render) AddIcon(*render, data, *tower);
+    } else {
+        auto* tower = root->AddComponent<EnemyTower>();
+        tower->_enemyHealth = root->AddComponent<EnemyHealth>();
+        tower->_towerData = &data;
+        AddBody(*root, *tower, footprint);
+        AddStages(*root, *tower, kind, models::Side::Opponent, footprint, meshes);
+    }
+    auto* tower = root->GetComponent<TowerBase>();
+    tower->_timeToShowAnim = kTimeToShowAnim;
+    tower->_spawnCurve = AnimationCurve::Linear(0.0f, kSpawnDrop, 1.0f, 0.0f);
+    tower->_mergeCurve = AnimationCurve::EaseInOut(0.0f, kMergeHop, 1.0f, 0.0f);
+}
+
+}  // namespace
+
+void AddTowerTemplates(Engine& engine, const Content& content) {
+    SceneManager& scenes = engine.Scenes();
+    auto* render = engine.GetSystem<RenderSystem>();
+    // Card progression is the records' one part written at run time; the towers read it.
+    auto& records = const_cast<Content&>(content);
+    const float footprint = content.Battle.Field.TowerFootprint > 0.0f
+                                ? content.Battle.Field.TowerFootprint
+                                : kFallbackFootprint;
+    for (const TemplateInfo& info : GameTemplates()) {
+        if (!IsTowerTemplate(info.Kind) || scenes.Templates().Find(info.Id)) continue;
+        TowerData* data = records.FindTower(info.Record);
+        if (!data) continue;
+        BuildTowerTemplate(scenes, info, *data, footprint, render);
+    }
+}
+
+}  // namespace ps
