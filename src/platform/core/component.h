@@ -50,6 +50,8 @@ public:
     virtual std::unique_ptr<Component> NewOfSameType() const = 0;
     virtual void CopyFieldsTo(Component& dst, const CloneMap& map) = 0;
     virtual void VisitFields(FieldVisitor& visitor) = 0;
+    // False when the class keeps the empty Update, so the scene's update pass can skip it.
+    virtual bool HasUpdate() const { return true; }
     // A class with serialized fields hides this with its own list.
     template <class V>
     void Fields(V&) {}

@@ -120,20 +120,23 @@ struct FieldAdapter {
 }  // namespace ps
 
 // Put first in the body of every concrete component class; leaves the access public.
-#define PS_COMPONENT(Type)                                                        \
-public:                                                                           \
-    const char* TypeName() const override {                                       \
-        return #Type;                                                             \
-    }                                                                             \
-    std::unique_ptr<::ps::Component> NewOfSameType() const override {             \
-        return std::make_unique<Type>();                                          \
-    }                                                                             \
-    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override { \
-        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);            \
-    }                                                                             \
-    void VisitFields(::ps::FieldVisitor& visitor) override {                      \
-        ::ps::detail::FieldAdapter adapter{visitor};                              \
-        this->Fields(adapter);                                                    \
-    }                                                                             \
-                                                                                  \
+#define PS_COMPONENT(Type)                                                            \
+public:                                                                               \
+    const char* TypeName() const override {                                           \
+        return #Type;                                                                 \
+    }                                                                                 \
+    std::unique_ptr<::ps::Component> NewOfSameType() const override {                 \
+        return std::make_unique<Type>();                                              \
+    }                                                                                 \
+    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override {     \
+        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);                \
+    }                                                                                 \
+    void VisitFields(::ps::FieldVisitor& visitor) override {                          \
+        ::ps::detail::FieldAdapter adapter{visitor};                                  \
+        this->Fields(adapter);                                                        \
+    }                                                                                 \
+    bool HasUpdate() const override {                                                 \
+        return !std::is_same_v<decltype(&Type::Update), void (::ps::Component::*)()>; \
+    }                                                                                 \
+                                                                                      \
 public:

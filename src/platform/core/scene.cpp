@@ -10,6 +10,7 @@ namespace ps {
 Scene::Scene(Engine& engine, std::string name, bool live)
     : _engine(engine), _name(std::move(name)), _live(live) {
     _components.reserve(256);
+    _updaters.reserve(64);
     _pendingStart.reserve(64);
     _startWork.reserve(64);
     _destroyQueue.reserve(32);
@@ -26,6 +27,7 @@ Scene::~Scene() {
         o->_transform->_children.clear();
     }
     _components.clear();
+    _updaters.clear();
     _objects.clear();
 }
 
@@ -39,6 +41,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     GameObject* o = owned.get();
     _objects.push_back(std::move(owned));
     if (parent) {
+        o->_transform->BeforeReparent();
         o->_transform->_parent = parent;
         parent->_children.push_back(o->_transform);
     }
@@ -49,6 +52,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 void Scene::Register(Component* c) {
     _components.push_back(c);
+    if (c->HasUpdate()) _updaters.push_back(c);
 }
 
 void Scene::EndBatch() {
@@ -123,9 +127,9 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-    const std::size_t count = _components.size();
+    const std::size_t count = _updaters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
+        Component* c = _updaters[i];
         if (c->_started && c->_onEnableCalled && !c->_destroying) c->Update();
     }
 }
@@ -186,6 +190,7 @@ void Scene::DestroyNow(const Doomed& d) {
 void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {
     auto dead = [](const Component* c) { return !c->IsAlive(); };
     std::erase_if(_components, dead);
+    std::erase_if(_updaters, dead);
     std::erase_if(_pendingStart, dead);
     std::erase_if(_batchObjects, [](const GameObject* o) { return !o->IsAlive(); });
     // Requests that name something freed now must not run later in this flush.
@@ -228,6 +233,10 @@ void Scene::MoveRootTo(GameObject* root, Scene& other) {
             Component* c = o->_components[i].get();
             std::erase(_components, c);
             other._components.push_back(c);
+            if (c->HasUpdate()) {
+                std::erase(_updaters, c);
+                other._updaters.push_back(c);
+            }
             if (std::find(_pendingStart.begin(), _pendingStart.end(), c) != _pendingStart.end()) {
                 std::erase(_pendingStart, c);
                 other._pendingStart.push_back(c);

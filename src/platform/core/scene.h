@@ -78,6 +78,7 @@ private:
     int _batch = 0;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // live-updating components, creation order
+    std::vector<Component*> _updaters;    // those of them with an Update, same order
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startWork;
     std::vector<GameObject*> _batchObjects;

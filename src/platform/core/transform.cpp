@@ -32,6 +32,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+    ++_changes;
 }
 
 glm::quat Transform::Rotation() const {
@@ -41,6 +42,7 @@ glm::quat Transform::Rotation() const {
 void Transform::SetRotation(const glm::quat& world) {
     const glm::quat r = glm::normalize(world);
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * r) : r;
+    ++_changes;
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -76,6 +78,7 @@ Transform* Transform::Find(std::string_view name) const {
 
 void Transform::DetachFromParent() {
     if (!_parent) return;
+    BeforeReparent();
     std::erase(_parent->_children, this);
     _parent = nullptr;
 }
@@ -90,6 +93,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::quat worldRot = Rotation();
     const glm::vec3 worldScale = LossyScale();
     DetachFromParent();
+    BeforeReparent();
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
     if (worldPositionStays) {
@@ -99,6 +103,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
         for (int i = 0; i < 3; ++i) {
             if (parentScale[i] != 0.0f) _localScale[i] = worldScale[i] / parentScale[i];
         }
+        ++_changes;
     }
     GetGameObject()->RefreshHierarchy();
     return true;

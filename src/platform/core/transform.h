@@ -3,6 +3,7 @@
 // Forward is local +z, up +y, right +x.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,11 +25,20 @@ class Transform final : public Component {
     }
 
     const glm::vec3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        _localPosition = p;
+        ++_changes;
+    }
     const glm::quat& LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const glm::quat& r) { _localRotation = glm::normalize(r); }
+    void SetLocalRotation(const glm::quat& r) {
+        _localRotation = glm::normalize(r);
+        ++_changes;
+    }
     const glm::vec3& LocalScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        _localScale = s;
+        ++_changes;
+    }
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& world);
@@ -53,6 +63,15 @@ class Transform final : public Component {
         return glm::inverse(Rotation()) * world;
     }
 
+    // A number that grows whenever this transform's place in the world may have changed: a change
+    // to it or to an ancestor, or a new parent. Caches of world values compare it to skip work.
+    std::uint64_t ChainStamp() const {
+        std::uint64_t sum = 0;
+        for (const Transform* t = this; t; t = t->_parent)
+            sum += t->_changes;
+        return sum;
+    }
+
     Transform* Parent() const { return _parent; }
     // Re-parents (null = a root); by default the world position and rotation stay as they are.
     // Refused (returns false) when `parent` is this transform or one of its descendants, or
@@ -69,12 +88,16 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    // Called before the parent changes: the own count jumps past the old chain's, so the stamp
+    // grows whatever the new chain adds up to.
+    void BeforeReparent() { _changes += (_parent ? _parent->ChainStamp() : 0) + 1; }
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    std::uint64_t _changes = 0;
 };
 
 }  // namespace ps

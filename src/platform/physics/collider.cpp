@@ -104,6 +104,7 @@ std::unique_ptr<btConvexShape> Collider::MakeShape() const {
 }
 
 bool Collider::SyncShape() {
+    if (!_shapeDirty && _placedAt == GetTransform()->ChainStamp()) return false;
     const glm::vec3 dims =
         Dimensions(_shape, _radius, _size, _height, GetTransform()->LossyScale());
     if (!_shapeDirty && dims == _builtDims) return false;
@@ -117,12 +118,16 @@ bool Collider::SyncShape() {
     }
     _btShape = MakeShape();
     _builtShape = _shape;
+    _placedAt = kNeverPlaced;
     if (_btObject) _btObject->setCollisionShape(_btShape.get());
     return true;
 }
 
 void Collider::SyncTransform() {
     const Transform* t = GetTransform();
+    const std::uint64_t stamp = t->ChainStamp();
+    if (stamp == _placedAt) return;
+    _placedAt = stamp;
     const glm::vec3 p = t->TransformPoint(_center);
     const glm::quat q = t->Rotation();
     _btObject->setWorldTransform(

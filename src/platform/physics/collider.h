@@ -53,7 +53,10 @@ class Collider final : public Component {
     void SetHeight(float height);
     // Offset of the shape's centre in the object's local space.
     const glm::vec3& Center() const { return _center; }
-    void SetCenter(const glm::vec3& center) { _center = center; }
+    void SetCenter(const glm::vec3& center) {
+        _center = center;
+        _placedAt = kNeverPlaced;
+    }
     bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool trigger);
 
@@ -91,6 +94,10 @@ private:
     Rigidbody* _body = nullptr;
     bool _registered = false;
     bool _shapeDirty = true;
+    // The transform's chain stamp when the Bullet object was last placed and sized: a collider
+    // that has not moved is not worked out again each step.
+    static constexpr std::uint64_t kNeverPlaced = ~std::uint64_t{0};
+    std::uint64_t _placedAt = kNeverPlaced;
     // Renewed at each registration: events recorded for an earlier one are dropped.
     std::uint64_t _serial = 0;
     glm::vec3 _builtDims{-1.0f};

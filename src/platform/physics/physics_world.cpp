@@ -157,6 +157,7 @@ void PhysicsWorld::Register(Collider& c) {
     c._registered = true;
     c._serial = _nextSerial++;
     c._body = FindBody(c);
+    c._placedAt = Collider::kNeverPlaced;
     c.SyncShape();
     if (!c._btObject) {
         c._btObject = std::make_unique<btCollisionObject>();

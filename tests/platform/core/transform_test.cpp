@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <utility>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "support/recorder.h"
@@ -65,6 +69,77 @@ TEST(Transform, ParentingUnderAnInactiveObjectDisables) {
     r->GetTransform()->SetParent(hidden->GetTransform());
     EXPECT_FALSE(r->IsActiveAndEnabled());
     EXPECT_EQ(j.back(), "r.OnDisable");
+}
+
+// Caches of world placement (the physics colliders) skip work while the stamp stands still, so
+// every change of place must raise it: the transform's own, an ancestor's, and a new parent
+// whose chain has seen fewer changes than the old one.
+TEST(Transform, ChainStampGrowsWithEveryChangeOfPlace) {
+    EngineFixture f;
+    Transform* busy = f.scene->CreateObject("busy")->GetTransform();
+    Transform* quiet = f.scene->CreateObject("quiet")->GetTransform();
+    Transform* t = f.scene->CreateObject("t", busy)->GetTransform();
+    Transform* leaf = f.scene->CreateObject("leaf", t)->GetTransform();
+    for (int i = 0; i < 5; ++i)
+        busy->SetLocalPosition({float(i), 0, 0});
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"own position",
+         [&] {
+             t->SetLocalPosition({1, 2, 3});
+         }},
+        {"own rotation", [&] { t->SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0))); }},
+        {"own scale",
+         [&] {
+             t->SetLocalScale({2, 2, 2});
+         }},
+        {"parent moves",
+         [&] {
+             busy->SetPosition({4, 0, 0});
+         }},
+        {"to a quieter parent", [&] { t->SetParent(quiet, false); }},
+        {"back, keeping the world place", [&] { t->SetParent(busy, true); }},
+        {"to the root", [&] { t->SetParent(nullptr); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = t->ChainStamp(), leafBefore = leaf->ChainStamp();
+        change();
+        EXPECT_GT(t->ChainStamp(), before) << what;
+        EXPECT_GT(leaf->ChainStamp(), leafBefore) << what << " (seen from a child)";
+    }
+    const std::uint64_t still = leaf->ChainStamp();
+    (void)leaf->Position();
+    EXPECT_EQ(leaf->ChainStamp(), still) << "reading does not count";
+}
+
+struct Plain : Component {
+    PS_COMPONENT(Plain)
+    template <class V>
+    void Fields(V&) {}
+};
+struct Ticking : Component {
+    PS_COMPONENT(Ticking)
+    template <class V>
+    void Fields(V&) {}
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+struct TickingChild : Ticking {
+    PS_COMPONENT(TickingChild)
+};
+
+// The update pass skips classes that keep the empty Update, and only those.
+TEST(Component, HasUpdateFollowsTheClassesOwnUpdate) {
+    EngineFixture f;
+    GameObject* o = f.scene->CreateObject("o");
+    EXPECT_FALSE(o->AddComponent<Plain>()->HasUpdate());
+    EXPECT_FALSE(o->GetTransform()->HasUpdate());
+    auto* ticking = o->AddComponent<Ticking>();
+    auto* child = o->AddComponent<TickingChild>();
+    EXPECT_TRUE(ticking->HasUpdate());
+    EXPECT_TRUE(child->HasUpdate()) << "an Update inherited from a base counts";
+    f.Ticks(3);
+    EXPECT_EQ(ticking->updates, 3);
+    EXPECT_EQ(child->updates, 3);
 }
 
 }  // namespace

@@ -66,6 +66,24 @@ auto SetColliderEnabled(const char* name, bool on) {
         [=](PhysicsFixture& f) { f.scene->Find(name)->GetComponent<Collider>()->SetEnabled(on); };
 }
 
+// The box zone of BoxAndBall, but on a child of a holder at x = -10, beside a second holder at
+// the ball: a collider placed through its parents.
+void HeldZoneAndBall(PhysicsFixture& f) {
+    f.Make("ball", {0, 0, 0}, ColliderShape::Sphere, 0.5f, false, true);
+    GameObject* far = f.scene->CreateObject("farHolder");
+    far->GetTransform()->SetPosition({-10, 0, 0});
+    f.scene->CreateObject("nearHolder");  // at the ball
+    GameObject* zone = f.Make("zone", {0, 0, 0}, ColliderShape::Box, 2.0f, true, false);
+    zone->GetTransform()->SetParent(far->GetTransform(), false);
+}
+
+auto Reparent(const char* name, const char* parent) {
+    return [=](PhysicsFixture& f) {
+        f.scene->Find(name)->GetTransform()->SetParent(f.scene->Find(parent)->GetTransform(),
+                                                       false);
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Physics, TriggerTable,
     ::testing::
@@ -90,6 +108,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {Move("ball", {1.3f, 1.3f, 1.3f}), {}},
                     {Move("ball", {1.2f, 1.2f, 0}), {"zone.Enter(ball)", "ball.Enter(zone)"}},
                     {Move("ball", {1.4f, 1.4f, 0}), {"zone.Exit(ball)", "ball.Exit(zone)"}},
+                }},
+            // A collider follows every change to its placement, however it comes: its parent
+            // moving, a new parent, its own centre.
+            TriggerCase{
+                "ColliderFollowsItsParentsAndItsCentre",
+                HeldZoneAndBall,
+                {
+                    {nullptr, {}},
+                    {Move("farHolder", {0, 0, 0}), {"ball.Enter(zone)", "zone.Enter(ball)"}},
+                    {Move("farHolder", {-10, 0, 0}), {"ball.Exit(zone)", "zone.Exit(ball)"}},
+                    {Reparent("zone", "nearHolder"), {"ball.Enter(zone)", "zone.Enter(ball)"}},
+                    {[](PhysicsFixture& f) {
+                         f.scene->Find("zone")->GetComponent<Collider>()->SetCenter({4, 0, 0});
+                     },
+                     {"ball.Exit(zone)", "zone.Exit(ball)"}},
+                    {Reparent("zone", "farHolder"), {}},
+                    {Move("farHolder", {-4, 0, 0}), {"ball.Enter(zone)", "zone.Enter(ball)"}},
                 }},
             TriggerCase{"TwoOverlappingTriggersOnOneBody",
                         TwoZonesAndBall,
