@@ -34,6 +34,30 @@ std::string UpgradeProgressText(int upgrades, int maxUpgrades) {
     return std::to_string(upgrades) + "/" + std::to_string(maxUpgrades);
 }
 
+std::string WrapWords(const std::string& text, int width) {
+    if (width <= 0) return text;
+    std::string out, line, word;
+    const auto flushWord = [&] {
+        if (word.empty()) return;
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            out += (out.empty() ? "" : "\n") + line;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ') {
+            flushWord();
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+    return out;
+}
+
 float UpgradeFill(int upgrades, int maxUpgrades) {
     if (maxUpgrades <= 0) return 1.0f;
     return static_cast<float>(upgrades) / static_cast<float>(maxUpgrades);
@@ -54,7 +78,7 @@ void CollectionCard<Record>::CreateCard(Record* record) {
     if (!record) return;
     if (_button) _button->GetGameObject()->SetName("CollectionButton" + record->Name);
     Write(_name, record->Name);
-    Write(_description, record->Description);
+    Write(_description, WrapWords(record->Description, _descriptionLine));
     if (_icon) _icon->SetSprite(record->Icon);
     Show(_lockBlock, !record->IsOpen);
     if (record->IsOpen) {
@@ -137,8 +161,7 @@ void CollectionCard<Record>::Upgrade() {
     if (r.UpgradeNumber >= r.MaxUpgradeNumber ||
         r.UpgradeNumber >= static_cast<int>(r.CostUpgrade.size()))
         return;
-    if (!Pay(r.CostUpgrade[r.UpgradeNumber], [](Record& rec) { rec.UpgradeNumber += 1; }))
-        return;
+    if (!Pay(r.CostUpgrade[r.UpgradeNumber], [](Record& rec) { rec.UpgradeNumber += 1; })) return;
     CreateCard(_params);
     Punch(0.3f, 2);
 }
@@ -161,7 +184,7 @@ void MagicMenuButton::CreateCard(const Magic* magic) {
     _magic = magic;
     if (!magic) return;
     Write(_name, magic->Name);
-    Write(_description, magic->Description);
+    Write(_description, WrapWords(magic->Description, _descriptionLine));
     if (_icon) _icon->SetSprite(magic->Icon);
 }
 
@@ -180,9 +203,8 @@ void CollectionManager::BuildBots() {
         if (store) record->Load(*store);
         if (record->IsNotNeedShowInCollection) continue;
         const bool tutorial = record->Name == kTutorialUnit && !MenuTutorialIsFinished();
-        GameObject* card =
-            CopyCard(tutorial && _botMenuTutorButton ? _botMenuTutorButton : _botMenuButton,
-                     _botRoot);
+        GameObject* card = CopyCard(
+            tutorial && _botMenuTutorButton ? _botMenuTutorButton : _botMenuButton, _botRoot);
         if (!card) continue;
         card->SetName("CollectionCard" + record->Name);
         auto* button = card->GetComponent<BotMenuButton>();

@@ -34,6 +34,7 @@ public:
         v("_currentUpgradeText", _currentUpgradeText);
         v("_upgradefillImage", _upgradefillImage);
         v("_button", _button);
+        v("_descriptionLine", _descriptionLine);
     }
 
     // Binds the card to its record and shows its state.
@@ -57,6 +58,7 @@ public:
     Ref<Text> _currentUpgradeText;
     Ref<Image> _upgradefillImage;
     Ref<Button> _button;
+    int _descriptionLine = 0;  // characters per description line; 0 keeps one line
 
 protected:
     // After a paid unlock: the deck card of the same record, the tutorial.
@@ -110,6 +112,7 @@ class MagicMenuButton final : public Component {
         v("_name", _name);
         v("_description", _description);
         v("_icon", _icon);
+        v("_descriptionLine", _descriptionLine);
     }
 
     void CreateCard(const Magic* magic);
@@ -118,6 +121,7 @@ class MagicMenuButton final : public Component {
     Ref<Text> _name;
     Ref<Text> _description;
     Ref<Image> _icon;
+    int _descriptionLine = 0;
 };
 
 class CollectionManager final : public Singleton<CollectionManager> {
@@ -168,5 +172,9 @@ GameObject* CopyCard(const Ref<GameObject>& cardTemplate, const Ref<GameObject>&
 // "3/10"; the fill of the upgrade bar (a card with no upgrades to buy is complete).
 std::string UpgradeProgressText(int upgrades, int maxUpgrades);
 float UpgradeFill(int upgrades, int maxUpgrades);
+
+// Breaks `text` into lines of at most `width` characters at spaces (a longer word keeps its
+// own line); width 0 or less leaves it whole.
+std::string WrapWords(const std::string& text, int width);
 
 }  // namespace ps

@@ -178,7 +178,8 @@ void InputSystem::Drag(const glm::vec2& at) {
     if (!_scrolling) return;
     ScrollRect& scroll = *_pressedScroll;
     const UiElement* view = _tree.Find(scroll.GetGameObject());
-    const UiElement* content = scroll.content ? _tree.Find(scroll.content->GetGameObject()) : nullptr;
+    const UiElement* content =
+        scroll.content ? _tree.Find(scroll.content->GetGameObject()) : nullptr;
     if (!view || !content) return;
     scroll.SetOffset(_scrollFrom + (at.y - _pressAt.y), view->size.y, content->size.y);
 }

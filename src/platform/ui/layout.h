@@ -1,5 +1,5 @@
-// Layout groups. A horizontal layout row and its children's claims on width: the row places its active
-// children left to right inside its padding: a child is as wide as its own rect, or as its
+// Layout groups. A horizontal layout row and its children's claims on width: the row places its
+// active children left to right inside its padding: a child is as wide as its own rect, or as its
 // LayoutElement's preferred width when that element is enabled and claims more; any width left
 // over is shared equally when childForceExpandWidth is set. Children are centred vertically.
 #pragma once

@@ -123,7 +123,8 @@ void LayOutGrid(const GridLayoutGroup& grid, const glm::vec2& size,
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (!children[i]->GetGameObject()->ActiveSelf()) continue;
         const int col = n % columns, row = n / columns;
-        const float x = grid.padding.x + static_cast<float>(col) * (grid.cellSize.x + grid.spacing.x);
+        const float x =
+            grid.padding.x + static_cast<float>(col) * (grid.cellSize.x + grid.spacing.x);
         const float top =
             size.y - grid.padding.z - static_cast<float>(row) * (grid.cellSize.y + grid.spacing.y);
         slots[i] = {true, {x, top - grid.cellSize.y, grid.cellSize.x, grid.cellSize.y}};
@@ -265,7 +266,8 @@ struct UiTree::Walk {
             r = e.rect->RectInParent(ctx.parentSize);
         }
         if (e.rect) pivot = e.rect->pivot;
-        if (const auto* grid = EnabledComponent<GridLayoutGroup>(*e.object); grid && grid->fitHeight) {
+        if (const auto* grid = EnabledComponent<GridLayoutGroup>(*e.object);
+            grid && grid->fitHeight) {
             const float h = grid->HeightFor(ActiveChildren(*e.object));
             r.y += r.w - h;  // the top edge stays
             r.w = h;
