@@ -87,12 +87,12 @@ inline constexpr UiPlace kDeckIncome{kTopLeft, {20, -20}, {24, 24}};
 inline constexpr float kDeckIncomePitch = 28;
 
 // The stage behind the deck: a camera over two rows of stands, towers behind, units in front.
-inline constexpr glm::vec3 kStageCamera{0, 7.5f, -12};
-inline constexpr glm::vec3 kStageLookAt{0, 0.5f, 4.5f};
-inline constexpr float kStageFieldOfView = 40;
+inline constexpr glm::vec3 kStageCamera{0, 7.0f, -20};
+inline constexpr glm::vec3 kStageLookAt{0, -2.6f, 1.0f};
+inline constexpr float kStageFieldOfView = 34;
 inline constexpr float kTowerStandZ = 3.0f;
 inline constexpr float kBotStandZ = -0.6f;
-inline constexpr float kStandPitch = 2.6f;
+inline constexpr float kStandPitch = 2.3f;
 inline constexpr float kBotStandPitch = 1.9f;
 inline constexpr float kStandRadius = 0.8f;
 inline constexpr float kStandHeight = 0.3f;
