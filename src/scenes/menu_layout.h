@@ -92,7 +92,7 @@ inline constexpr glm::vec3 kStageLookAt{0, -2.6f, 1.0f};
 inline constexpr float kStageFieldOfView = 34;
 inline constexpr float kTowerStandZ = 3.0f;
 inline constexpr float kBotStandZ = -0.6f;
-inline constexpr float kStandPitch = 2.3f;
+inline constexpr float kStandPitch = 1.9f;
 inline constexpr float kBotStandPitch = 1.9f;
 inline constexpr float kStandRadius = 0.8f;
 inline constexpr float kStandHeight = 0.3f;

@@ -37,7 +37,8 @@ std::vector<Ref<MenuCharacterSlot>> AddStands(Scene& scene, MeshCache* meshes, c
                                               std::size_t count, float z, float pitch) {
     std::vector<Ref<MenuCharacterSlot>> slots;
     for (std::size_t i = 0; i < count; ++i) {
-        const float x = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * pitch;  // first on the left
+        const float x = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) *
+                        pitch;  // first on the left
         GameObject* stand = scene.CreateObject(name + std::to_string(i));
         stand->GetTransform()->SetPosition({x, 0, z});
         slots.emplace_back(stand->AddComponent<MenuCharacterSlot>());
