@@ -33,7 +33,7 @@ namespace {
 
 using namespace ps;
 
-const Content& ShippedContent() {
+Content& ShippedContent() {
     static const ContentLoadResult loaded = LoadContent(DefaultContentDir());
     if (!loaded.content) {
         std::fprintf(stderr, "build_bench: the shipped content has faults\n");

@@ -16,7 +16,7 @@
 
 namespace {
 
-const ps::Content& ShippedContent() {
+ps::Content& ShippedContent() {
     static const ps::ContentLoadResult loaded = ps::LoadContent(ps::DefaultContentDir());
     if (!loaded.content) {
         std::fprintf(stderr, "match_bench: the shipped content has faults\n");
@@ -29,7 +29,7 @@ struct Battle {
     std::unique_ptr<ps::Store> store = ps::Store::OpenInMemory();
     std::unique_ptr<ps::Engine> game;
     ps::Engine& engine;
-    explicit Battle(const ps::Content& content)
+    explicit Battle(ps::Content& content)
         : game(ps::test::MakeGameEngine(content, {store.get(), {}, 0})), engine(*game) {
         engine.Scenes().LoadSceneNow(ps::kBattleScene);
         engine.Tick();
@@ -38,7 +38,7 @@ struct Battle {
 };
 
 void BM_ThreeMinuteMatch(benchmark::State& state) {
-    const ps::Content& content = ShippedContent();
+    ps::Content& content = ShippedContent();
     long long ticks = 0;
     for (auto _ : state) {
         Battle battle(content);

@@ -50,6 +50,8 @@ struct BattleSettings {
     int MagicCooldownFirst = 0;      // seconds, both sides
     int MagicCooldownGlobal = 0;
     float MagicUseWindow = 0.0f;  // seconds the player has to cast once the cool-down ends
+    // The most tower cards, and the most unit cards, a player's deck holds (chosen in the menu).
+    int DeckLimit = 4;
     std::vector<const Magic*> PlayerMagic;
     std::vector<TowerWeapon> Weapons;
     FieldLayout Field;

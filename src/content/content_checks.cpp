@@ -76,6 +76,8 @@ public:
             Field();
         }
         if (_parsed.battle && _parsed.units) UnitReach();
+        if (_parsed.battle && _parsed.towers) DeckRoom(_c.Towers, "tower", false);
+        if (_parsed.battle && _parsed.units) DeckRoom(_c.Units, "unit", true);
         if (_parsed.units && _parsed.levels) TutorialUnit();
     }
 
@@ -164,6 +166,20 @@ private:
                     "with an empty " +
                     std::string(what) + " deck");
         }
+    }
+
+    // A new player's deck must fit the menu's limit; the menu tutorial has the player add a unit,
+    // so the unit deck needs room for one more.
+    template <class Record>
+    void DeckRoom(const std::deque<Record>& records, std::string_view what, bool roomForOne) {
+        const auto count = std::count_if(records.begin(), records.end(),
+                                         [](const Record& r) { return r.IsOpen && r.IsSelected; });
+        const int limit = _c.Battle.DeckLimit;
+        if (roomForOne ? count < limit : count <= limit) return;
+        Add(_files.battle, JsonChild("$", "DeckLimit"),
+            std::to_string(limit) + " leaves no room: " + std::to_string(count) + " " +
+                std::string(what) + " cards start open and selected" +
+                (roomForOne ? ", and the menu tutorial adds one more" : ""));
     }
 
     // Merges build the NextStage of the card; a stage of another kind would merge across kinds.

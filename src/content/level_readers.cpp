@@ -153,6 +153,7 @@ void ReadBattleFile(const Json& doc, FaultSink& sink, BattleSettings& out,
     r.Int("MagicCooldownFirst", out.MagicCooldownFirst, {0, 600});
     r.Int("MagicCooldownGlobal", out.MagicCooldownGlobal, {1, 600});
     r.Float("MagicUseWindow", out.MagicUseWindow, {0.0, 600.0, true});
+    r.Int("DeckLimit", out.DeckLimit, {1, 32}, Need::Optional);
     playerMagic.path = r.PathOf("PlayerMagic");
     if (r.StringList("PlayerMagic", playerMagic.names, kMaxNameLength) &&
         playerMagic.names.empty()) {

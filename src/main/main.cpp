@@ -21,12 +21,12 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
-#include "platform/trace/trace.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer_pick.h"
 #include "platform/render/ui_tree_painter.h"
 #include "platform/services/services.h"
 #include "platform/store/store.h"
+#include "platform/trace/trace.h"
 #include "scenes/entry_scene.h"
 
 namespace {
@@ -63,7 +63,7 @@ void TapRenderedModels(ps::InputSystem& input) {
 }
 
 // Runs the game on an opened store; returns the exit code of the run itself.
-int RunGame(const ps::Options& options, const ps::Content& content, ps::Store& store,
+int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
             const std::filesystem::path& dataDir, ps::InputScript script) {
     const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     ps::Log::Info("seed {}", seed);

@@ -26,7 +26,7 @@ void EndTheMatchWhenABaseFalls(const BattleBases& bases, GameLoopManager& loop) 
 
 }  // namespace
 
-void BuildBattleScene(Scene& scene, const Content& content) {
+void BuildBattleScene(Scene& scene, Content& content) {
     AddAnalytics(scene);
     const BattleField field = AddBattleField(scene, content);
     const BattleBases& bases = field.bases;

@@ -4,7 +4,7 @@
 
 namespace ps {
 
-void RegisterEntryScene(SceneManager& scenes, const Content& content) {
+void RegisterEntryScene(SceneManager& scenes, Content& content) {
     RegisterGameScenes(scenes, content);
 }
 

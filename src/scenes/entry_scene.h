@@ -10,7 +10,7 @@ namespace ps {
 struct Content;
 
 // `content` must outlive the scene manager.
-void RegisterEntryScene(SceneManager& scenes, const Content& content);
+void RegisterEntryScene(SceneManager& scenes, Content& content);
 inline constexpr const char* kEntrySceneName = kEntryScene;
 
 }  // namespace ps

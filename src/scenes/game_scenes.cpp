@@ -16,7 +16,7 @@ void BuildEntryScene(Scene& scene) {
     scene.CreateObject("EnterPoint")->AddComponent<EnterPoint>();
 }
 
-void RegisterGameScenes(SceneManager& scenes, const Content& content) {
+void RegisterGameScenes(SceneManager& scenes, Content& content) {
     scenes.RegisterScene(kEntryScene, [](Scene& scene) { BuildEntryScene(scene); });
     scenes.RegisterScene(kMenuScene, [&content](Scene& scene) { BuildMenuScene(scene, content); });
     scenes.RegisterScene(kBattleScene,

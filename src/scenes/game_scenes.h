@@ -9,11 +9,12 @@ namespace ps {
 
 struct Content;
 
-void RegisterGameScenes(SceneManager& scenes, const Content& content);
+// The menu writes card progression (unlocks, upgrades, the deck) into the shared records.
+void RegisterGameScenes(SceneManager& scenes, Content& content);
 
 void BuildEntryScene(Scene& scene);
-void BuildMenuScene(Scene& scene, const Content& content);
-void BuildBattleScene(Scene& scene, const Content& content);
+void BuildMenuScene(Scene& scene, Content& content);
+void BuildBattleScene(Scene& scene, Content& content);
 
 // The analytics layer outlives scenes: the first one made stays, later ones are inert.
 void AddAnalytics(Scene& scene);

@@ -1,6 +1,10 @@
 // The menu scene's screen layout on the 1080×1920 canvas: the header with the rank and the
-// persistent balance, the rank card, the battle button, and the search screen over them.
+// persistent balance, the windows between it and the bottom row of window buttons, and the
+// search screen over them. The Fight window holds the rank card and the battle button, the Card
+// window the collection in a scroll view, the Heroes window the deck under the 3-D stands.
 #pragma once
+
+#include <glm/glm.hpp>
 
 #include "scenes/ui_builder.h"
 
@@ -29,5 +33,70 @@ inline constexpr float kPipHeight = 60;
 
 inline constexpr UiPlace kBattleButton{kBottom, {0, 360}, {640, 220}};
 inline constexpr UiLabel kSearchText{60, {kCentre, {0, 0}, {1000, 100}}};
+
+// The bottom row: buttons of no width of their own, so the active one's claim shows.
+inline constexpr UiPlace kBottomRow{kBottom, {0, 100}, {1080, 200}};
+inline constexpr glm::vec2 kBottomButtonSize{0, 180};
+inline constexpr float kBottomRowSpacing = 12;
+inline constexpr UiLabel kBottomCaption{40, {kBottom, {0, 30}, {300, 50}}};
+inline constexpr UiPlace kBottomIcon{kTop, {0, -60}, {80, 80}};
+inline constexpr glm::vec3 kIconActiveScale{1.3f, 1.3f, 1.0f};
+inline constexpr glm::vec3 kIconActivePos{0, 12, 0};
+
+// The collection: a scroll view between the header and the bottom row, sections of card grids.
+inline constexpr UiLabel kWindowTitle{56, {kTop, {0, -230}, {1000, 80}}};
+inline constexpr UiPlace kCollectionView{kTop, {0, -1025}, {1040, 1470}};
+inline constexpr float kSectionTitleHeight = 80;
+inline constexpr float kSectionGap = 30;
+inline constexpr int kCollectionColumns = 3;
+inline constexpr glm::vec2 kCollectionCell{330, 430};
+inline constexpr glm::vec2 kCollectionSpacing{15, 15};
+inline constexpr float kCollectionPad = 10;
+
+// A collection card.
+inline constexpr UiPlace kCardIcon{kTop, {0, -80}, {120, 120}};
+inline constexpr UiLabel kCardName{44, {kTop, {0, -175}, {310, 56}}};
+inline constexpr UiLabel kCardDescription{36, {kTop, {0, -255}, {310, 110}}};
+inline constexpr UiPlace kCardBuy{kBottom, {0, 55}, {290, 90}};
+inline constexpr UiLabel kCardBuyText{40, {kCentre, {0, 0}, {290, 90}}};
+inline constexpr UiPlace kCardBar{kBottom, {-40, 125}, {200, 30}};
+inline constexpr UiLabel kCardProgress{36, {kBottom, {105, 125}, {100, 44}}};
+inline constexpr UiPlace kCardLock{kTop, {0, -80}, {140, 140}};
+inline constexpr UiLabel kCardLockText{36, {kCentre, {0, 0}, {140, 60}}};
+// Characters per description line at its text size.
+inline constexpr int kDescriptionLine = 18;
+
+// The deck: the 3-D stands show above the card panel through the see-through top of the window.
+inline constexpr UiPlace kDeckPanel{kBottom, {0, 640}, {1080, 880}};
+inline constexpr UiLabel kDeckTowersCounter{44, {kTop, {0, -40}, {1000, 56}}};
+inline constexpr UiPlace kDeckTowerGrid{kTop, {0, -205}, {1040, 250}};
+inline constexpr UiLabel kDeckBotsCounter{44, {kTop, {0, -370}, {1000, 56}}};
+inline constexpr UiPlace kDeckBotGrid{kTop, {0, -660}, {1040, 500}};
+inline constexpr int kDeckTowerColumns = 5;
+inline constexpr glm::vec2 kDeckTowerCell{200, 240};
+inline constexpr int kDeckBotColumns = 4;
+inline constexpr glm::vec2 kDeckBotCell{250, 240};
+inline constexpr glm::vec2 kDeckSpacing{10, 10};
+// A deck card (sized to the smaller cell).
+inline constexpr UiPlace kDeckSelected{kTop, {0, -8}, {180, 16}};
+inline constexpr UiPlace kDeckIcon{kTop, {0, -60}, {70, 70}};
+inline constexpr UiLabel kDeckName{36, {kTop, {0, -125}, {196, 44}}};
+inline constexpr UiLabel kDeckPrice{36, {kBottom, {0, 70}, {196, 44}}};
+inline constexpr UiLabel kDeckStat{36, {kBottom, {0, 25}, {196, 44}}};
+inline constexpr UiPlace kDeckIncome{kTopLeft, {20, -20}, {24, 24}};
+inline constexpr float kDeckIncomePitch = 28;
+
+// The stage behind the deck: a camera over two rows of stands, towers behind, units in front.
+inline constexpr glm::vec3 kStageCamera{0, 7.0f, -20};
+inline constexpr glm::vec3 kStageLookAt{0, -2.6f, 1.0f};
+inline constexpr float kStageFieldOfView = 34;
+inline constexpr float kTowerStandZ = 3.0f;
+inline constexpr float kBotStandZ = -0.6f;
+inline constexpr float kStandPitch = 1.9f;
+inline constexpr float kBotStandPitch = 1.9f;
+inline constexpr float kStandRadius = 0.8f;
+inline constexpr float kStandHeight = 0.3f;
+// How far below the stands characters wait while not on one.
+inline constexpr float kOffStageY = -5.0f;
 
 }  // namespace ps::menu_layout

@@ -3,8 +3,14 @@
 #include "content/content.h"
 #include "match/enter_point.h"
 #include "match/match_setup.h"
+#include "menu/menu_setup.h"
+#include "menu/menu_windows.h"
+#include "platform/log/log.h"
+#include "platform/ui/layout.h"
+#include "scenes/menu_cards.h"
 #include "scenes/menu_layout.h"
 #include "scenes/menu_rank.h"
+#include "scenes/menu_stage.h"
 
 namespace ps {
 
@@ -21,21 +27,87 @@ GameObject* AddSearchScreen(UiBuilder& ui) {
     return search;
 }
 
+MenuWindow* AddWindow(UiBuilder& ui, Transform* root, MenuWindowType type) {
+    GameObject* window = ui.Fill(root, std::string(MenuWindowTypeName(type)) + "Window");
+    auto* tag = window->AddComponent<MenuWindow>();
+    tag->_menuType = type;
+    return tag;
+}
+
+struct BottomRow {
+    std::vector<BottomUIButton*> buttons;
+    BottomUIButton* fight = nullptr;
+};
+
+BottomUIButton* AddBottomButton(UiBuilder& ui, Transform* row, MenuWindowType type,
+                                const char* caption, const glm::vec4& color) {
+    const std::string name = std::string("MenuButton") + MenuWindowTypeName(type);
+    Image* face = ui.Panel(row, name, {kBottom, {0, 0}, kBottomButtonSize}, color);
+    face->GetGameObject()->AddComponent<Button>();
+    auto* button = face->GetGameObject()->AddComponent<BottomUIButton>();
+    button->_windowType = type;
+    button->_image = face;
+    button->_layoutElement = face->GetGameObject()->AddComponent<LayoutElement>();
+    Text* text = ui.Label(face->GetTransform(), name + "Caption", caption, kBottomCaption);
+    button->_text = text->GetGameObject();
+    Image* icon = ui.Panel(face->GetTransform(), name + "Icon", kBottomIcon, palette::kWhite);
+    icon->raycastTarget = false;
+    button->_icon = icon;
+    button->_activeSize = kIconActiveScale;
+    button->_activePos = kIconActivePos;
+    return button;
+}
+
+BottomRow AddBottomRow(UiBuilder& ui, Transform* root) {
+    Image* bar = ui.Panel(root, "BottomRow", kBottomRow, palette::kInk);
+    auto* layout = bar->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+    layout->childForceExpandWidth = true;
+    layout->spacing = kBottomRowSpacing;
+    layout->padding = {kBottomRowSpacing, kBottomRowSpacing, 10, 10};
+    Transform* row = bar->GetTransform();
+    BottomRow r;
+    r.buttons.push_back(AddBottomButton(ui, row, MenuWindowType::Card, "CARDS", palette::kTeal));
+    r.fight = AddBottomButton(ui, row, MenuWindowType::Fight, "FIGHT", palette::kCoral);
+    r.buttons.push_back(r.fight);
+    r.buttons.push_back(AddBottomButton(ui, row, MenuWindowType::Heroes, "DECK", palette::kTeal));
+    return r;
+}
+
+// The Fight window: the rank card and the battle button on the menu's background.
+Button* FillFightWindow(UiBuilder& ui, Transform* window, RankController*& rank,
+                        const Content& content) {
+    ui.Panel(window, "Background", kBackground, palette::kPanel);
+    rank = AddRankCard(ui, window, content.Levels);
+    return ui.TextButton(window, "BattleButton", "BATTLE", kBattleButton, palette::kCoral);
+}
+
 }  // namespace
 
-void BuildMenuScene(Scene& scene, const Content& content) {
+void BuildMenuScene(Scene& scene, Content& content) {
     AddAnalytics(scene);
+    MenuCharacters* characters = AddMenuStage(scene, content);
     UiBuilder ui(scene);
     Transform* root = ui.Canvas("MenuUI", kMenuOrder)->GetTransform();
-    ui.Panel(root, "Background", kBackground, palette::kPanel);
+    // Card templates wait here, never shown: copies are made of them.
+    GameObject* templates = scene.CreateObject("CardTemplates", root);
+    templates->SetActive(false);
+
+    MenuWindow* fight = AddWindow(ui, root, MenuWindowType::Fight);
+    RankController* rank = nullptr;
+    Button* battle = FillFightWindow(ui, fight->GetTransform(), rank, content);
+    MenuWindow* cards = AddWindow(ui, root, MenuWindowType::Card);
+    ui.Label(cards->GetTransform(), "CollectionTitle", "COLLECTION", kWindowTitle);
+    const CollectionViews collection =
+        AddCollectionView(ui, cards->GetTransform(), templates->GetTransform(), content);
+    MenuWindow* heroes = AddWindow(ui, root, MenuWindowType::Heroes);
+    DeckViews deck = AddDeckView(ui, heroes->GetTransform(), templates->GetTransform());
+    deck.characters = characters;
 
     Transform* header = ui.Panel(root, "Header", kHeader, palette::kTeal)->GetTransform();
     Text* balance = ui.Label(header, "GlobalBalance", "", kGlobalBalance);
     balance->SetColor(palette::kGold);
     Text* playerRank = ui.Label(header, "PlayerRank", "", kPlayerRank);
-
-    RankController* rank = AddRankCard(ui, root, content.Levels);
-    Button* battle = ui.TextButton(root, "BattleButton", "BATTLE", kBattleButton, palette::kCoral);
+    const BottomRow row = AddBottomRow(ui, root);
     GameObject* search = AddSearchScreen(ui);
 
     GameObject& managers = *scene.CreateObject("Managers");
@@ -43,6 +115,12 @@ void BuildMenuScene(Scene& scene, const Content& content) {
     start->_searchScreen = search;
     battle->AddListener(start, &GameStartManager::ShowSearchScreen);
     AddMenuLevels(managers, content, rank, playerRank, balance);
+    AddEquipment(managers, content, deck);
+    AddCollection(managers, content, collection);
+    MenuUIWindowsController* windows =
+        AddMenuWindows(managers, row.buttons, {fight, cards, heroes}, row.fight);
+    for (const std::string& name : ButtonsWithoutWindow(*windows))
+        Log::Error("Menu button '{}' has no window to open", name);
 }
 
 }  // namespace ps

@@ -14,7 +14,7 @@ namespace ps::test {
 namespace {
 
 // Plays 40 s of a started match on the shipped content and dumps the whole scene.
-std::string PlayAndDump(const Content& content, std::uint64_t seed) {
+std::string PlayAndDump(Content& content, std::uint64_t seed) {
     auto store = Store::OpenInMemory();
     std::string dump;
     {

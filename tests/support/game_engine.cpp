@@ -6,7 +6,7 @@
 
 namespace ps::test {
 
-std::unique_ptr<Engine> MakeGameEngine(const Content& content, const GameEngineOptions& options) {
+std::unique_ptr<Engine> MakeGameEngine(Content& content, const GameEngineOptions& options) {
     auto engine = std::make_unique<Engine>();
     engine->SetStore(options.store);
     engine->GetRandom().Seed(options.seed);

@@ -23,7 +23,7 @@ struct GameEngineOptions {
 };
 
 // `content` must outlive the engine.
-std::unique_ptr<Engine> MakeGameEngine(const Content& content, const GameEngineOptions& options);
+std::unique_ptr<Engine> MakeGameEngine(Content& content, const GameEngineOptions& options);
 
 }  // namespace test
 }  // namespace ps

@@ -108,7 +108,7 @@ TowerUIButton* AddCard(const TowerCardViews& face, const TowerHandViews& hand) {
 
 }  // namespace
 
-PlayerBuilding AddPlayerBuilding(Scene& scene, GameObject& managers, const Content& content,
+PlayerBuilding AddPlayerBuilding(Scene& scene, GameObject& managers, Content& content,
                                  LevelVisualChanger* arena, const TowerHandViews& hand) {
     Engine& engine = scene.GetEngine();
     AddTowerTemplates(engine, content);

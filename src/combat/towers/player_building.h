@@ -52,7 +52,7 @@ struct PlayerBuilding {
 };
 
 // `arena` is the level visual whose walkable surface the building rebuilds.
-PlayerBuilding AddPlayerBuilding(Scene& scene, GameObject& managers, const Content& content,
+PlayerBuilding AddPlayerBuilding(Scene& scene, GameObject& managers, Content& content,
                                  LevelVisualChanger* arena, const TowerHandViews& hand);
 
 }  // namespace ps

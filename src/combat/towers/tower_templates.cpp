@@ -158,17 +158,15 @@ void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerDat
 
 }  // namespace
 
-void AddTowerTemplates(Engine& engine, const Content& content) {
+void AddTowerTemplates(Engine& engine, Content& content) {
     SceneManager& scenes = engine.Scenes();
     auto* render = engine.GetSystem<RenderSystem>();
-    // Card progression is the records' one part written at run time; the towers read it.
-    auto& records = const_cast<Content&>(content);
     const float footprint = content.Battle.Field.TowerFootprint > 0.0f
                                 ? content.Battle.Field.TowerFootprint
                                 : kFallbackFootprint;
     for (const TemplateInfo& info : GameTemplates()) {
         if (!IsTowerTemplate(info.Kind) || scenes.Templates().Find(info.Id)) continue;
-        TowerData* data = records.FindTower(info.Record);
+        TowerData* data = content.FindTower(info.Record);
         if (!data) continue;
         BuildTowerTemplate(scenes, info, *data, footprint, render);
     }

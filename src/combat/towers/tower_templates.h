@@ -10,6 +10,6 @@ struct Content;
 class Engine;
 
 // Builds each template that is not built yet.
-void AddTowerTemplates(Engine& engine, const Content& content);
+void AddTowerTemplates(Engine& engine, Content& content);
 
 }  // namespace ps

@@ -1,5 +1,7 @@
 #include "platform/input/input_system.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "platform/core/game_object.h"
@@ -9,6 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace ps {
 namespace {
@@ -46,7 +49,9 @@ std::optional<glm::vec2> InputSystem::FindUiPoint(const std::string& name) {
     for (const auto& object : scene->Objects()) {
         if (object->Name() != name || !object->ActiveInHierarchy()) continue;
         if (const UiElement* e = _tree.Find(object.get()); e && !e->worldSpace) {
-            const glm::vec4 b = e->CanvasBounds();
+            // Where it is drawn: inside a scroll view, the part in view (none when out of view).
+            const glm::vec4 b = e->VisibleBounds();
+            if (b.z <= 0.0f || b.w <= 0.0f) continue;
             return glm::vec2(b.x + 0.5f * b.z, b.y + 0.5f * b.w);
         }
     }
@@ -152,6 +157,10 @@ void InputSystem::Press(const glm::vec2& at) {
     if (hit) {
         _pressedButton = hit.button;
         _pressedSlider = hit.slider;
+        _pressedScroll = ScrollAbove(*hit.element->object);
+        _pressAt = at;
+        _scrollFrom = _pressedScroll ? _pressedScroll->Offset() : 0.0f;
+        _scrolling = false;
         if (hit.slider) SetSliderFrom(*hit.slider, at);
         return;
     }
@@ -160,6 +169,27 @@ void InputSystem::Press(const glm::vec2& at) {
 
 void InputSystem::Drag(const glm::vec2& at) {
     if (_down && _pressedSlider) SetSliderFrom(*_pressedSlider, at);
+    if (!_down || !_pressedScroll) return;
+    // A press that travels is a scroll: the button under it no longer takes the release.
+    if (!_scrolling && std::abs(at.y - _pressAt.y) > ScrollRect::kDragThreshold) {
+        _scrolling = true;
+        _pressedButton.Reset();
+    }
+    if (!_scrolling) return;
+    ScrollRect& scroll = *_pressedScroll;
+    const UiElement* view = _tree.Find(scroll.GetGameObject());
+    const UiElement* content =
+        scroll.content ? _tree.Find(scroll.content->GetGameObject()) : nullptr;
+    if (!view || !content) return;
+    scroll.SetOffset(_scrollFrom + (at.y - _pressAt.y), view->size.y, content->size.y);
+}
+
+ScrollRect* InputSystem::ScrollAbove(const GameObject& object) const {
+    for (const Transform* t = object.GetTransform(); t; t = t->Parent()) {
+        auto* scroll = t->GetGameObject()->GetComponent<ScrollRect>();
+        if (scroll && scroll->IsActiveAndEnabled()) return scroll;
+    }
+    return nullptr;
 }
 
 void InputSystem::Release(const glm::vec2& at) {
@@ -188,6 +218,7 @@ void InputSystem::Release(const glm::vec2& at) {
     }
     _pressedButton.Reset();
     _pressedSlider.Reset();
+    _pressedScroll.Reset();
     _pressedObject.Reset();
     _pressedTarget = 0;
 }

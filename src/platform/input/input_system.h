@@ -5,7 +5,9 @@
 //      pointer; its action runs on release if the release is still over it.
 //   2. Then UI: the topmost element under the pointer that blocks taps (see ui/ui_tree.h for
 //      which elements block); its button runs its tap actions on release if the release is
-//      still over that button; a slider follows the pointer from press to release.
+//      still over that button; a slider follows the pointer from press to release. A press
+//      inside a scroll view (ui/scroll_rect.h) that travels further than its drag threshold
+//      scrolls it instead, and its button no longer takes the release.
 //   3. Else a ray from the main camera through the pointer into the world; when the release's
 //      ray hits the same object as the press's, every active component of that object gets
 //      OnTap. The ray is the engine's PhysicsWorld ray query (triggers ignored), unless a
@@ -33,6 +35,7 @@ namespace ps {
 class Button;
 class Camera;
 class GameObject;
+class ScrollRect;
 class Slider;
 
 enum class PointerAction { Down = 0, Up = 1, Move = 2 };
@@ -127,6 +130,7 @@ private:
     GameObject* RaycastWorld(const glm::vec2& at) const;
     Camera* MainCamera() const;
     void SetSliderFrom(Slider& slider, const glm::vec2& at);
+    ScrollRect* ScrollAbove(const GameObject& object) const;
 
     Engine& _engine;
     CanvasViewport _viewport;
@@ -149,6 +153,10 @@ private:
     glm::vec2 _position{0.0f};
     Ref<Button> _pressedButton;
     Ref<Slider> _pressedSlider;
+    Ref<ScrollRect> _pressedScroll;
+    glm::vec2 _pressAt{0.0f};
+    float _scrollFrom = 0.0f;
+    bool _scrolling = false;
     Ref<GameObject> _pressedObject;
 };
 

@@ -24,12 +24,16 @@ enum class SpriteFill { Horizontal, Vertical, Radial360 };
 enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
+// Where a command may show (x0, y0, x1, y1, canvas units, y down): a scroll view's clip.
+inline constexpr glm::vec4 kNoClip{-1e30f, -1e30f, 1e30f, 1e30f};
+
 struct UiSpriteCommand {
     SpriteId sprite = SpriteAtlas::kWhite;
     UiRect rect;
     glm::vec4 color{1.0f};
     float fill = 1.0f;  // 0..1, from the left / the bottom / clockwise from the top
     SpriteFill method = SpriteFill::Horizontal;
+    glm::vec4 clip = kNoClip;
 };
 
 struct UiTextCommand {
@@ -40,6 +44,7 @@ struct UiTextCommand {
     TextAlign align = TextAlign::Center;
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0 = no outline
     TextVAlign valign = TextVAlign::Middle;
+    glm::vec4 clip = kNoClip;
 };
 
 class UiDrawList {

@@ -139,11 +139,17 @@ void MeshText(const UiTextCommand& c, FontAtlas& font, std::vector<UiVertex>& ou
 void MeshUi(const UiDrawList& list, const SpriteAtlas& sprites, FontAtlas* font,
             std::vector<UiVertex>& out) {
     for (const UiDrawList::Entry& e : list.Order()) {
+        const std::size_t first = out.size();
+        glm::vec4 clip = kNoClip;
         if (!e.text) {
+            clip = list.SpriteAt(e.index).clip;
             MeshSprite(list.SpriteAt(e.index), sprites, out);
         } else if (font) {
+            clip = list.TextAt(e.index).clip;
             MeshText(list.TextAt(e.index), *font, out);
         }
+        for (std::size_t i = first; i < out.size(); ++i)
+            out[i].clip = clip;
     }
 }
 

@@ -16,7 +16,8 @@ struct UiVertex {
     glm::vec2 position;  // canvas units
     glm::vec2 uv;
     glm::vec4 color;
-    float page;  // 0 = sprite atlas, 1 = font atlas
+    float page;                // 0 = sprite atlas, 1 = font atlas
+    glm::vec4 clip = kNoClip;  // fragments outside are not drawn
 };
 
 // Appends three vertices per triangle to `out`. Without a font, text is skipped.

@@ -44,11 +44,22 @@ TextVAlign Vertical(TextAlignment a) {
     }
 }
 
+// The element's clip in the draw list's frame (y down).
+glm::vec4 ClipOf(const UiElement& e) {
+    if (!e.IsClipped()) return kNoClip;
+    return {e.clip.x, kCanvasHeight - e.clip.w, e.clip.z, kCanvasHeight - e.clip.y};
+}
+
 }  // namespace
 
 void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawList& list) const {
+    if (e.IsClipped()) {
+        const glm::vec4 visible = e.VisibleBounds();
+        if (visible.z <= 0.0f || visible.w <= 0.0f) return;  // scrolled out of view
+    }
     if (const Image* image = e.image) {
         UiSpriteCommand c;
+        c.clip = ClipOf(e);
         c.sprite = image->sprite.empty() ? SpriteAtlas::kWhite : _sprites.Find(image->sprite);
         if (c.sprite < 0) c.sprite = SpriteAtlas::kWhite;  // an unknown id still shows its rect
         c.rect = rect;
@@ -67,6 +78,7 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
     }
     if (const Text* text = e.text) {
         UiTextCommand c;
+        c.clip = ClipOf(e);
         c.text = text->text;
         c.rect = rect;
         c.size = text->fontSize;

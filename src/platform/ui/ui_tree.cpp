@@ -12,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace ps {
 namespace {
@@ -106,7 +107,49 @@ void LayOutRow(const HorizontalLayoutGroup& row, const glm::vec2& size,
     }
 }
 
+int ActiveChildren(const GameObject& object) {
+    int count = 0;
+    for (const Transform* child : object.GetTransform()->Children()) {
+        if (child->GetGameObject()->ActiveSelf()) ++count;
+    }
+    return count;
+}
+
+void LayOutGrid(const GridLayoutGroup& grid, const glm::vec2& size,
+                const std::vector<Transform*>& children, std::vector<Slot>& slots) {
+    slots.assign(children.size(), Slot{});
+    const int columns = std::max(1, grid.columns);
+    int n = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (!children[i]->GetGameObject()->ActiveSelf()) continue;
+        const int col = n % columns, row = n / columns;
+        const float x =
+            grid.padding.x + static_cast<float>(col) * (grid.cellSize.x + grid.spacing.x);
+        const float top =
+            size.y - grid.padding.z - static_cast<float>(row) * (grid.cellSize.y + grid.spacing.y);
+        slots[i] = {true, {x, top - grid.cellSize.y, grid.cellSize.x, grid.cellSize.y}};
+        ++n;
+    }
+}
+
+glm::vec4 Intersect(const glm::vec4& a, const glm::vec4& b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
+}
+
 }  // namespace
+
+float GridLayoutGroup::HeightFor(int count) const {
+    const int rows = (std::max(0, count) + std::max(1, columns) - 1) / std::max(1, columns);
+    const float cells = static_cast<float>(rows) * cellSize.y +
+                        static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+    return padding.z + padding.w + cells;
+}
+
+glm::vec4 UiElement::VisibleBounds() const {
+    const glm::vec4 b = CanvasBounds();
+    const glm::vec4 v = Intersect({b.x, b.y, b.x + b.z, b.y + b.w}, clip);
+    return {v.x, v.y, std::max(0.0f, v.z - v.x), std::max(0.0f, v.w - v.y)};
+}
 
 glm::vec4 UiElement::CanvasBounds() const {
     glm::vec2 lo = canvasQuad[0], hi = canvasQuad[0];
@@ -118,7 +161,9 @@ glm::vec4 UiElement::CanvasBounds() const {
 }
 
 bool UiElement::Contains(const glm::vec2& canvasPoint) const {
-    return InsideQuad(canvasQuad, canvasPoint);
+    const bool inClip = canvasPoint.x >= clip.x && canvasPoint.y >= clip.y &&
+                        canvasPoint.x <= clip.z && canvasPoint.y <= clip.w;
+    return inClip && InsideQuad(canvasQuad, canvasPoint);
 }
 
 // The state handed from a parent element to its children.
@@ -132,6 +177,7 @@ struct UiTree::Walk {
         Canvas* root = nullptr;
         glm::vec2 parentSize{0.0f};
         glm::mat3 parentToCanvas{1.0f};
+        glm::vec4 clip{-1e30f, -1e30f, 1e30f, 1e30f};
         float alpha = 1.0f;
         bool blocks = true;
         bool interactable = true;
@@ -153,7 +199,7 @@ struct UiTree::Walk {
         Canvas* canvas = EnabledComponent<Canvas>(object);
         if (!ctx.layer) {
             if (!canvas) {
-                VisitChildren(object, ctx, nullptr);
+                VisitChildren(object, ctx);
                 return;
             }
             ctx.root = canvas;
@@ -189,12 +235,17 @@ struct UiTree::Walk {
             e.windowQuad[i] =
                 e.worldSpace ? glm::vec2(0.0f) : viewport.CanvasToWindow(e.canvasQuad[i]);
         }
+        e.clip = ctx.clip;
         ctx.layer->elements.push_back(e);
 
+        if (EnabledComponent<RectMask>(object)) {
+            const glm::vec4 b = e.CanvasBounds();
+            ctx.clip = Intersect(ctx.clip, {b.x, b.y, b.x + b.z, b.y + b.w});
+        }
         ctx.parentSize = e.size;
         ctx.parentToCanvas = e.toCanvas;
         ctx.depth += 1;
-        VisitChildren(object, ctx, EnabledComponent<HorizontalLayoutGroup>(object));
+        VisitChildren(object, ctx);
     }
 
     // The element's size and frame from its parent's: the root canvas fills the canvas area,
@@ -215,6 +266,12 @@ struct UiTree::Walk {
             r = e.rect->RectInParent(ctx.parentSize);
         }
         if (e.rect) pivot = e.rect->pivot;
+        if (const auto* grid = EnabledComponent<GridLayoutGroup>(*e.object);
+            grid && grid->fitHeight) {
+            const float h = grid->HeightFor(ActiveChildren(*e.object));
+            r.y += r.w - h;  // the top edge stays
+            r.w = h;
+        }
         e.size = {r.z, r.w};
         const Transform* t = e.object->GetTransform();
         const glm::vec2 pivotOffset = e.size * pivot;
@@ -225,10 +282,16 @@ struct UiTree::Walk {
                      Translate2(-pivotOffset);
     }
 
-    void VisitChildren(GameObject& object, const Context& ctx, const HorizontalLayoutGroup* row) {
+    void VisitChildren(GameObject& object, const Context& ctx) {
         const std::vector<Transform*>& children = object.GetTransform()->Children();
         std::vector<Slot> slots;
-        if (row && ctx.layer) LayOutRow(*row, ctx.parentSize, children, slots);
+        if (ctx.layer) {
+            if (const auto* row = EnabledComponent<HorizontalLayoutGroup>(object)) {
+                LayOutRow(*row, ctx.parentSize, children, slots);
+            } else if (const auto* grid = EnabledComponent<GridLayoutGroup>(object)) {
+                LayOutGrid(*grid, ctx.parentSize, children, slots);
+            }
+        }
         for (std::size_t i = 0; i < children.size(); ++i) {
             Visit(*children[i]->GetGameObject(), ctx, slots.empty() ? Slot{} : slots[i]);
         }

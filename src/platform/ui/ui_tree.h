@@ -6,7 +6,8 @@
 // were found: scene creation order, depth first), and within a layer the tree order (a parent
 // before its children, siblings in order). Later elements are drawn on top and tapped first.
 //
-// Taps: an element blocks a tap at a point when the point lies inside its quad, it carries an
+// Taps: an element blocks a tap at a point when the point lies inside its quad and inside the
+// RectMasks above it (scroll_rect.h), it carries an
 // enabled Image or Text with raycastTarget set (Images default to on, Texts to off), and no
 // CanvasGroup above it (or on it) has blocksRaycasts off. The topmost blocking element takes the
 // tap; it acts through the nearest enabled Button or Slider on it or its ancestors inside its
@@ -48,6 +49,9 @@ struct UiElement {
     std::array<glm::vec2, 4> canvasQuad{};
     // ...and in window pixels (origin top-left, y down); screen-space canvases only.
     std::array<glm::vec2, 4> windowQuad{};
+    // Where the element may show, in the root canvas's frame: (min x, min y, max x, max y) of
+    // the RectMasks above it; unbounded without one.
+    glm::vec4 clip{-1e30f, -1e30f, 1e30f, 1e30f};
     // Product of the CanvasGroup alphas from the root down to this element.
     float groupAlpha = 1.0f;
     bool blocksRaycasts = true;
@@ -62,6 +66,10 @@ struct UiElement {
     }
     // Axis-aligned bounds of the quad in canvas units: (min x, min y, width, height).
     glm::vec4 CanvasBounds() const;
+    // The part of those bounds inside the clip, the same way; width or height 0 when none is.
+    glm::vec4 VisibleBounds() const;
+    bool IsClipped() const { return clip.x > -1e29f; }
+    // Inside the quad and inside the clip.
     bool Contains(const glm::vec2& canvasPoint) const;
 };
 

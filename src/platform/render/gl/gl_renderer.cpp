@@ -143,6 +143,8 @@ bool GlRenderer::Init(std::string& error) {
     _gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, color)));
     _gl.EnableVertexAttribArray(3);
     _gl.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, page)));
+    _gl.EnableVertexAttribArray(4);
+    _gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, clip)));
     _gl.BindVertexArray(0);
 
     GLuint textures[2];

@@ -118,11 +118,16 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_page;
+layout(location = 4) in vec4 a_clip;
 uniform vec2 u_canvasSize;
 out vec2 v_uv;
 out vec4 v_color;
 out float v_page;
+out vec2 v_canvas;
+flat out vec4 v_clip;
 void main() {
+    v_canvas = a_position;
+    v_clip = a_clip;
     v_uv = a_uv;
     v_color = a_color;
     v_page = a_page;
@@ -138,8 +143,14 @@ uniform sampler2D u_font;
 in vec2 v_uv;
 in vec4 v_color;
 in float v_page;
+in vec2 v_canvas;
+flat in vec4 v_clip;
 layout(location = 0) out vec4 o_color;
 void main() {
+    // Scroll views clip their content to their own rect.
+    if (v_canvas.x < v_clip.x || v_canvas.y < v_clip.y || v_canvas.x > v_clip.z ||
+        v_canvas.y > v_clip.w)
+        discard;
     vec4 t = mix(texture(u_sprites, v_uv), texture(u_font, v_uv), step(0.5, v_page));
     o_color = v_color * t;
 }
