@@ -43,7 +43,7 @@ GameObject* BuyableCard(UiBuilder& ui, Transform* templates, const char* name) {
     GameObject* object = CollectionTemplate(ui, templates, name);
     Transform* t = object->GetTransform();
     auto* card = object->AddComponent<Card>();
-    card->_icon = Face(ui, t, "Icon", kCardIcon, palette::kTeal);
+    card->_icon = Face(ui, t, "Icon", kCardIcon, palette::kWhite);  // untinted model icon
     card->_name = Dark(ui.Label(t, "Name", "", kCardName));
     card->_description = Dark(ui.Label(t, "Description", "", kCardDescription));
     card->_descriptionLine = kDescriptionLine;
@@ -116,7 +116,7 @@ GameObject* DeckTemplate(UiBuilder& ui, Transform* templates, const char* name,
     Transform* t = object->GetTransform();
     auto* card = object->AddComponent<Card>();
     card->_selectedImage = Face(ui, t, "Selected", kDeckSelected, palette::kGold)->GetGameObject();
-    card->_icon = Face(ui, t, "Icon", kDeckIcon, palette::kTeal);
+    card->_icon = Face(ui, t, "Icon", kDeckIcon, palette::kWhite);
     card->_name = Dark(ui.Label(t, "Name", "", kDeckName));
     card->_price = Dark(ui.Label(t, "Price", "", kDeckPrice));
     Image* lock = Face(ui, t, "Lock", {kCentre, {0, 0}, size}, palette::kShade);

@@ -1,6 +1,7 @@
 #include "scenes/game_scenes.h"
 
 #include "content/content.h"
+#include "content/models/model_icons.h"
 #include "match/enter_point.h"
 #include "match/match_setup.h"
 #include "menu/menu_setup.h"
@@ -85,6 +86,8 @@ Button* FillFightWindow(UiBuilder& ui, Transform* window, RankController*& rank,
 
 void BuildMenuScene(Scene& scene, Content& content) {
     AddAnalytics(scene);
+    // The cards show the icons the battle's hand uses, drawn once from the models.
+    models::AddCardIcons(scene.GetEngine(), content);
     MenuCharacters* characters = AddMenuStage(scene, content);
     UiBuilder ui(scene);
     Transform* root = ui.Canvas("MenuUI", kMenuOrder)->GetTransform();

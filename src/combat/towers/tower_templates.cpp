@@ -4,6 +4,7 @@
 
 #include "combat/towers/tower.h"
 #include "content/content.h"
+#include "content/models/model_icons.h"
 #include "content/models/toy_models.h"
 #include "content/palette.h"
 #include "platform/core/engine.h"
@@ -33,10 +34,6 @@ constexpr float kLabelSize = 90.0f;
 constexpr float kLabelFont = 80.0f;
 // The label leans back towards the camera behind the player's base.
 constexpr float kLabelTiltDegrees = -50.0f;
-constexpr int kIconSize = 128;
-constexpr float kIconFieldOfView = 30.0f;
-const glm::vec3 kIconEye{3.2f, 5.5f, 10.0f};
-const glm::vec3 kIconTarget{0.0f, 2.3f, 0.0f};
 const glm::vec4 kBandColours[models::kTowerStages] = {
     palette::kWhite, {0.55f, 0.85f, 1.0f, 1.0f}, palette::kGold};
 
@@ -116,19 +113,6 @@ void AddLevelLabel(GameObject& root, Tower& tower) {
     tower._towerCanvas = labels;
 }
 
-// The card's icon is the player's first stage, seen from the front and a little above.
-void AddIcon(RenderSystem& render, const TowerData& data, const TowerBase& tower) {
-    const GameObject* stage = tower._visual.empty() ? nullptr : tower._visual.front().Get();
-    if (!stage || data.Icon.empty()) return;
-    ModelShot shot;
-    shot.eye = kIconEye;
-    shot.target = kIconTarget;
-    shot.fieldOfView = kIconFieldOfView;
-    shot.size = kIconSize;
-    shot.standIn = models::SideColor(models::Side::Player);
-    render.RenderModelSprite(data.Icon, *stage, shot);
-}
-
 void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerData& data,
                         float footprint, RenderSystem* render) {
     MeshCache* meshes = render ? &render->Meshes() : nullptr;
@@ -142,7 +126,6 @@ void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerDat
         AddStages(*root, *tower, kind, models::Side::Player, footprint, meshes);
         AddMergeHighlight(*root, *tower, footprint, meshes);
         AddLevelLabel(*root, *tower);
-        if (render) AddIcon(*render, data, *tower);
     } else {
         auto* tower = root->AddComponent<EnemyTower>();
         tower->_enemyHealth = root->AddComponent<EnemyHealth>();
@@ -164,6 +147,8 @@ void AddTowerTemplates(Engine& engine, Content& content) {
     const float footprint = content.Battle.Field.TowerFootprint > 0.0f
                                 ? content.Battle.Field.TowerFootprint
                                 : kFallbackFootprint;
+    // The tower cards show icons drawn from the same models.
+    models::AddCardIcons(engine, content);
     for (const TemplateInfo& info : GameTemplates()) {
         if (!IsTowerTemplate(info.Kind) || scenes.Templates().Find(info.Id)) continue;
         TowerData* data = content.FindTower(info.Record);
