@@ -59,7 +59,8 @@ GameObject* BuyableCard(UiBuilder& ui, Transform* templates, const char* name) {
         Face(ui, face, "UpgradeFace", {kCentre, {0, 0}, kCardBuy.size}, palette::kGold);
     card->_upgradeButton = upgrade->GetGameObject();
     card->_upgradeCostText = ui.Label(upgrade->GetTransform(), "UpgradeCost", "", kCardBuyText);
-    GameObject* bar = ui.Element(t, "UpgradeBar", {kBottom, {0, 0}, kCollectionCell});
+    // The bar sits over the whole card, so its parts place themselves from the card's bottom.
+    GameObject* bar = ui.Element(t, "UpgradeBar", {kCentre, {0, 0}, kCollectionCell});
     Image* fill = ui.Bar(bar->GetTransform(), "UpgradeFill", kCardBar, palette::kTeal);
     fill->GetTransform()->Parent()->GetGameObject()->GetComponent<Image>()->raycastTarget = false;
     card->_upgradefillImage = fill;

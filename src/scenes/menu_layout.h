@@ -48,23 +48,24 @@ inline constexpr UiLabel kWindowTitle{56, {kTop, {0, -230}, {1000, 80}}};
 inline constexpr UiPlace kCollectionView{kTop, {0, -1025}, {1040, 1470}};
 inline constexpr float kSectionTitleHeight = 80;
 inline constexpr float kSectionGap = 30;
-inline constexpr int kCollectionColumns = 3;
-inline constexpr glm::vec2 kCollectionCell{330, 430};
+inline constexpr int kCollectionColumns = 2;
+inline constexpr glm::vec2 kCollectionCell{510, 540};
 inline constexpr glm::vec2 kCollectionSpacing{15, 15};
 inline constexpr float kCollectionPad = 10;
 
-// A collection card.
-inline constexpr UiPlace kCardIcon{kTop, {0, -80}, {120, 120}};
-inline constexpr UiLabel kCardName{44, {kTop, {0, -175}, {310, 56}}};
-inline constexpr UiLabel kCardDescription{36, {kTop, {0, -255}, {310, 110}}};
-inline constexpr UiPlace kCardBuy{kBottom, {0, 55}, {290, 90}};
-inline constexpr UiLabel kCardBuyText{40, {kCentre, {0, 0}, {290, 90}}};
-inline constexpr UiPlace kCardBar{kBottom, {-40, 125}, {200, 30}};
-inline constexpr UiLabel kCardProgress{36, {kBottom, {105, 125}, {100, 44}}};
-inline constexpr UiPlace kCardLock{kTop, {0, -80}, {140, 140}};
-inline constexpr UiLabel kCardLockText{36, {kCentre, {0, 0}, {140, 60}}};
-// Characters per description line at its text size.
-inline constexpr int kDescriptionLine = 18;
+// A collection card: the icon (the lock over it) with the name beside it, then the
+// description, the upgrade bar and the buy button, each in its own band so none overlaps.
+inline constexpr UiPlace kCardIcon{kTopLeft, {80, -80}, {130, 130}};
+inline constexpr UiLabel kCardName{44, {kTopLeft, {338, -80}, {320, 56}}};
+inline constexpr UiLabel kCardDescription{36, {kTop, {0, -285}, {480, 260}}};
+inline constexpr UiPlace kCardBuy{kBottom, {0, 45}, {460, 70}};
+inline constexpr UiLabel kCardBuyText{40, {kCentre, {0, 0}, {460, 70}}};
+inline constexpr UiPlace kCardBar{kBottom, {-55, 100}, {330, 30}};
+inline constexpr UiLabel kCardProgress{36, {kBottom, {175, 100}, {110, 40}}};
+inline constexpr UiPlace kCardLock{kTopLeft, {90, -80}, {160, 130}};  // room for its word
+inline constexpr UiLabel kCardLockText{36, {kCentre, {0, 0}, {160, 60}}};
+// Characters per description line at its text size; the band holds six lines.
+inline constexpr int kDescriptionLine = 22;
 
 // The deck: the 3-D stands show above the card panel through the see-through top of the window.
 inline constexpr UiPlace kDeckPanel{kBottom, {0, 640}, {1080, 880}};

@@ -1,6 +1,7 @@
 // The real menu scene on the shipped content: its cards show the icons drawn from the models for
 // the battle's hand too, and a card bought, upgraded and chosen in the menu is in the next
 // battle's deck, dealt at its upgrade level, and stays so after a restart.
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "menu/equipment.h"
 #include "platform/input/input_system.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/ui_tree.h"
+#include "scenes/menu_layout.h"
 #include "support/game_fixture.h"
 
 namespace ps::test {
@@ -34,14 +37,17 @@ struct MenuToBattleTest : GameFixture {
         Ticks(1);
         return true;
     }
-    // A drag up the collection, bringing the tower cards under the units into view.
-    void ScrollDown() {
+    // Drags the collection up, a screen at a time, until `name` is in view.
+    bool ScrollTo(const std::string& name) {
         auto* input = Game().GetSystem<InputSystem>();
-        input->PointerDown({540, 500});
-        input->PointerMove({540, 800});
-        input->PointerMove({540, 1500});
-        input->PointerUp({540, 1500});
-        Ticks(30);
+        for (int drag = 0; drag < 10 && !input->FindUiPoint(name); ++drag) {
+            input->PointerDown({540, 500});
+            input->PointerMove({540, 800});
+            input->PointerMove({540, 1300});
+            input->PointerUp({540, 1300});
+            Ticks(30);
+        }
+        return input->FindUiPoint(name).has_value();
     }
     // Every kind the battle deals within one pass of its deck.
     std::set<std::string> DealtKinds() {
@@ -105,6 +111,53 @@ TEST_F(MenuToBattleTest, CollectionAndDeckCardsShowTheModelIconsTheBattleShares)
     EXPECT_EQ(atlas.Count(), sprites);
 }
 
+// Each part of an open collection card inside the card and clear of the others: icon, name,
+// description, upgrade bar and buy button.
+TEST_F(MenuToBattleTest, ACollectionCardsPartsSitInsideItWithoutOverlapping) {
+    Load(kMenuScene);
+    Ticks(1);
+    ASSERT_TRUE(TapUi("MenuButtonCard"));
+    Ticks(30);
+    UiTree tree;
+    tree.Build(Game(), CanvasViewport{});
+    auto* egg = Get<BotMenuButton>("CollectionCardEgg");
+    const auto bounds = [&](const GameObject* object) {
+        const UiElement* e = tree.Find(object);
+        EXPECT_NE(e, nullptr) << (object ? object->Name() : "<null>");
+        return e ? e->CanvasBounds() : glm::vec4(0.0f);
+    };
+    const glm::vec4 card = bounds(egg->GetGameObject());
+    const glm::vec4 parts[] = {
+        bounds(egg->_icon->GetGameObject()),
+        bounds(egg->_name->GetGameObject()),
+        bounds(egg->_description->GetGameObject()),
+        bounds(egg->_upgradefillImage->GetTransform()->Parent()->GetGameObject()),
+        bounds(egg->_currentUpgradeText->GetGameObject()),
+        bounds(egg->_button->GetGameObject()),
+    };
+    const auto inside = [](const glm::vec4& a, const glm::vec4& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.z <= b.x + b.z && a.y + a.w <= b.y + b.w;
+    };
+    const auto apart = [](const glm::vec4& a, const glm::vec4& b) {
+        return a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
+    };
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_TRUE(inside(parts[i], card)) << "part " << i << " leaves the card";
+        for (std::size_t j = i + 1; j < std::size(parts); ++j)
+            EXPECT_TRUE(apart(parts[i], parts[j])) << "parts " << i << " and " << j << " overlap";
+    }
+    // Every shipped description fits the lines its band holds.
+    const auto lines = [](const std::string& text) {
+        return 1 + std::count(text.begin(), text.end(), '\n');
+    };
+    for (const TowerData& t : content->Towers)
+        EXPECT_LE(lines(WrapWords(t.Description, menu_layout::kDescriptionLine)), 6) << t.Name;
+    for (const EnemyWaveParams& u : content->Units)
+        EXPECT_LE(lines(WrapWords(u.Description, menu_layout::kDescriptionLine)), 6) << u.Name;
+    for (const Magic& m : content->Magics)
+        EXPECT_LE(lines(WrapWords(m.Description, menu_layout::kDescriptionLine)), 6) << m.Name;
+}
+
 TEST_F(MenuToBattleTest, ACardUnlockedUpgradedAndChosenInTheMenuIsDealtAtItsLevel) {
     store->SetFloat(GlobalResourceManager::GlobalResourceKey, 1000.0f);
     Load(kMenuScene);
@@ -113,7 +166,7 @@ TEST_F(MenuToBattleTest, ACardUnlockedUpgradedAndChosenInTheMenuIsDealtAtItsLeve
     // Unlock, then two upgrades, each after the card's purchase animation.
     ASSERT_TRUE(TapUi("MenuButtonCard"));
     Ticks(30);
-    ScrollDown();
+    ASSERT_TRUE(ScrollTo("CollectionButtonGrill"));
     for (int tap = 0; tap < 3; ++tap) {
         ASSERT_TRUE(TapUi("CollectionButtonGrill")) << "tap " << tap;
         Ticks(120);

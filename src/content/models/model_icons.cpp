@@ -18,7 +18,7 @@ constexpr float kIconFieldOfView = 30.0f;
 const glm::vec3 kIconEye{1.2f, 2.1f, 3.8f};
 const glm::vec3 kIconTarget{0.0f, 0.87f, 0.0f};
 // Foods are shorter than the tools: drawn larger, so both fill their card alike.
-constexpr float kUnitIconScale = 1.35f;
+constexpr float kUnitIconScale = 1.7f;
 // The models the icons are drawn from wait in one template tree, so they never show or wake.
 constexpr const char* kIconModels = "CardIconModels";
 
