@@ -13,7 +13,6 @@
 #include "platform/render/window.h"
 
 namespace ps {
-namespace {
 
 // The window, its renderer and the frame counters of one windowed run.
 class WindowedFrames {
@@ -21,6 +20,8 @@ public:
     WindowedFrames(Engine& engine, InputSystem& input) : _engine(engine), _input(input) {}
 
     bool Open();
+    // Real time owes ticks from here on.
+    void StartClock() { _begin = _last = SDL_GetPerformanceCounter(); }
     void PollEvents();
     // Runs the ticks real time owes, stopping after a screenshot tick.
     void TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots);
@@ -63,7 +64,7 @@ bool WindowedFrames::Open() {
     _render->SetRenderer(std::move(gl));
     Log::Info("window: GL renderer on {}, vsync {}", "OpenGL 3.3 core",
               _window->VsyncOn() ? "on" : "off");
-    _begin = _last = SDL_GetPerformanceCounter();
+    StartClock();
     return true;
 }
 
@@ -132,8 +133,6 @@ void WindowedFrames::Close() {
     _render->SetRenderer(std::make_unique<NullRenderer>());
 }
 
-}  // namespace
-
 bool GameRunner::Done() const {
     if ((_limits.stop && *_limits.stop) || _engine.QuitRequested()) return true;
     return _limits.ticks && _engine.GetTime().FrameCount() >= *_limits.ticks;
@@ -144,11 +143,23 @@ void GameRunner::RunHeadless() {
         _engine.Tick();
 }
 
+GameRunner::GameRunner(Engine& engine, RunLimits limits) : _engine(engine), _limits(limits) {}
+GameRunner::~GameRunner() = default;
+
+bool GameRunner::OpenWindow(InputSystem& input) {
+    if (_frames) return true;
+    auto frames = std::make_unique<WindowedFrames>(_engine, input);
+    if (!frames->Open()) return false;
+    _frames = std::move(frames);
+    return true;
+}
+
 WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots) {
     WindowedResult result;
-    WindowedFrames frames(_engine, input);
-    if (!frames.Open()) return result;
+    if (!OpenWindow(input)) return result;
     result.opened = true;
+    WindowedFrames& frames = *_frames;
+    frames.StartClock();
     while (!Done()) {
         frames.PollEvents();
         frames.TickOwed(*this, screenshots);
@@ -156,6 +167,7 @@ WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests sc
         frames.SaveScreenshots(screenshots, result);
     }
     frames.Close();
+    _frames.reset();
     for (const auto& [tick, file] : screenshots) {
         Log::Error("screenshot {} at tick {} was never taken", file, tick);
         ++result.screenshotsMissed;

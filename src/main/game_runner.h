@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace ps {
 
 class Engine;
 class InputSystem;
+class WindowedFrames;
 
 struct RunLimits {
     std::optional<std::uint64_t> ticks;        // stop after this many ticks; none: run on
@@ -30,17 +32,23 @@ struct WindowedResult {
 
 class GameRunner {
 public:
-    GameRunner(Engine& engine, RunLimits limits) : _engine(engine), _limits(limits) {}
+    GameRunner(Engine& engine, RunLimits limits);
+    ~GameRunner();
 
     // Quit asked for, the stop flag raised, or the tick limit reached.
     bool Done() const;
     void RunHeadless();
-    // A frame is drawn right after each screenshot tick, so the picture is of exactly that tick.
+    // Opens the window and its GL renderer ahead of the run, so the first scene is built with
+    // them (card icons are drawn from the models then); false with the error printed.
+    bool OpenWindow(InputSystem& input);
+    // Opens the window first if OpenWindow has not. A frame is drawn right after each screenshot
+    // tick, so the picture is of exactly that tick.
     WindowedResult RunWindowed(InputSystem& input, ScreenshotRequests screenshots);
 
 private:
     Engine& _engine;
     RunLimits _limits;
+    std::unique_ptr<WindowedFrames> _frames;
 };
 
 }  // namespace ps

@@ -94,6 +94,8 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
 
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
+    // The window comes first, so the first scene is built with the real renderer.
+    if (!options.headless && !runner.OpenWindow(*input)) return ps::kExitStartupFailed;
     if (!engine.Scenes().LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "pantry-siege: --scene '%s': no such scene\n", options.scene.c_str());
         rc = ps::kExitBadInput;

@@ -40,8 +40,10 @@ struct BottomRow {
     BottomUIButton* fight = nullptr;
 };
 
+// `icon` names a card icon from the atlas (drawn from the models), or is empty for none.
 BottomUIButton* AddBottomButton(UiBuilder& ui, Transform* row, MenuWindowType type,
-                                const char* caption, const glm::vec4& color) {
+                                const char* caption, const glm::vec4& color,
+                                const std::string& icon) {
     const std::string name = std::string("MenuButton") + MenuWindowTypeName(type);
     Image* face = ui.Panel(row, name, {kBottom, {0, 0}, kBottomButtonSize}, color);
     face->GetGameObject()->AddComponent<Button>();
@@ -51,15 +53,23 @@ BottomUIButton* AddBottomButton(UiBuilder& ui, Transform* row, MenuWindowType ty
     button->_layoutElement = face->GetGameObject()->AddComponent<LayoutElement>();
     Text* text = ui.Label(face->GetTransform(), name + "Caption", caption, kBottomCaption);
     button->_text = text->GetGameObject();
-    Image* icon = ui.Panel(face->GetTransform(), name + "Icon", kBottomIcon, palette::kWhite);
-    icon->raycastTarget = false;
-    button->_icon = icon;
+    Image* iconImage = ui.Panel(face->GetTransform(), name + "Icon", kBottomIcon, palette::kWhite);
+    iconImage->raycastTarget = false;
+    if (!icon.empty()) iconImage->SetSprite(icon);
+    button->_icon = iconImage;
     button->_activeSize = kIconActiveScale;
     button->_activePos = kIconActivePos;
     return button;
 }
 
-BottomRow AddBottomRow(UiBuilder& ui, Transform* root) {
+// The row's pictures are the game's own characters: a food for the collection, the first tower
+// for the fight, another food for the deck.
+std::string IconOf(const Content& content, bool tower, std::size_t index) {
+    if (tower) return index < content.Towers.size() ? content.Towers[index].Icon : std::string();
+    return index < content.Units.size() ? content.Units[index].Icon : std::string();
+}
+
+BottomRow AddBottomRow(UiBuilder& ui, Transform* root, const Content& content) {
     Image* bar = ui.Panel(root, "BottomRow", kBottomRow, palette::kInk);
     auto* layout = bar->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
     layout->childForceExpandWidth = true;
@@ -67,10 +77,13 @@ BottomRow AddBottomRow(UiBuilder& ui, Transform* root) {
     layout->padding = {kBottomRowSpacing, kBottomRowSpacing, 10, 10};
     Transform* row = bar->GetTransform();
     BottomRow r;
-    r.buttons.push_back(AddBottomButton(ui, row, MenuWindowType::Card, "CARDS", palette::kTeal));
-    r.fight = AddBottomButton(ui, row, MenuWindowType::Fight, "FIGHT", palette::kCoral);
+    r.buttons.push_back(AddBottomButton(ui, row, MenuWindowType::Card, "CARDS", palette::kTeal,
+                                        IconOf(content, false, 2)));
+    r.fight = AddBottomButton(ui, row, MenuWindowType::Fight, "FIGHT", palette::kCoral,
+                              IconOf(content, true, 0));
     r.buttons.push_back(r.fight);
-    r.buttons.push_back(AddBottomButton(ui, row, MenuWindowType::Heroes, "DECK", palette::kTeal));
+    r.buttons.push_back(AddBottomButton(ui, row, MenuWindowType::Heroes, "DECK", palette::kTeal,
+                                        IconOf(content, false, 0)));
     return r;
 }
 
@@ -110,7 +123,7 @@ void BuildMenuScene(Scene& scene, Content& content) {
     Text* balance = ui.Label(header, "GlobalBalance", "", kGlobalBalance);
     balance->SetColor(palette::kGold);
     Text* playerRank = ui.Label(header, "PlayerRank", "", kPlayerRank);
-    const BottomRow row = AddBottomRow(ui, root);
+    const BottomRow row = AddBottomRow(ui, root, content);
     GameObject* search = AddSearchScreen(ui);
 
     GameObject& managers = *scene.CreateObject("Managers");
