@@ -63,6 +63,10 @@ const BrokenCase kCases[] = {
     {"levels_per_rank_zero.patch.json",
      "levels.json",
      {": $.LevelsForRank: must be a whole number from 1"}},
+    // The menu tutorial adds a unit to a new player's deck: two units start selected.
+    {"deck_limit_without_room.patch.json",
+     "battle.json",
+     {": $.DeckLimit: 2 leaves no room: 2 unit cards start open and selected"}},
     {"decision_times_swapped.patch.json",
      "levels.json",
      {": $.Levels[0].MaxTimeToDecision: is below MinTimeToDecision"}},
