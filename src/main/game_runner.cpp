@@ -1,6 +1,9 @@
 #include "main/game_runner.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -61,7 +64,7 @@ bool WindowedFrames::Open() {
     viewport.windowSize = {static_cast<float>(w), static_cast<float>(h)};
     _input.SetViewport(viewport);
     _render->SetRenderer(std::move(gl));
-    Log::Info("window: GL renderer on {}, vsync {}", "OpenGL 3.3 core",
+    Log::Info("window: GL renderer on {}, vsync {}", kGlContextName,
               _window->VsyncOn() ? "on" : "off");
     _begin = _last = SDL_GetPerformanceCounter();
     return true;
@@ -144,8 +147,45 @@ void GameRunner::RunHeadless() {
         _engine.Tick();
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In the browser the page owns the loop: it calls one step per animation frame, and the run
+// never returns to its caller, so everything the steps use lives on the heap.
+struct BrowserLoop {
+    GameRunner runner;
+    WindowedFrames frames;
+    ScreenshotRequests screenshots;
+    WindowedResult result;
+};
+
+void BrowserStep(void* arg) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    if (loop.runner.Done()) {
+        emscripten_cancel_main_loop();
+        loop.frames.Close();
+        return;
+    }
+    loop.frames.PollEvents();
+    loop.frames.TickOwed(loop.runner, loop.screenshots);
+    loop.frames.Draw();
+    loop.frames.SaveScreenshots(loop.screenshots, loop.result);
+}
+
+}  // namespace
+#endif
+
 WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots) {
     WindowedResult result;
+#ifdef __EMSCRIPTEN__
+    auto* loop = new BrowserLoop{*this, {_engine, input}, std::move(screenshots), {}};
+    if (!loop->frames.Open()) {
+        delete loop;
+        return result;
+    }
+    // Does not return: the browser calls BrowserStep from here on.
+    emscripten_set_main_loop_arg(BrowserStep, loop, 0, true);
+#endif
     WindowedFrames frames(_engine, input);
     if (!frames.Open()) return result;
     result.opened = true;

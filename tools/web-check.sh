@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The browser build end to end: the libraries (tools/web-deps.sh), the web preset, the engine and
+# game tests that need no child process under node, then the smoke test in headless Chromium.
+#   tools/web-check.sh [--shots DIR]     (--shots keeps the smoke test's screenshots there)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/web-deps.sh
+ps_web_deps
+
+jobs=${PS_WEB_JOBS:-6}
+echo "=== web: build ==="
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+echo "=== web: tests under node ==="
+ctest --preset web -j "$jobs" --timeout 300
+echo "=== web: smoke test in headless chromium ==="
+flags=()
+node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' || flags+=(--experimental-websocket)
+# The test stops itself after four minutes; this is the backstop.
+timeout -k 10 300 node "${flags[@]}" web/smoke_test.mjs build/web "$@"

@@ -1,0 +1,362 @@
+// The browser build's smoke test: serves the built page on 127.0.0.1, drives headless Chromium
+// through its debugging port (node's own WebSocket, no package) and checks that the page draws a
+// non-blank 9:16 frame, that a tap on the menu's battle button loads the battle, and that the
+// save outlives a reload. Then it measures the demo. Needs node 20 with --experimental-websocket
+// (or node 22).
+//
+//   node --experimental-websocket web/smoke_test.mjs BUILD_DIR [--shots DIR]
+//
+// Chromium is found as $PS_CHROMIUM, else chromium, chromium-browser or google-chrome on PATH.
+import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import {serve} from './serve.mjs';
+
+const kTimeoutMs = 240000;       // the whole test
+const kStepTimeoutMs = 60000;    // one wait
+const kWindow = {width: 720, height: 1000};
+// The menu's battle button on the 1080x1920 canvas, y down (scenes/menu_layout.h).
+const kBattleButton = {x: 540, y: 1920 - 360};
+const kMenuScene = 'Menu';
+const kBattleScene = 'TestGameplay';
+
+const argv = process.argv.slice(2);
+const buildDir = argv[0];
+const shotsDir = argv.includes('--shots') ? argv[argv.indexOf('--shots') + 1] : null;
+if (!buildDir || !fs.existsSync(path.join(buildDir, 'pantry-siege.html'))) {
+  console.error(`smoke: no pantry-siege.html in '${buildDir}' (build the web preset first)`);
+  process.exit(2);
+}
+if (typeof WebSocket !== 'function') {
+  console.error('smoke: this node has no WebSocket; run it with --experimental-websocket');
+  process.exit(2);
+}
+
+const cleanups = [];
+let failed = 0;
+const passed = [];
+function check(ok, what) {
+  if (ok) {
+    passed.push(what);
+    console.log(`smoke: ok   ${what}`);
+  } else {
+    failed++;
+    console.log(`smoke: FAIL ${what}`);
+  }
+  return ok;
+}
+async function cleanup() {
+  while (cleanups.length) {
+    try {
+      await cleanups.pop()();
+    } catch (e) {
+      // cleaning up after a failure: the failure is what matters
+    }
+  }
+}
+const overall = setTimeout(async () => {
+  console.error(`smoke: gave up after ${kTimeoutMs / 1000} s`);
+  await cleanup();
+  process.exit(1);
+}, kTimeoutMs);
+
+// --- Chromium ----------------------------------------------------------------------------
+function findChromium() {
+  if (process.env.PS_CHROMIUM) return process.env.PS_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch (e) {
+      // not this one
+    }
+  }
+  return null;
+}
+
+function startChromium(exe, profile) {
+  const flags = [
+    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
+    `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-quic', '--disable-extensions', '--mute-audio',
+    `--window-size=${kWindow.width},${kWindow.height}`, 'about:blank',
+  ];
+  // Chromium will not start as root without it; users are not root, so only then.
+  if (process.getuid?.() === 0) flags.unshift('--no-sandbox');
+  const child = spawn(exe, flags, {stdio: ['ignore', 'ignore', 'pipe']});
+  return new Promise((resolve, reject) => {
+    let err = '';
+    const timer = setTimeout(() => reject(new Error(`chromium did not open its debugging port:\n${err}`)),
+                             kStepTimeoutMs);
+    child.on('exit', (code) => reject(new Error(`chromium exited with ${code}:\n${err}`)));
+    child.stderr.on('data', (d) => {
+      err += d;
+      const m = /DevTools listening on (ws:\/\/\S+)/.exec(err);
+      if (m) {
+        clearTimeout(timer);
+        resolve({child, browserUrl: m[1]});
+      }
+    });
+  });
+}
+
+// A small client of the debugging protocol.
+class Cdp {
+  constructor(url) {
+    this.ws = new WebSocket(url);
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.ws.onmessage = (e) => {
+      const msg = JSON.parse(e.data);
+      if (msg.id && this.pending.has(msg.id)) {
+        const {resolve, reject} = this.pending.get(msg.id);
+        this.pending.delete(msg.id);
+        if (msg.error) reject(new Error(`${msg.error.message}`));
+        else resolve(msg.result);
+      } else if (msg.method) {
+        for (const l of this.listeners) l(msg);
+      }
+    };
+  }
+  open() {
+    return new Promise((resolve, reject) => {
+      this.ws.onopen = resolve;
+      this.ws.onerror = () => reject(new Error('cannot reach chromium\'s debugging port'));
+    });
+  }
+  send(method, params = {}) {
+    const id = this.next++;
+    this.ws.send(JSON.stringify({id, method, params}));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`${method}: no answer`)), kStepTimeoutMs);
+      this.pending.set(id, {
+        resolve: (v) => (clearTimeout(timer), resolve(v)),
+        reject: (e) => (clearTimeout(timer), reject(e)),
+      });
+    });
+  }
+  on(listener) {
+    this.listeners.push(listener);
+  }
+  close() {
+    this.ws.close();
+  }
+}
+
+// --- PNG: just enough to read Chromium's screenshots --------------------------------------
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const kind = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      type = data[9];
+      if (data[8] !== 8 || data[12] !== 0 || (type !== 2 && type !== 6))
+        throw new Error('screenshot PNG is not 8-bit RGB(A), non-interlaced');
+    } else if (kind === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp;
+  const out = Buffer.alloc(width * height * 3);
+  let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      let p = src[i];
+      if (f === 1) p += a;
+      else if (f === 2) p += b;
+      else if (f === 3) p += (a + b) >> 1;
+      else if (f === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = p & 255;
+    }
+    for (let x = 0; x < width; x++) line.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
+    [prev, line] = [line, prev];
+  }
+  return {width, height, rgb: out};
+}
+
+// The drawn part of a frame: the box of pixels that differ from the letterbox bars (the corner
+// pixel's colour), and how many colours it holds.
+function measureFrame(img) {
+  const at = (x, y) => {
+    const i = (y * img.width + x) * 3;
+    return (img.rgb[i] << 16) | (img.rgb[i + 1] << 8) | img.rgb[i + 2];
+  };
+  const bar = at(0, 0);
+  let x0 = img.width, x1 = -1, y0 = img.height, y1 = -1;
+  const colours = new Set();
+  for (let y = 0; y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const c = at(x, y);
+      if (c === bar) continue;
+      if (x < x0) x0 = x;
+      if (x > x1) x1 = x;
+      if (y < y0) y0 = y;
+      if (y > y1) y1 = y;
+      if (colours.size < 5000) colours.add(c);
+    }
+  }
+  const w = x1 - x0 + 1, h = y1 - y0 + 1;
+  return {w: Math.max(w, 0), h: Math.max(h, 0), colours: colours.size};
+}
+
+// --- the test ----------------------------------------------------------------------------
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const server = await serve(buildDir);
+  cleanups.push(() => new Promise((r) => server.close(r)));
+  const base = `http://127.0.0.1:${server.address().port}/pantry-siege.html`;
+
+  const exe = findChromium();
+  if (!exe) throw new Error('no chromium found (set PS_CHROMIUM or install Debian\'s chromium)');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pantry-siege-chromium-'));
+  cleanups.push(() => fs.rmSync(profile, {recursive: true, force: true}));
+  const {child, browserUrl} = await startChromium(exe, profile);
+  cleanups.push(() => new Promise((r) => {
+    if (child.exitCode !== null) return r();
+    child.once('exit', r);
+    child.kill('SIGTERM');
+    setTimeout(() => child.kill('SIGKILL'), 5000).unref();
+  }));
+
+  const port = new URL(browserUrl).port;
+  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+  const page = targets.find((t) => t.type === 'page');
+  if (!page) throw new Error('chromium opened no page');
+  const cdp = new Cdp(page.webSocketDebuggerUrl);
+  await cdp.open();
+  cleanups.push(() => cdp.close());
+
+  const consoleLines = [];
+  cdp.on((msg) => {
+    if (msg.method === 'Runtime.consoleAPICalled') {
+      consoleLines.push(msg.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+    } else if (msg.method === 'Runtime.exceptionThrown') {
+      consoleLines.push('exception: ' + (msg.params.exceptionDetails.exception?.description ??
+                                         msg.params.exceptionDetails.text));
+    }
+  });
+  cleanups.push(() => {
+    if (failed) console.log('smoke: the page said:\n  ' + consoleLines.slice(-40).join('\n  '));
+  });
+  await cdp.send('Page.enable');
+  await cdp.send('Runtime.enable');
+
+  const evaluate = async (expr) => {
+    const r = await cdp.send('Runtime.evaluate', {expression: expr, returnByValue: true, awaitPromise: true});
+    if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
+    return r.result.value;
+  };
+  const waitFor = async (expr, what, ms = kStepTimeoutMs) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      const v = await evaluate(`(() => { try { return ${expr}; } catch (e) { return false; } })()`);
+      if (v) return v;
+      const exit = await evaluate('window.psPage ? window.psPage.exitCode : null');
+      if (exit !== null && exit !== undefined) throw new Error(`the game exited with ${exit} waiting for ${what}`);
+      await sleep(200);
+    }
+    throw new Error(`timed out waiting for ${what}`);
+  };
+  const screenshot = async (name) => {
+    const {data} = await cdp.send('Page.captureScreenshot', {format: 'png'});
+    const png = Buffer.from(data, 'base64');
+    if (shotsDir) {
+      fs.mkdirSync(shotsDir, {recursive: true});
+      fs.writeFileSync(path.join(shotsDir, name), png);
+    }
+    return decodePng(png);
+  };
+  const open = async (url) => {
+    await cdp.send('Page.navigate', {url});
+    await waitFor('window.psPage && window.psPage.frames > 2', 'the first frames');
+  };
+
+  // 1. The menu draws a non-blank 9:16 frame.
+  await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
+  await open(`${base}?seed=7`);
+  await waitFor(`window.psPage.scenes().includes('${kMenuScene}')`, 'the menu');
+  await sleep(1500);  // the menu's entrance tweens
+  const menu = measureFrame(await screenshot('web-menu.png'));
+  check(menu.colours > 20, `the menu frame is not blank (${menu.colours} colours)`);
+  check(Math.abs(menu.w / menu.h - 9 / 16) < 0.02,
+        `the drawn frame is 9:16 (${menu.w}x${menu.h} of ${kWindow.width}x${kWindow.height})`);
+
+  // 2. A tap on the battle button loads the battle.
+  const size = await evaluate('({w: innerWidth, h: innerHeight})');
+  let h = size.h, w = Math.floor(h * 9 / 16);
+  if (w > size.w) (w = size.w), (h = Math.floor(w * 16 / 9));
+  const tap = {x: (size.w - w) / 2 + kBattleButton.x / 1080 * w,
+               y: (size.h - h) / 2 + kBattleButton.y / 1920 * h};
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [tap]});
+  await sleep(80);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const loaded = await waitFor(`window.psPage.scenes().includes('${kBattleScene}')`, 'the battle', 20000)
+      .catch(() => false);
+  check(loaded, `a tap at (${tap.x.toFixed(0)}, ${tap.y.toFixed(0)}) on the battle button loads ${kBattleScene}`);
+  if (loaded) {
+    await sleep(4000);
+    const battle = measureFrame(await screenshot('web-battle.png'));
+    check(battle.colours > 20, `the battle frame is not blank (${battle.colours} colours)`);
+  }
+
+  // 3. The save outlives a reload: the game's own LEVEL_KEY, and a value written just before.
+  check(await evaluate(`window.psPage.storeHasKey('LEVEL_KEY')`), 'the game stored LEVEL_KEY');
+  const level = await evaluate(`window.psPage.storeGetInt('LEVEL_KEY', -1)`);
+  const mark = 1000 + Math.floor(Math.random() * 100000);
+  const syncs = await evaluate('window.psPage.syncs');
+  check(await evaluate(`window.psPage.storeSetInt('WebSmokeMark', ${mark})`), 'a value is written');
+  await waitFor(`window.psPage.syncs > ${syncs}`, 'the save to reach IndexedDB', 20000);
+  check(await evaluate('window.psPage.syncErrors') === 0, 'no sync failed');
+  await cdp.send('Page.reload', {ignoreCache: true});
+  await waitFor('window.psPage && window.psPage.frames > 2 && window.psPage.storeHasKey', 'the reloaded page');
+  check(await evaluate('window.psPage.saveReadError') === null, 'the save was read back from IndexedDB');
+  check(await evaluate(`window.psPage.storeGetInt('LEVEL_KEY', -1)`) === level,
+        `LEVEL_KEY is still ${level} after a reload`);
+  check(await evaluate(`window.psPage.storeGetInt('WebSmokeMark', -1)`) === mark,
+        `the value written before the reload reads back (${mark})`);
+
+  // 4. The demo: frames per second and the time to the first frame, from a fresh page.
+  await open(`${base}?scene=Demo&seed=1`);
+  const first = await evaluate('window.psPage.firstFrameMs');
+  await sleep(1000);
+  const f0 = await evaluate('window.psPage.frames');
+  const t0 = Date.now();
+  await sleep(5000);
+  const fps = ((await evaluate('window.psPage.frames')) - f0) / ((Date.now() - t0) / 1000);
+  const demo = measureFrame(await screenshot('web-demo.png'));
+  check(demo.colours > 20, `the demo frame is not blank (${demo.colours} colours)`);
+  console.log(`smoke: demo ${fps.toFixed(1)} frames/s in headless chromium (SwiftShader); ` +
+              `first frame ${first.toFixed(0)} ms after the page began to load`);
+}
+
+let code = 0;
+try {
+  await main();
+} catch (e) {
+  check(false, e.message);
+}
+code = failed ? 1 : 0;
+await cleanup();
+clearTimeout(overall);
+console.log(`smoke: ${passed.length} passed, ${failed} failed`);
+process.exit(code);
