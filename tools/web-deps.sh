@@ -20,7 +20,7 @@ PS_WEB_PACKAGES=(emscripten node-acorn binaryen dpkg-dev tcl chromium nodejs pyt
 
 # Source package, version prefix it must have, and where its exact version comes from: the
 # installed -dev package of the native build (so both builds use the same sources), or a suite.
-# Recast/Detour: the archive keeps no source of the native 1.5.1, only 1.6.0 of the next suite.
+# Recast/Detour: the archive keeps no source of the native 1.5.1, only 1.6.0 in unstable (sid).
 PS_WEB_SOURCES=(
   "libsdl2 2.26 libsdl2-dev"
   "freetype 2.12 libfreetype-dev"
@@ -29,7 +29,7 @@ PS_WEB_SOURCES=(
   "sqlite3 3.40 libsqlite3-dev"
   "fmtlib 9.1 libfmt-dev"
   "spdlog 1:1.10 libspdlog-dev"
-  "recastnavigation 1.6.0 suite:trixie"
+  "recastnavigation 1.6.0 suite:sid"
 )
 
 _ps_web_fail() {
@@ -55,15 +55,15 @@ _ps_web_host_packages() {
     _ps_web_fail "apt-get install ${missing[*]} failed"
 }
 
-# apt-get source needs deb-src lines: the machine's own suites, plus the next suite for Recast.
+# apt-get source needs deb-src lines: the machine's own suites, plus unstable (sid) for Recast.
 _ps_web_deb_src() {
   local list=/etc/apt/sources.list.d/pantry-siege-src.sources
   if apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1 &&
-    apt-get source --print-uris -qq recastnavigation/trixie >/dev/null 2>&1; then
+    apt-get source --print-uris -qq recastnavigation/sid >/dev/null 2>&1; then
     return 0
   fi
   if [ "$(id -u)" -ne 0 ]; then
-    _ps_web_fail "apt-get source needs deb-src lines for this suite and for trixie (root adds $list)"
+    _ps_web_fail "apt-get source needs deb-src lines for this suite and for sid (root adds $list)"
     return 1
   fi
   local suite
@@ -72,7 +72,7 @@ _ps_web_deb_src() {
 # Added by pantry-siege tools/web-deps.sh: sources only, for the browser build's libraries.
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: $suite $suite-updates trixie
+Suites: $suite $suite-updates sid
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
@@ -102,7 +102,8 @@ _ps_web_fetch() {
   local found
   found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
   if [ -z "$found" ]; then
-    (cd "$dir" && timeout 900 apt-get source -qq --only-source "$spec" </dev/null >fetch.log 2>&1) || {
+    (cd "$dir" && timeout 900 apt-get source -qq --only-source "$spec" </dev/null >fetch.log 2>&1) ||
+      _ps_web_fetch_orig "$dir" "$spec" || {
       cat "$dir/fetch.log" >&2
       _ps_web_fail "apt-get source $spec failed"
       return 1
@@ -110,12 +111,40 @@ _ps_web_fetch() {
     found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
   fi
   local version
-  version=$(cd "$found" && dpkg-parsechangelog -S Version 2>/dev/null)
+  version=$(cd "$found" && dpkg-parsechangelog -S Version 2>/dev/null) ||
+    version=$(cat "$dir/orig-version" 2>/dev/null)
   case "$version" in
   "$want"*) ;;
   *) _ps_web_fail "$pkg: got version '$version', the web build expects $want"; return 1 ;;
   esac
   echo "$found"
+}
+
+# Where the archive keeps a source's upstream tarball but not its .dsc (Recast 1.6.0 in sid),
+# apt's own downloader fetches the tarball against the hash the Sources index gives; the
+# upstream tree is built as it is, without Debian's packaging.
+_ps_web_fetch_orig() {
+  local dir=$1 spec=$2 line uri file hash
+  # apt-get source keeps the files it did fetch (checked against their hashes) and lists only
+  # the ones still missing.
+  file=$(cd "$dir" && ls -- *.orig.tar.* 2>/dev/null | head -n1)
+  if [ -z "$file" ]; then
+    line=$(cd "$dir" && apt-get source --print-uris -qq --only-source "$spec" 2>/dev/null |
+      grep "\.orig\.tar\.") || return 1
+    read -r uri file _ hash <<<"$line"
+    uri=${uri//\'/}
+    (cd "$dir" && timeout 900 /usr/lib/apt/apt-helper download-file "$uri" "$file" "$hash" \
+      </dev/null >>fetch.log 2>&1) || return 1
+  fi
+  echo "web-deps: $spec has no .dsc in the archive; building its upstream tarball $file" >&2
+  (cd "$dir" && rm -rf unpacked && mkdir unpacked && tar -xf "$file" -C unpacked) || return 1
+  local top
+  top=$(find "$dir/unpacked" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  [ -n "$top" ] || return 1
+  mv "$top" "$dir/${file%.orig.tar.*}" && rmdir "$dir/unpacked"
+  # recastnavigation_1.6.0+dfsg.orig.tar.gz -> 1.6.0+dfsg
+  local v=${file#*_}
+  echo "${v%.orig.tar.*}" >"$dir/orig-version"
 }
 
 _PS_WEB_FLAGS="-O2 -fexceptions"
@@ -199,7 +228,7 @@ _ps_web_headers() {
   local inc="$PS_WEB_PREFIX/include" cm="$PS_WEB_PREFIX/lib/cmake"
   mkdir -p "$inc" "$cm"
   local d
-  for d in nlohmann glm CLI stb; do
+  for d in nlohmann glm CLI stb valijson; do
     [ -d "/usr/include/$d" ] || { _ps_web_fail "/usr/include/$d is missing (see tools/deps.sh)"; return 1; }
     rm -rf "${inc:?}/$d" && cp -r "/usr/include/$d" "$inc/$d"
   done

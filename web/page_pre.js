@@ -1,5 +1,5 @@
-// The page's side of the game: the command line from the address, the save on IndexedDB, the
-// canvas following the window, and what the smoke test reads (web/smoke_test.mjs).
+// The page's side of the game: the command line from the address, the save on IndexedDB, and
+// what the smoke test reads (web/smoke_test.mjs).
 //
 // The address's query becomes flags: ?scene=Demo&demo-units=200 runs `--scene Demo
 // --demo-units 200`. The save lives in /save, kept in IndexedDB; the trace goes to /trace.jsonl.
@@ -23,6 +23,7 @@
     exitCode: null,
     saveReadError: null,
     syncs: 0,
+    syncing: false,
     syncErrors: 0,
     trace() {
       try {
@@ -69,9 +70,9 @@
       again = true;
       return;
     }
-    syncing = true;
+    syncing = page.syncing = true;
     FS.syncfs(false, function (err) {
-      syncing = false;
+      syncing = page.syncing = false;
       page.syncs++;
       if (err) {
         page.syncErrors++;
@@ -90,24 +91,9 @@
     });
   };
 
-  // The canvas fills the window; the game letterboxes its 9:16 view inside (platform/render/
-  // window.cpp). SDL sizes the canvas from its CSS size times the device pixel ratio on every
-  // resize event, so the CSS size is set first.
-  function fitCanvas() {
-    const canvas = Module['canvas'];
-    if (!canvas) return;
-    canvas.style.width = window.innerWidth + 'px';
-    canvas.style.height = window.innerHeight + 'px';
-  }
-  if (typeof window !== 'undefined') window.addEventListener('resize', fitCanvas);
-
   Module['postMainLoop'] = function () {
     page.frames++;
-    if (page.firstFrameMs === null) {
-      page.firstFrameMs = performance.now();
-      // SDL made the canvas its own size; one resize makes it the window's.
-      window.dispatchEvent(new Event('resize'));
-    }
+    if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   };
   Module['onExit'] = function (code) {
     page.exitCode = code;

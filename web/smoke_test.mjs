@@ -22,6 +22,7 @@ const kWindow = {width: 720, height: 1000};
 const kBattleButton = {x: 540, y: 1920 - 360};
 const kMenuScene = 'Menu';
 const kBattleScene = 'TestGameplay';
+const kTutorialKey = 'GameplayTutorial';  // match/enter_point.h
 
 const argv = process.argv.slice(2);
 const buildDir = argv[0];
@@ -291,53 +292,71 @@ async function main() {
     await waitFor('window.psPage && window.psPage.frames > 2', 'the first frames');
   };
 
-  // 1. The menu draws a non-blank 9:16 frame.
+  cleanups.push(async () => {
+    if (!failed) return;
+    try {
+      const trace = await evaluate('window.psPage ? window.psPage.trace() : ""');
+      console.log('smoke: the trace so far:\n  ' + trace.trim().split('\n').slice(-10).join('\n  '));
+      await screenshot('web-failure.png');
+    } catch (e) {
+      // the page is gone
+    }
+  });
+
+  // 1. A first visit (a fresh profile) starts in the battle, the first-time player's tutorial:
+  // it draws a non-blank 9:16 frame.
   await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
   await open(`${base}?seed=7`);
-  await waitFor(`window.psPage.scenes().includes('${kMenuScene}')`, 'the menu');
-  await sleep(1500);  // the menu's entrance tweens
-  const menu = measureFrame(await screenshot('web-menu.png'));
-  check(menu.colours > 20, `the menu frame is not blank (${menu.colours} colours)`);
-  check(Math.abs(menu.w / menu.h - 9 / 16) < 0.02,
-        `the drawn frame is 9:16 (${menu.w}x${menu.h} of ${kWindow.width}x${kWindow.height})`);
+  await waitFor(`window.psPage.scenes().includes('${kBattleScene}')`, 'the first battle');
+  await sleep(3000);  // the battle's entrance
+  const first = measureFrame(await screenshot('web-battle.png'));
+  check(first.colours > 20, `the battle frame is not blank (${first.colours} colours)`);
+  check(Math.abs(first.w / first.h - 9 / 16) < 0.02,
+        `the drawn frame is 9:16 (${first.w}x${first.h} in the page's ${kWindow.width}-wide window)`);
 
-  // 2. A tap on the battle button loads the battle.
-  const size = await evaluate('({w: innerWidth, h: innerHeight})');
-  let h = size.h, w = Math.floor(h * 9 / 16);
-  if (w > size.w) (w = size.w), (h = Math.floor(w * 16 / 9));
-  const tap = {x: (size.w - w) / 2 + kBattleButton.x / 1080 * w,
-               y: (size.h - h) / 2 + kBattleButton.y / 1920 * h};
-  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [tap]});
-  await sleep(80);
-  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-  const loaded = await waitFor(`window.psPage.scenes().includes('${kBattleScene}')`, 'the battle', 20000)
-      .catch(() => false);
-  check(loaded, `a tap at (${tap.x.toFixed(0)}, ${tap.y.toFixed(0)}) on the battle button loads ${kBattleScene}`);
-  if (loaded) {
-    await sleep(4000);
-    const battle = measureFrame(await screenshot('web-battle.png'));
-    check(battle.colours > 20, `the battle frame is not blank (${battle.colours} colours)`);
-  }
-
-  // 3. The save outlives a reload: the game's own LEVEL_KEY, and a value written just before.
+  // 2. The save outlives a reload: the game's own LEVEL_KEY, and what the test writes. The
+  // tutorial's key sends the reloaded game to the menu, which only a save read back can do.
   check(await evaluate(`window.psPage.storeHasKey('LEVEL_KEY')`), 'the game stored LEVEL_KEY');
   const level = await evaluate(`window.psPage.storeGetInt('LEVEL_KEY', -1)`);
   const mark = 1000 + Math.floor(Math.random() * 100000);
   const syncs = await evaluate('window.psPage.syncs');
-  check(await evaluate(`window.psPage.storeSetInt('WebSmokeMark', ${mark})`), 'a value is written');
-  await waitFor(`window.psPage.syncs > ${syncs}`, 'the save to reach IndexedDB', 20000);
+  check(await evaluate(`window.psPage.storeSetInt('${kTutorialKey}', 1) &&
+                        window.psPage.storeSetInt('WebSmokeMark', ${mark})`), 'values are written');
+  await waitFor(`window.psPage.syncs > ${syncs} && !window.psPage.syncing`, 'the save to reach IndexedDB', 20000);
   check(await evaluate('window.psPage.syncErrors') === 0, 'no sync failed');
   await cdp.send('Page.reload', {ignoreCache: true});
-  await waitFor('window.psPage && window.psPage.frames > 2 && window.psPage.storeHasKey', 'the reloaded page');
+  await waitFor('window.psPage && window.psPage.frames > 2', 'the reloaded page');
   check(await evaluate('window.psPage.saveReadError') === null, 'the save was read back from IndexedDB');
   check(await evaluate(`window.psPage.storeGetInt('LEVEL_KEY', -1)`) === level,
         `LEVEL_KEY is still ${level} after a reload`);
   check(await evaluate(`window.psPage.storeGetInt('WebSmokeMark', -1)`) === mark,
         `the value written before the reload reads back (${mark})`);
+  const toMenu = await waitFor(`window.psPage.scenes().includes('${kMenuScene}')`, 'the menu', 20000)
+      .catch(() => false);
+  check(toMenu, 'the reloaded game, its tutorial stored as done, opens the menu');
+
+  // 3. A tap on the menu's battle button loads the battle (after the opponent search).
+  if (toMenu) {
+    await sleep(1500);  // the menu's entrance
+    const menu = measureFrame(await screenshot('web-menu.png'));
+    check(menu.colours > 20, `the menu frame is not blank (${menu.colours} colours)`);
+    const size = await evaluate('({w: innerWidth, h: innerHeight})');
+    let h = size.h, w = Math.floor(h * 9 / 16);
+    if (w > size.w) (w = size.w), (h = Math.floor(w * 16 / 9));
+    const tap = {x: (size.w - w) / 2 + kBattleButton.x / 1080 * w,
+                 y: (size.h - h) / 2 + kBattleButton.y / 1920 * h};
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [tap]});
+    await sleep(80);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    const loaded = await waitFor(
+        `window.psPage.scenes().filter((s) => s === '${kBattleScene}').length > 0`, 'the battle', 20000)
+        .catch(() => false);
+    check(loaded, `a tap at (${tap.x.toFixed(0)}, ${tap.y.toFixed(0)}) on the battle button loads ${kBattleScene}`);
+  }
 
   // 4. The demo: frames per second and the time to the first frame, from a fresh page.
   await open(`${base}?scene=Demo&seed=1`);
-  const first = await evaluate('window.psPage.firstFrameMs');
+  const firstMs = await evaluate('window.psPage.firstFrameMs');
   await sleep(1000);
   const f0 = await evaluate('window.psPage.frames');
   const t0 = Date.now();
@@ -346,7 +365,7 @@ async function main() {
   const demo = measureFrame(await screenshot('web-demo.png'));
   check(demo.colours > 20, `the demo frame is not blank (${demo.colours} colours)`);
   console.log(`smoke: demo ${fps.toFixed(1)} frames/s in headless chromium (SwiftShader); ` +
-              `first frame ${first.toFixed(0)} ms after the page began to load`);
+              `first frame ${firstMs.toFixed(0)} ms after the page began to load`);
 }
 
 let code = 0;
