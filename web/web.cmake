@@ -49,8 +49,10 @@ function(ps_web_page)
   set_property(TARGET pantry-siege APPEND PROPERTY LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page_pre.js)
 endfunction()
-# The store's tests that need a real mount or a child process are left out in the test preset;
-# the rest of the program links without them.
+# Left out by the web test preset (CMakePresets.json), as they cannot run under node: the store
+# writer killed at seeded steps and the game run on broken content (child processes), the full
+# disk (a real mount), and SDL's dummy audio driver (it needs a thread; the page uses Web Audio).
+# The store's program links without mount().
 function(ps_web_tests)
   if(TARGET store_test)
     target_link_options(store_test PRIVATE -sERROR_ON_UNDEFINED_SYMBOLS=0)
