@@ -11,6 +11,8 @@ jobs=${PS_WEB_JOBS:-6}
 echo "=== web: build ==="
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
+wasm=build/web/pantry-siege.wasm
+echo "web: $wasm is $(stat -c %s "$wasm") bytes, $(gzip -9 -c "$wasm" | wc -c) gzipped"
 echo "=== web: tests under node ==="
 ctest --preset web -j "$jobs" --timeout 300
 echo "=== web: smoke test in headless chromium ==="
