@@ -287,10 +287,13 @@ async function main() {
     }
     return decodePng(png);
   };
-  const open = async (url) => {
-    await cdp.send('Page.navigate', {url});
-    await waitFor('window.psPage && window.psPage.frames > 2', 'the first frames');
+  // Waits for the new page's first frames, never the old page's last ones.
+  const arrive = async (go) => {
+    await evaluate('window.psLeaving = true');
+    await go();
+    await waitFor('!window.psLeaving && window.psPage && window.psPage.frames > 2', 'the first frames');
   };
+  const open = (url) => arrive(() => cdp.send('Page.navigate', {url}));
 
   cleanups.push(async () => {
     if (!failed) return;
@@ -324,13 +327,38 @@ async function main() {
                         window.psPage.storeSetInt('WebSmokeMark', ${mark})`), 'values are written');
   await waitFor(`window.psPage.syncs > ${syncs} && !window.psPage.syncing`, 'the save to reach IndexedDB', 20000);
   check(await evaluate('window.psPage.syncErrors') === 0, 'no sync failed');
-  await cdp.send('Page.reload', {ignoreCache: true});
-  await waitFor('window.psPage && window.psPage.frames > 2', 'the reloaded page');
+  await arrive(() => cdp.send('Page.reload', {ignoreCache: true}));
   check(await evaluate('window.psPage.saveReadError') === null, 'the save was read back from IndexedDB');
   check(await evaluate(`window.psPage.storeGetInt('LEVEL_KEY', -1)`) === level,
         `LEVEL_KEY is still ${level} after a reload`);
   check(await evaluate(`window.psPage.storeGetInt('WebSmokeMark', -1)`) === mark,
         `the value written before the reload reads back (${mark})`);
+  // A sync that fails says so in one error line, however often it fails, and one line again
+  // when a sync succeeds; the store's values stay.
+  await evaluate(`(() => {
+    window.psRealSyncfs = Module.FS.syncfs;
+    Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('quota exceeded (test)')), 0);
+  })()`);
+  const linesBefore = consoleLines.length;
+  for (const v of [1, 2]) {
+    const n = await evaluate('window.psPage.syncs');
+    await evaluate(`window.psPage.storeSetInt('WebSmokeFailing', ${v})`);
+    await waitFor(`window.psPage.syncs > ${n} && !window.psPage.syncing`, 'a failing sync', 20000);
+  }
+  await evaluate('Module.FS.syncfs = window.psRealSyncfs');
+  const n = await evaluate('window.psPage.syncs');
+  await evaluate(`window.psPage.storeSetInt('WebSmokeFailing', 3)`);
+  await waitFor(`window.psPage.syncs > ${n} && !window.psPage.syncing`, 'a sync after the failures', 20000);
+  await sleep(200);
+  const said = consoleLines.slice(linesBefore);
+  const failedLines = said.filter((l) => l.includes("to the browser's storage failed: quota exceeded (test)"));
+  check(failedLines.length === 1 && failedLines[0].includes('[error]') && failedLines[0].includes('/save/save.db'),
+        `two failed syncs make one error line naming the file (${failedLines.length})`);
+  check(said.some((l) => l.includes("/save/save.db is saved to the browser's storage again")),
+        'the next good sync says the save is written again');
+  check(await evaluate(`window.psPage.storeGetInt('WebSmokeFailing', -1)`) === 3,
+        'the store kept its value through the failed syncs');
+
   const toMenu = await waitFor(`window.psPage.scenes().includes('${kMenuScene}')`, 'the menu', 20000)
       .catch(() => false);
   check(toMenu, 'the reloaded game, its tutorial stored as done, opens the menu');
