@@ -392,6 +392,16 @@ async function main() {
   const fps = ((await evaluate('window.psPage.frames')) - f0) / ((Date.now() - t0) / 1000);
   const demo = measureFrame(await screenshot('web-demo.png'));
   check(demo.colours > 20, `the demo frame is not blank (${demo.colours} colours)`);
+  // 5. The view follows a resize and the device pixel ratio: a wide window at twice the pixels
+  // still shows a 9:16 view, its full height in device pixels.
+  await cdp.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 600, deviceScaleFactor: 2, mobile: false});
+  await sleep(1500);
+  const wide = await screenshot('web-demo-wide.png');
+  const wideView = measureFrame(wide);
+  check(wide.height === 1200 && Math.abs(wideView.h - 1200) <= 2 && Math.abs(wideView.w / wideView.h - 9 / 16) < 0.02,
+        `after a resize to 900x600 at pixel ratio 2 the view is ${wideView.w}x${wideView.h} of ${wide.width}x${wide.height}`);
+  await cdp.send('Emulation.clearDeviceMetricsOverride');
+
   console.log(`smoke: demo ${fps.toFixed(1)} frames/s in headless chromium (SwiftShader); ` +
               `first frame ${firstMs.toFixed(0)} ms after the page began to load`);
 }
