@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libraries of the browser build with Emscripten into a cache outside the tree
-# (PS_WEB_CACHE, default ~/.cache/pantry-siege-web, where the web preset looks), from Debian's source packages. Emscripten's
-# own ports need the network and its cache ships frozen, so every library comes from here.
-# Only what is missing is rebuilt: each library leaves a stamp naming its version.
+# Builds the libraries of the browser build with Emscripten, from Debian's source packages, into
+# a cache outside the tree (PS_WEB_CACHE, default ~/.cache/pantry-siege-web, where the web
+# preset looks). Emscripten's own ports need the network and its cache ships frozen, so every
+# library comes from here. Only what is missing is rebuilt: each library leaves a stamp naming
+# its version, Emscripten's and this recipe's.
 #
 #   tools/web-deps.sh            build what is missing, print the prefix
 #   tools/web-deps.sh --prefix   print the prefix only
 #
 # Sourced, it only defines ps_web_deps (./check and ./play call it).
-set -uo pipefail
-
 PS_WEB_CACHE="${PS_WEB_CACHE:-$HOME/.cache/pantry-siege-web}"
 PS_WEB_PREFIX="$PS_WEB_CACHE/prefix"
 # emcc runs acorn under node; Debian's node-acorn lives where only Debian's own node looks.
@@ -31,6 +30,9 @@ PS_WEB_SOURCES=(
   "spdlog 1:1.10 libspdlog-dev"
   "recastnavigation 1.6.0 suite:sid"
 )
+
+# Raise it when a build below changes, so every cache builds again.
+_PS_WEB_RECIPE=1
 
 _ps_web_fail() {
   echo "web-deps: $*" >&2
@@ -257,7 +259,7 @@ _ps_web_gtest() {
 ps_web_deps() {
   _ps_web_host_packages || return 1
   mkdir -p "$PS_WEB_CACHE/src" "$PS_WEB_CACHE/build" "$PS_WEB_PREFIX"
-  local stamps="$PS_WEB_PREFIX/stamps"
+  local stamps="$PS_WEB_PREFIX/stamps/recipe$_PS_WEB_RECIPE"
   mkdir -p "$stamps"
   local emver
   emver=$(emcc --version 2>/dev/null | head -n1 | grep -o '[0-9][0-9.]*' | head -n1)
@@ -284,6 +286,7 @@ ps_web_deps() {
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -uo pipefail
   if [ "${1:-}" = "--prefix" ]; then
     echo "$PS_WEB_PREFIX"
     exit 0
