@@ -285,6 +285,13 @@ ps_web_deps() {
   _ps_web_headers || return 1
 }
 
+# Configures the web preset on this cache (the preset names the default one).
+ps_web_configure() {
+  local p=$PS_WEB_PREFIX
+  cmake --preset web -DCMAKE_PREFIX_PATH="$p" -DCMAKE_FIND_ROOT_PATH="$p" \
+    -DCMAKE_EXE_LINKER_FLAGS="-L$p/lib" "$@" >/dev/null
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -uo pipefail
   if [ "${1:-}" = "--prefix" ]; then
