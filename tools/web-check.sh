@@ -16,7 +16,7 @@ cmake --build "$build" -j "$jobs"
 wasm=$build/pantry-siege.wasm
 echo "web: $wasm is $(stat -c %s "$wasm") bytes, $(gzip -9 -c "$wasm" | wc -c) gzipped"
 echo "=== web: tests under node ==="
-ctest --preset web --test-dir "$build" -j "$jobs" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 echo "=== web: smoke test in headless chromium ==="
 flags=()
 node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' || flags+=(--experimental-websocket)

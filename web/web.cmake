@@ -2,8 +2,12 @@
 # need no child process run under node. Included from the top CMakeLists.txt after ps_test.
 
 # Test programs that start the game as a child process cannot run under node: they are not
-# built here.
+# built here. Nor are these tests of other programs run: the store writer killed at seeded steps
+# and the game run on broken content (child processes), the full disk (a real mount), and SDL's
+# dummy audio driver (it needs a thread; the page uses Web Audio).
 set(PS_WEB_NO_CHILD_TESTS e2e_tests game_cli_test analytics_startup_test store_starts_test)
+set(PS_WEB_LEFT_OUT_TESTS
+    "-Store.WriterKilledAtSeededStepsLosesNothingItFlushed:Store.AFullDiskIsNotDamageAndNothingSetIsLost:SdlAudio.OpensWithTheDummyDriverAndPullsTheMix:BrokenContentExecutable.GameExitsWithTwo")
 
 # The browser has no threads here and the libraries throw and catch; Task's symmetric transfer
 # needs real tail calls.
@@ -27,7 +31,7 @@ if(PS_BUILD_TESTS)
     target_link_options(${name} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
                         "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_env_pre.js")
     ps_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_FILTER "${PS_WEB_LEFT_OUT_TESTS}"
       PROPERTIES ENVIRONMENT "PS_TEST_BIN_DIR=${PROJECT_BINARY_DIR};PS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endfunction()
 endif()
@@ -49,10 +53,7 @@ function(ps_web_page)
   set_property(TARGET pantry-siege APPEND PROPERTY LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page_pre.js)
 endfunction()
-# Left out by the web test preset (CMakePresets.json), as they cannot run under node: the store
-# writer killed at seeded steps and the game run on broken content (child processes), the full
-# disk (a real mount), and SDL's dummy audio driver (it needs a thread; the page uses Web Audio).
-# The store's program links without mount().
+# The store's tests link without mount(); the one test that needs it is left out above.
 function(ps_web_tests)
   if(TARGET store_test)
     target_link_options(store_test PRIVATE -sERROR_ON_UNDEFINED_SYMBOLS=0)
