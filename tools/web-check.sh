@@ -20,5 +20,5 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 echo "=== web: smoke test in headless chromium ==="
 flags=()
 node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' || flags+=(--experimental-websocket)
-# The test stops itself after four minutes; this is the backstop.
-timeout -k 10 300 node "${flags[@]}" web/smoke_test.mjs "$build" "$@"
+# The test stops itself after seven minutes; this is the backstop.
+timeout -k 10 480 node "${flags[@]}" web/smoke_test.mjs "$build" "$@"

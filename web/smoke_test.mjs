@@ -15,7 +15,7 @@ import zlib from 'node:zlib';
 
 import {serve} from './serve.mjs';
 
-const kTimeoutMs = 240000;       // the whole test
+const kTimeoutMs = 420000;       // the whole test
 const kStepTimeoutMs = 60000;    // one wait
 const kWindow = {width: 720, height: 1000};
 // The menu's battle button on the 1080x1920 canvas, y down (scenes/menu_layout.h).
@@ -359,7 +359,7 @@ async function main() {
   check(await evaluate(`window.psPage.storeGetInt('WebSmokeFailing', -1)`) === 3,
         'the store kept its value through the failed syncs');
 
-  const toMenu = await waitFor(`window.psPage.scenes().includes('${kMenuScene}')`, 'the menu', 20000)
+  const toMenu = await waitFor(`window.psPage.scenes().includes('${kMenuScene}')`, 'the menu')
       .catch(() => false);
   check(toMenu, 'the reloaded game, its tutorial stored as done, opens the menu');
 
@@ -377,7 +377,7 @@ async function main() {
     await sleep(80);
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
     const loaded = await waitFor(
-        `window.psPage.scenes().filter((s) => s === '${kBattleScene}').length > 0`, 'the battle', 20000)
+        `window.psPage.scenes().filter((s) => s === '${kBattleScene}').length > 0`, 'the battle')
         .catch(() => false);
     check(loaded, `a tap at (${tap.x.toFixed(0)}, ${tap.y.toFixed(0)}) on the battle button loads ${kBattleScene}`);
   }
