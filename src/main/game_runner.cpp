@@ -1,6 +1,9 @@
 #include "main/game_runner.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -62,7 +65,7 @@ bool WindowedFrames::Open() {
     viewport.windowSize = {static_cast<float>(w), static_cast<float>(h)};
     _input.SetViewport(viewport);
     _render->SetRenderer(std::move(gl));
-    Log::Info("window: GL renderer on {}, vsync {}", "OpenGL 3.3 core",
+    Log::Info("window: GL renderer on {}, vsync {}", kGlContextName,
               _window->VsyncOn() ? "on" : "off");
     StartClock();
     return true;
@@ -143,6 +146,37 @@ void GameRunner::RunHeadless() {
         _engine.Tick();
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In the browser the page owns the loop: it calls one step per animation frame, and the run
+// never returns to its caller, so everything the steps use lives on the heap.
+struct BrowserLoop {
+    BrowserLoop(Engine& engine, RunLimits limits, std::unique_ptr<WindowedFrames> window,
+                ScreenshotRequests shots)
+        : runner(engine, limits), frames(std::move(window)), screenshots(std::move(shots)) {}
+    GameRunner runner;
+    std::unique_ptr<WindowedFrames> frames;
+    ScreenshotRequests screenshots;
+    WindowedResult result;
+};
+
+void BrowserStep(void* arg) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    if (loop.runner.Done()) {
+        emscripten_cancel_main_loop();
+        loop.frames->Close();
+        return;
+    }
+    loop.frames->PollEvents();
+    loop.frames->TickOwed(loop.runner, loop.screenshots);
+    loop.frames->Draw();
+    loop.frames->SaveScreenshots(loop.screenshots, loop.result);
+}
+
+}  // namespace
+#endif
+
 GameRunner::GameRunner(Engine& engine, RunLimits limits) : _engine(engine), _limits(limits) {}
 GameRunner::~GameRunner() = default;
 
@@ -157,6 +191,12 @@ bool GameRunner::OpenWindow(InputSystem& input) {
 WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots) {
     WindowedResult result;
     if (!OpenWindow(input)) return result;
+#ifdef __EMSCRIPTEN__
+    auto* loop = new BrowserLoop(_engine, _limits, std::move(_frames), std::move(screenshots));
+    loop->frames->StartClock();
+    // Does not return: the browser calls BrowserStep from here on.
+    emscripten_set_main_loop_arg(BrowserStep, loop, 0, true);
+#endif
     result.opened = true;
     WindowedFrames& frames = *_frames;
     frames.StartClock();

@@ -2,6 +2,9 @@
 // the engine and hands it to the runner: headless (as fast as the CPU allows) or in a window
 // (real time decides the ticks). The exit code says how the run ended (command_line.h).
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -29,6 +32,23 @@
 #include "platform/trace/trace.h"
 #include "scenes/entry_scene.h"
 
+#ifdef __EMSCRIPTEN__
+// The page's view of the store (web/page_pre.js): the smoke test reads a value after a reload
+// and writes one to read back. The store comes from the page, which got it from main.
+extern "C" EMSCRIPTEN_KEEPALIVE int ps_web_store_get_int(ps::Store* store, const char* key,
+                                                         int fallback) {
+    return store->GetInt(key, fallback);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int ps_web_store_has_key(ps::Store* store, const char* key) {
+    return store->HasKey(key) ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int ps_web_store_set_int(ps::Store* store, const char* key,
+                                                         int value) {
+    store->SetInt(key, value);
+    return store->Flush() ? 1 : 0;
+}
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -39,6 +59,12 @@ void OnStopSignal(int) {
 // SDL falls back to an invisible off-screen driver when there is no display; a player would
 // see nothing, so that counts as no display unless SDL_VIDEODRIVER asked for it.
 bool OpenDisplay() {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the display.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    std::fprintf(stderr, "pantry-siege: cannot start SDL in the page: %s\n", SDL_GetError());
+    return false;
+#endif
     const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     const bool hinted = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
     const bool ok = (chosen || hinted) && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -68,7 +94,13 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     ps::Log::Info("seed {}", seed);
 
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames after this returns (GameRunner::RunWindowed), so what they
+    // reach lives on the heap for the life of the page.
+    ps::Engine& engine = *new ps::Engine();
+#else
     ps::Engine engine;
+#endif
     engine.GetRandom().Seed(seed);
     engine.SetStore(&store);
     ps::InstallEngineSystems(engine, {options.headless, dataDir});
@@ -77,7 +109,11 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     input->SetScript(std::move(script));
     TapRenderedModels(*input);
     auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
+#ifdef __EMSCRIPTEN__
+    ps::UiTreePainter& uiTree = *new ps::UiTreePainter(engine, render->Sprites());
+#else
     ps::UiTreePainter uiTree(engine, render->Sprites());
+#endif
     render->AddPainter(&uiTree);
     ps::MatchTrace* trace = nullptr;
     if (!options.trace.empty()) {
@@ -152,6 +188,9 @@ int main(int argc, char** argv) {
     if (!opened.store) {
         std::fprintf(stderr, "pantry-siege: %s\n", opened.error.c_str());
     } else {
+#ifdef __EMSCRIPTEN__
+        EM_ASM({ Module['psStore'] = $0; }, opened.store.get());
+#endif
         rc = RunGame(options, *content.content, *opened.store, dataDir, std::move(script.script));
         // The store has logged why; this line says what it costs the player.
         if (!opened.store->Flush()) {

@@ -14,6 +14,13 @@ struct SDL_Window;
 
 namespace ps {
 
+// The context the window asks for, as the log names it.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kGlContextName = "WebGL 2 (OpenGL ES 3.0)";
+#else
+inline constexpr const char* kGlContextName = "OpenGL 3.3 core";
+#endif
+
 // The largest 9:16 rectangle centred in a drawable of this size.
 PixelRect Letterbox(int drawableWidth, int drawableHeight);
 

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <bit>
 #include <cerrno>
@@ -30,7 +33,34 @@ bool MakeDirs(const fs::path& dir, std::string& error) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page keeps the data dir in IndexedDB (web/page_pre.js): a write reaches it
+// only once the files are synced, which the page does in the background. A page without that
+// mount (tests under node) has nothing to sync.
+EM_JS(void, ps_store_sync_js, (const char* path), {
+    if (Module['psSyncStore']) Module['psSyncStore'](UTF8ToString(path));
+});
+#endif
+
+// After every write that reached the file.
+void SyncToDisk([[maybe_unused]] const fs::path& file) {
+#ifdef __EMSCRIPTEN__
+    ps_store_sync_js(file.c_str());
+#endif
+}
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's answer to a sync that failed, and to the first that succeeds after it: one line
+// each, as a failed write on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE void ps_store_sync_failed(const char* path, const char* reason) {
+    Log::Error("store: saving {} to the browser's storage failed: {}", path, reason);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void ps_store_sync_recovered(const char* path) {
+    Log::Info("store: {} is saved to the browser's storage again", path);
+}
+#endif
 
 fs::path Store::DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -81,6 +111,8 @@ Store::OpenResult Store::Open(const fs::path& dir) {
         Log::Error("store: cannot write the backup beside {}: {}", store->_path.string(), error);
         store->_failing = true;
     }
+    // A start may have restored, set aside or rotated files.
+    SyncToDisk(store->_path);
     result.store = std::move(store);
     return result;
 }
@@ -96,6 +128,7 @@ Store::~Store() {
                      DescribeError(_db));
     }
     sqlite3_close_v2(_db);
+    SyncToDisk(_path);
 }
 
 void Store::Adopt(sqlite3* db) {
@@ -187,6 +220,7 @@ bool Store::Flush() {
     _failing = false;
     _dirty.clear();
     CheckpointIfLarge();
+    SyncToDisk(_path);
     return true;
 }
 

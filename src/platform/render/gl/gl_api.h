@@ -2,7 +2,11 @@
 // context exists. Only the common subset of the two is listed, so the same calls run on phones.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 

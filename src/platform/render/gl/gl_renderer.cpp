@@ -49,7 +49,12 @@ bool GlRenderer::BuildProgram(gl::ShaderProgram which, Program& out, std::string
     GLuint stages[2] = {};
     for (int i = 0; i < 2; ++i) {
         const gl::Stage stage = i == 0 ? gl::Stage::Vertex : gl::Stage::Fragment;
-        const std::string source = gl::ShaderSource(which, stage, gl::Dialect::Glsl330);
+#ifdef __EMSCRIPTEN__
+        const gl::Dialect dialect = gl::Dialect::GlslEs300;  // WebGL 2
+#else
+        const gl::Dialect dialect = gl::Dialect::Glsl330;
+#endif
+        const std::string source = gl::ShaderSource(which, stage, dialect);
         const char* text = source.c_str();
         stages[i] = _gl.CreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
         _gl.ShaderSource(stages[i], 1, &text, nullptr);

@@ -1,0 +1,419 @@
+// The browser build's smoke test: serves the built page on 127.0.0.1, drives headless Chromium
+// through its debugging port (node's own WebSocket, no package) and checks that the page draws a
+// non-blank 9:16 frame, that a tap on the menu's battle button loads the battle, and that the
+// save outlives a reload. Then it measures the demo. Needs node 20 with --experimental-websocket
+// (or node 22).
+//
+//   node --experimental-websocket web/smoke_test.mjs BUILD_DIR [--shots DIR]
+//
+// Chromium is found as $PS_CHROMIUM, else chromium, chromium-browser or google-chrome on PATH.
+import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import {serve} from './serve.mjs';
+
+const kTimeoutMs = 420000;       // the whole test
+const kStepTimeoutMs = 60000;    // one wait
+const kWindow = {width: 720, height: 1000};
+// The menu's battle button on the 1080x1920 canvas, y down (scenes/menu_layout.h).
+const kBattleButton = {x: 540, y: 1920 - 360};
+const kMenuScene = 'Menu';
+const kBattleScene = 'TestGameplay';
+const kTutorialKey = 'GameplayTutorial';  // match/enter_point.h
+
+const argv = process.argv.slice(2);
+const buildDir = argv[0];
+const shotsDir = argv.includes('--shots') ? argv[argv.indexOf('--shots') + 1] : null;
+if (!buildDir || !fs.existsSync(path.join(buildDir, 'pantry-siege.html'))) {
+  console.error(`smoke: no pantry-siege.html in '${buildDir}' (build the web preset first)`);
+  process.exit(2);
+}
+if (typeof WebSocket !== 'function') {
+  console.error('smoke: this node has no WebSocket; run it with --experimental-websocket');
+  process.exit(2);
+}
+
+const cleanups = [];
+let failed = 0;
+const passed = [];
+function check(ok, what) {
+  if (ok) {
+    passed.push(what);
+    console.log(`smoke: ok   ${what}`);
+  } else {
+    failed++;
+    console.log(`smoke: FAIL ${what}`);
+  }
+  return ok;
+}
+async function cleanup() {
+  while (cleanups.length) {
+    try {
+      await cleanups.pop()();
+    } catch (e) {
+      // cleaning up after a failure: the failure is what matters
+    }
+  }
+}
+const overall = setTimeout(async () => {
+  console.error(`smoke: gave up after ${kTimeoutMs / 1000} s`);
+  await cleanup();
+  process.exit(1);
+}, kTimeoutMs);
+
+// --- Chromium ----------------------------------------------------------------------------
+function findChromium() {
+  if (process.env.PS_CHROMIUM) return process.env.PS_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch (e) {
+      // not this one
+    }
+  }
+  return null;
+}
+
+function startChromium(exe, profile) {
+  const flags = [
+    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
+    `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-quic', '--disable-extensions', '--mute-audio',
+    `--window-size=${kWindow.width},${kWindow.height}`, 'about:blank',
+  ];
+  // Chromium will not start as root without it; users are not root, so only then.
+  if (process.getuid?.() === 0) flags.unshift('--no-sandbox');
+  const child = spawn(exe, flags, {stdio: ['ignore', 'ignore', 'pipe']});
+  return new Promise((resolve, reject) => {
+    let err = '';
+    const timer = setTimeout(() => reject(new Error(`chromium did not open its debugging port:\n${err}`)),
+                             kStepTimeoutMs);
+    child.on('exit', (code) => reject(new Error(`chromium exited with ${code}:\n${err}`)));
+    child.stderr.on('data', (d) => {
+      err += d;
+      const m = /DevTools listening on (ws:\/\/\S+)/.exec(err);
+      if (m) {
+        clearTimeout(timer);
+        resolve({child, browserUrl: m[1]});
+      }
+    });
+  });
+}
+
+// A small client of the debugging protocol.
+class Cdp {
+  constructor(url) {
+    this.ws = new WebSocket(url);
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.ws.onmessage = (e) => {
+      const msg = JSON.parse(e.data);
+      if (msg.id && this.pending.has(msg.id)) {
+        const {resolve, reject} = this.pending.get(msg.id);
+        this.pending.delete(msg.id);
+        if (msg.error) reject(new Error(`${msg.error.message}`));
+        else resolve(msg.result);
+      } else if (msg.method) {
+        for (const l of this.listeners) l(msg);
+      }
+    };
+  }
+  open() {
+    return new Promise((resolve, reject) => {
+      this.ws.onopen = resolve;
+      this.ws.onerror = () => reject(new Error('cannot reach chromium\'s debugging port'));
+    });
+  }
+  send(method, params = {}) {
+    const id = this.next++;
+    this.ws.send(JSON.stringify({id, method, params}));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`${method}: no answer`)), kStepTimeoutMs);
+      this.pending.set(id, {
+        resolve: (v) => (clearTimeout(timer), resolve(v)),
+        reject: (e) => (clearTimeout(timer), reject(e)),
+      });
+    });
+  }
+  on(listener) {
+    this.listeners.push(listener);
+  }
+  close() {
+    this.ws.close();
+  }
+}
+
+// --- PNG: just enough to read Chromium's screenshots --------------------------------------
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const kind = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      type = data[9];
+      if (data[8] !== 8 || data[12] !== 0 || (type !== 2 && type !== 6))
+        throw new Error('screenshot PNG is not 8-bit RGB(A), non-interlaced');
+    } else if (kind === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp;
+  const out = Buffer.alloc(width * height * 3);
+  let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      let p = src[i];
+      if (f === 1) p += a;
+      else if (f === 2) p += b;
+      else if (f === 3) p += (a + b) >> 1;
+      else if (f === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = p & 255;
+    }
+    for (let x = 0; x < width; x++) line.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
+    [prev, line] = [line, prev];
+  }
+  return {width, height, rgb: out};
+}
+
+// The drawn part of a frame: the box of pixels that differ from the letterbox bars (the corner
+// pixel's colour), and how many colours it holds.
+function measureFrame(img) {
+  const at = (x, y) => {
+    const i = (y * img.width + x) * 3;
+    return (img.rgb[i] << 16) | (img.rgb[i + 1] << 8) | img.rgb[i + 2];
+  };
+  const bar = at(0, 0);
+  let x0 = img.width, x1 = -1, y0 = img.height, y1 = -1;
+  const colours = new Set();
+  for (let y = 0; y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const c = at(x, y);
+      if (c === bar) continue;
+      if (x < x0) x0 = x;
+      if (x > x1) x1 = x;
+      if (y < y0) y0 = y;
+      if (y > y1) y1 = y;
+      if (colours.size < 5000) colours.add(c);
+    }
+  }
+  const w = x1 - x0 + 1, h = y1 - y0 + 1;
+  return {w: Math.max(w, 0), h: Math.max(h, 0), colours: colours.size};
+}
+
+// --- the test ----------------------------------------------------------------------------
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const server = await serve(buildDir);
+  cleanups.push(() => new Promise((r) => server.close(r)));
+  const base = `http://127.0.0.1:${server.address().port}/pantry-siege.html`;
+
+  const exe = findChromium();
+  if (!exe) throw new Error('no chromium found (set PS_CHROMIUM or install Debian\'s chromium)');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pantry-siege-chromium-'));
+  cleanups.push(() => fs.rmSync(profile, {recursive: true, force: true}));
+  const {child, browserUrl} = await startChromium(exe, profile);
+  cleanups.push(() => new Promise((r) => {
+    if (child.exitCode !== null) return r();
+    child.once('exit', r);
+    child.kill('SIGTERM');
+    setTimeout(() => child.kill('SIGKILL'), 5000).unref();
+  }));
+
+  const port = new URL(browserUrl).port;
+  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+  const page = targets.find((t) => t.type === 'page');
+  if (!page) throw new Error('chromium opened no page');
+  const cdp = new Cdp(page.webSocketDebuggerUrl);
+  await cdp.open();
+  cleanups.push(() => cdp.close());
+
+  const consoleLines = [];
+  cdp.on((msg) => {
+    if (msg.method === 'Runtime.consoleAPICalled') {
+      consoleLines.push(msg.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+    } else if (msg.method === 'Runtime.exceptionThrown') {
+      consoleLines.push('exception: ' + (msg.params.exceptionDetails.exception?.description ??
+                                         msg.params.exceptionDetails.text));
+    }
+  });
+  cleanups.push(() => {
+    if (failed) console.log('smoke: the page said:\n  ' + consoleLines.slice(-40).join('\n  '));
+  });
+  await cdp.send('Page.enable');
+  await cdp.send('Runtime.enable');
+
+  const evaluate = async (expr) => {
+    const r = await cdp.send('Runtime.evaluate', {expression: expr, returnByValue: true, awaitPromise: true});
+    if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
+    return r.result.value;
+  };
+  const waitFor = async (expr, what, ms = kStepTimeoutMs) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      const v = await evaluate(`(() => { try { return ${expr}; } catch (e) { return false; } })()`);
+      if (v) return v;
+      const exit = await evaluate('window.psPage ? window.psPage.exitCode : null');
+      if (exit !== null && exit !== undefined) throw new Error(`the game exited with ${exit} waiting for ${what}`);
+      await sleep(200);
+    }
+    throw new Error(`timed out waiting for ${what}`);
+  };
+  const screenshot = async (name) => {
+    const {data} = await cdp.send('Page.captureScreenshot', {format: 'png'});
+    const png = Buffer.from(data, 'base64');
+    if (shotsDir) {
+      fs.mkdirSync(shotsDir, {recursive: true});
+      fs.writeFileSync(path.join(shotsDir, name), png);
+    }
+    return decodePng(png);
+  };
+  // Waits for the new page's first frames, never the old page's last ones.
+  const arrive = async (go) => {
+    await evaluate('window.psLeaving = true');
+    await go();
+    await waitFor('!window.psLeaving && window.psPage && window.psPage.frames > 2', 'the first frames');
+  };
+  const open = (url) => arrive(() => cdp.send('Page.navigate', {url}));
+
+  cleanups.push(async () => {
+    if (!failed) return;
+    try {
+      const trace = await evaluate('window.psPage ? window.psPage.trace() : ""');
+      console.log('smoke: the trace so far:\n  ' + trace.trim().split('\n').slice(-10).join('\n  '));
+      await screenshot('web-failure.png');
+    } catch (e) {
+      // the page is gone
+    }
+  });
+
+  // 1. A first visit (a fresh profile) starts in the battle, the first-time player's tutorial:
+  // it draws a non-blank 9:16 frame.
+  await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
+  await open(`${base}?seed=7`);
+  await waitFor(`window.psPage.scenes().includes('${kBattleScene}')`, 'the first battle');
+  await sleep(3000);  // the battle's entrance
+  const first = measureFrame(await screenshot('web-battle.png'));
+  check(first.colours > 20, `the battle frame is not blank (${first.colours} colours)`);
+  check(Math.abs(first.w / first.h - 9 / 16) < 0.02,
+        `the drawn frame is 9:16 (${first.w}x${first.h} in the page's ${kWindow.width}-wide window)`);
+
+  // 2. The save outlives a reload: the game's own LEVEL_KEY, and what the test writes. The
+  // tutorial's key sends the reloaded game to the menu, which only a save read back can do.
+  check(await evaluate(`window.psPage.storeHasKey('LEVEL_KEY')`), 'the game stored LEVEL_KEY');
+  const level = await evaluate(`window.psPage.storeGetInt('LEVEL_KEY', -1)`);
+  const mark = 1000 + Math.floor(Math.random() * 100000);
+  const syncs = await evaluate('window.psPage.syncs');
+  check(await evaluate(`window.psPage.storeSetInt('${kTutorialKey}', 1) &&
+                        window.psPage.storeSetInt('WebSmokeMark', ${mark})`), 'values are written');
+  await waitFor(`window.psPage.syncs > ${syncs} && !window.psPage.syncing`, 'the save to reach IndexedDB', 20000);
+  check(await evaluate('window.psPage.syncErrors') === 0, 'no sync failed');
+  await arrive(() => cdp.send('Page.reload', {ignoreCache: true}));
+  check(await evaluate('window.psPage.saveReadError') === null, 'the save was read back from IndexedDB');
+  check(await evaluate(`window.psPage.storeGetInt('LEVEL_KEY', -1)`) === level,
+        `LEVEL_KEY is still ${level} after a reload`);
+  check(await evaluate(`window.psPage.storeGetInt('WebSmokeMark', -1)`) === mark,
+        `the value written before the reload reads back (${mark})`);
+  // A sync that fails says so in one error line, however often it fails, and one line again
+  // when a sync succeeds; the store's values stay.
+  await evaluate(`(() => {
+    window.psRealSyncfs = Module.FS.syncfs;
+    Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('quota exceeded (test)')), 0);
+  })()`);
+  const linesBefore = consoleLines.length;
+  for (const v of [1, 2]) {
+    const n = await evaluate('window.psPage.syncs');
+    await evaluate(`window.psPage.storeSetInt('WebSmokeFailing', ${v})`);
+    await waitFor(`window.psPage.syncs > ${n} && !window.psPage.syncing`, 'a failing sync', 20000);
+  }
+  await evaluate('Module.FS.syncfs = window.psRealSyncfs');
+  const n = await evaluate('window.psPage.syncs');
+  await evaluate(`window.psPage.storeSetInt('WebSmokeFailing', 3)`);
+  await waitFor(`window.psPage.syncs > ${n} && !window.psPage.syncing`, 'a sync after the failures', 20000);
+  await sleep(200);
+  const said = consoleLines.slice(linesBefore);
+  const failedLines = said.filter((l) => l.includes("to the browser's storage failed: quota exceeded (test)"));
+  check(failedLines.length === 1 && failedLines[0].includes('[error]') && failedLines[0].includes('/save/save.db'),
+        `two failed syncs make one error line naming the file (${failedLines.length})`);
+  check(said.some((l) => l.includes("/save/save.db is saved to the browser's storage again")),
+        'the next good sync says the save is written again');
+  check(await evaluate(`window.psPage.storeGetInt('WebSmokeFailing', -1)`) === 3,
+        'the store kept its value through the failed syncs');
+
+  const toMenu = await waitFor(`window.psPage.scenes().includes('${kMenuScene}')`, 'the menu')
+      .catch(() => false);
+  check(toMenu, 'the reloaded game, its tutorial stored as done, opens the menu');
+
+  // 3. A tap on the menu's battle button loads the battle (after the opponent search).
+  if (toMenu) {
+    await sleep(1500);  // the menu's entrance
+    const menu = measureFrame(await screenshot('web-menu.png'));
+    check(menu.colours > 20, `the menu frame is not blank (${menu.colours} colours)`);
+    const size = await evaluate('({w: innerWidth, h: innerHeight})');
+    let h = size.h, w = Math.floor(h * 9 / 16);
+    if (w > size.w) (w = size.w), (h = Math.floor(w * 16 / 9));
+    const tap = {x: (size.w - w) / 2 + kBattleButton.x / 1080 * w,
+                 y: (size.h - h) / 2 + kBattleButton.y / 1920 * h};
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [tap]});
+    await sleep(80);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    const loaded = await waitFor(
+        `window.psPage.scenes().filter((s) => s === '${kBattleScene}').length > 0`, 'the battle')
+        .catch(() => false);
+    check(loaded, `a tap at (${tap.x.toFixed(0)}, ${tap.y.toFixed(0)}) on the battle button loads ${kBattleScene}`);
+  }
+
+  // 4. The demo: frames per second and the time to the first frame, from a fresh page.
+  await open(`${base}?scene=Demo&seed=1`);
+  const firstMs = await evaluate('window.psPage.firstFrameMs');
+  await sleep(1000);
+  const f0 = await evaluate('window.psPage.frames');
+  const t0 = Date.now();
+  await sleep(5000);
+  const fps = ((await evaluate('window.psPage.frames')) - f0) / ((Date.now() - t0) / 1000);
+  const demo = measureFrame(await screenshot('web-demo.png'));
+  check(demo.colours > 20, `the demo frame is not blank (${demo.colours} colours)`);
+  // 5. The view follows a resize and the device pixel ratio: a wide window at twice the pixels
+  // still shows a 9:16 view, its full height in device pixels.
+  await cdp.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 600, deviceScaleFactor: 2, mobile: false});
+  await sleep(1500);
+  const wide = await screenshot('web-demo-wide.png');
+  const wideView = measureFrame(wide);
+  check(wide.height === 1200 && Math.abs(wideView.h - 1200) <= 2 && Math.abs(wideView.w / wideView.h - 9 / 16) < 0.02,
+        `after a resize to 900x600 at pixel ratio 2 the view is ${wideView.w}x${wideView.h} of ${wide.width}x${wide.height}`);
+  await cdp.send('Emulation.clearDeviceMetricsOverride');
+
+  console.log(`smoke: demo ${fps.toFixed(1)} frames/s in headless chromium (SwiftShader); ` +
+              `first frame ${firstMs.toFixed(0)} ms after the page began to load`);
+}
+
+let code = 0;
+try {
+  await main();
+} catch (e) {
+  check(false, e.message);
+}
+code = failed ? 1 : 0;
+await cleanup();
+clearTimeout(overall);
+console.log(`smoke: ${passed.length} passed, ${failed} failed`);
+process.exit(code);
