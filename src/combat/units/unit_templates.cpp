@@ -16,7 +16,7 @@ namespace ps {
 namespace {
 
 // Template values: what an editor would set on the unit prefabs.
-constexpr float kBodyRadius = 0.8f;
+constexpr float kBodyRadius = 0.5f;  // within the agent's reach, so a crowd does not touch
 constexpr float kFallbackAgentRadius = 0.5f;
 constexpr float kFlashSeconds = 0.3f;
 const glm::vec4 kFlashColor{1.0f, 0.3f, 0.3f, 1.0f};
