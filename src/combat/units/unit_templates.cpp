@@ -20,10 +20,11 @@ constexpr float kBodyRadius = 0.5f;  // within the agent's reach, so a crowd doe
 constexpr float kFallbackAgentRadius = 0.5f;
 constexpr float kFlashSeconds = 0.3f;
 const glm::vec4 kFlashColor{1.0f, 0.3f, 0.3f, 1.0f};
+constexpr float kModelScale = 2.2f;  // a food stands about half a build cell tall
 constexpr int kIconSize = 128;
 constexpr float kIconFieldOfView = 30.0f;
-const glm::vec3 kIconEye{1.6f, 2.4f, 5.0f};
-const glm::vec3 kIconTarget{0.0f, 0.9f, 0.0f};
+const glm::vec3 kIconEye{1.8f, 2.6f, 5.4f};
+const glm::vec3 kIconTarget{0.0f, 1.05f, 0.0f};
 constexpr const char* kBody = "Body";
 
 void AddIcon(RenderSystem& render, const EnemyWaveParams& record, const GameObject& body) {
@@ -52,6 +53,7 @@ U* AddUnit(GameObject& root, const std::string_view kind, models::Side side, flo
     unit->_rb = body;
 
     GameObject* model = root.GetScene()->CreateObject(kBody, root.GetTransform());
+    model->GetTransform()->SetLocalScale(glm::vec3(kModelScale));
     if (side == models::Side::Opponent)
         model->GetTransform()->SetLocalRotation(EulerDegrees({0.0f, 180.0f, 0.0f}));
     if (render) {
