@@ -185,10 +185,12 @@ void UnitBase::Besiege() {
         }
         return;
     }
-    // Pushed out of range by the crowd (or not there yet): walk (back) up to the tower. The
-    // attack loop keeps its rhythm and strikes only within range.
+    // Not in range: on the way, or pushed out by the crowd, or stopped at a first target point
+    // beyond reach. The last two walk (back) up to the tower itself; the attack loop keeps its
+    // rhythm and strikes only within range.
     agent->SetStopped(false);
-    if (_isAttack) agent->SetDestination(tower->GetTransform()->Position());
+    if (_isAttack || agent->Arrived() || !agent->HasPath())
+        agent->SetDestination(tower->GetTransform()->Position());
 }
 
 void UnitBase::TakeTarget(TowerBase& tower) {
@@ -327,6 +329,16 @@ Task UnitBase::DestroyLater() {
 }
 
 // ---- The player's unit ----
+
+void BotPlayer::ActivateSkin(SkinType skinType) {
+    EnemyActivateSkin* skins = _skinController.Get();
+    if (!skins) return;
+    if (skinType == SkinType::None || skinType == SkinType::Random) {
+        skins->ActivateRandomSkin();
+    } else {
+        skins->ActivateSkin(skinType);
+    }
+}
 
 int BotPlayer::NextAvoidancePriority() const {
     if (!PlayerBotSpawner::Instance) return _agent ? _agent->AvoidancePriority() : 0;

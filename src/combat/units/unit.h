@@ -10,6 +10,7 @@
 #include "combat/bases/bot_animation.h"
 #include "combat/bases/tinted_model.h"
 #include "combat/towers/tower.h"
+#include "combat/units/skins.h"
 #include "content/records.h"
 #include "match/health.h"
 #include "platform/core/component.h"
@@ -62,6 +63,7 @@ public:
     float _timeToShowDamage = 0.0f;
     glm::vec4 _color{1.0f, 0.0f, 0.0f, 1.0f};
     Ref<TintedModel> _renderer;
+    Ref<EnemyActivateSkin> _skinController;
     float _firerateBase = 0.0f;
     float _dmg = 0.0f;
     float _speedBase = 0.0f;
@@ -95,6 +97,7 @@ protected:
         v("_timeToShowDamage", _timeToShowDamage);
         v("_color", _color);
         v("_renderer", _renderer);
+        v("_skinController", _skinController);
         v("_firerateBase", _firerateBase);
         v("_dmg", _dmg);
         v("_speedBase", _speedBase);
@@ -173,6 +176,8 @@ class BotPlayer final : public UnitBase {
     }
 
     PlayerHealth* GetPlayerHealth() const { return _playerHealth.Get(); }
+    // None or Random: a variant drawn at random; else the variant of that type.
+    void ActivateSkin(SkinType skinType);
 
     Ref<PlayerHealth> _playerHealth;
 

@@ -38,6 +38,16 @@ void AddIcon(RenderSystem& render, const EnemyWaveParams& record, const GameObje
     render.RenderModelSprite(record.Icon, body, shot);
 }
 
+// The food's own variant; the models hold one variant each, so it stays shown.
+SkinType SkinOf(std::string_view kind) {
+    int type = static_cast<int>(SkinType::Cheese);
+    for (std::string_view known : models::kUnitKinds) {
+        if (known == kind) return static_cast<SkinType>(type);
+        ++type;
+    }
+    return SkinType::None;
+}
+
 template <class U>
 U* AddUnit(GameObject& root, const std::string_view kind, models::Side side, float agentRadius,
            const std::shared_ptr<const AnimatorController>& controller, RenderSystem* render) {
@@ -60,6 +70,12 @@ U* AddUnit(GameObject& root, const std::string_view kind, models::Side side, flo
         ModelBuilder b(render->Meshes(), model);
         models::BuildUnit(b, kind, side);
     }
+    auto* skin = model->AddComponent<Skin>();
+    skin->SkinType = SkinOf(kind);
+    auto* skins = root.AddComponent<EnemyActivateSkin>();
+    skins->_skins.emplace_back(skin);
+    unit->_skinController = skins;
+
     auto* tint = root.AddComponent<TintedModel>();
     tint->Collect(root);
     unit->_renderer = tint;

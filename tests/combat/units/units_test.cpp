@@ -78,6 +78,29 @@ TEST_F(UnitsTest, AUnitGrowsFromNothingToItsPowersSizeInOneSecond) {
     }
 }
 
+TEST_F(UnitsTest, EachFoodWearsItsOwnSkinAndAnUnknownSkinShowsNothing) {
+    StartBattle();
+    const std::pair<const char*, SkinType> foods[] = {
+        {"Cheese", SkinType::Cheese}, {"Cucumber", SkinType::Cucumber}, {"Egg", SkinType::Egg},
+        {"Grape", SkinType::Grape},   {"Sausage", SkinType::Sausage},   {"Steak", SkinType::Steak},
+        {"Tomato", SkinType::Tomato}};
+    for (const auto& [food, skin] : foods) {
+        const EnemyActivateSkin* skins = PlayerTemplate(food)->_skinController.Get();
+        ASSERT_EQ(skins->_skins.size(), 1u) << food;
+        EXPECT_EQ(skins->_skins[0]->SkinType, skin) << food;
+    }
+    BotPlayer* egg = SendPlayer("Egg", 1);
+    GameObject* variant = egg->_skinController->_skins[0]->GetGameObject();
+    variant->SetActive(false);
+    egg->ActivateSkin(SkinType::Steak);
+    EXPECT_FALSE(variant->ActiveSelf());
+    egg->ActivateSkin(SkinType::Egg);
+    EXPECT_TRUE(variant->ActiveSelf());
+    variant->SetActive(false);
+    egg->ActivateSkin(SkinType::Random);
+    EXPECT_TRUE(variant->ActiveSelf());
+}
+
 // ---- The road and the base ----
 
 TEST_F(UnitsTest, AUnitWalksACompleteRoadAndHitsTheBaseByItsPowerOnce) {
@@ -207,6 +230,21 @@ TEST_F(UnitsTest, AUnitPushedOutOfRangeWalksBackAndStrikesAgain) {
         Ticks(1);
     EXPECT_LT(target->GetPlayerHealth()->Health(), before);
     EXPECT_LE(Distance(*unit, *target), unit->AttackRange());
+}
+
+TEST_F(UnitsTest, AUnitStoppedBeyondItsRangeInFrontOfTheTowerWalksUpAndStrikes) {
+    StartBattle();
+    BlockWithPlayerRow();
+    Enemy* unit = SendEnemy("Egg", 1);
+    Ticks(1);
+    Tower* target = dynamic_cast<Tower*>(unit->TowerToAttack());
+    ASSERT_NE(target, nullptr);
+    unit->_attackRange = 6.0f;  // short of the point in front of the tower
+    const float full = target->GetPlayerHealth()->Health();
+    for (int i = 0; i < 25 * kSecond && target->GetPlayerHealth()->Health() == full; ++i)
+        Ticks(1);
+    EXPECT_LT(target->GetPlayerHealth()->Health(), full);
+    EXPECT_LE(Distance(*unit, *target), 6.0f);
 }
 
 TEST_F(UnitsTest, APlayerUnitBesiegesTheOpponentsTowersOnItsCells) {
