@@ -60,6 +60,7 @@ void UnitBase::SetPararms(EnemyWaveParams* param) {
 }
 
 void UnitBase::SetTarget(Transform* target) {
+    if (!target && IgnoresAbsentTarget()) return;
     _enemyBase = target;
     if (!target) return;
     if (NavAgent* agent = _agent.Get()) agent->SetDestination(target->Position());

@@ -128,6 +128,8 @@ protected:
     // The agent's speed at set-up.
     virtual float SetupSpeed() const { return Speed(); }
     virtual int NextAvoidancePriority() const = 0;
+    // The opponent's unit keeps its base when handed none.
+    virtual bool IgnoresAbsentTarget() const { return false; }
     virtual TowerBase* ClosestTower(const glm::vec3& position) const = 0;
     virtual glm::vec3 TowerDestination(const TowerBase& tower, bool first) const;
     virtual HealthBase* TowerHealth(const TowerBase& tower) const = 0;
@@ -213,6 +215,7 @@ private:
     int CardLevel() const override;
     // An opponent unit walks at its record's speed until the next speed refresh.
     float SetupSpeed() const override { return _speedBase; }
+    bool IgnoresAbsentTarget() const override { return true; }
     int NextAvoidancePriority() const override;
     TowerBase* ClosestTower(const glm::vec3& position) const override;
     glm::vec3 TowerDestination(const TowerBase& tower, bool first) const override;

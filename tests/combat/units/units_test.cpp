@@ -145,6 +145,20 @@ TEST_F(UnitsTest, ADeadUnitTouchingTheBaseDealsNothing) {
     EXPECT_FALSE(ref);
 }
 
+TEST_F(UnitsTest, APlayerUnitHandedNoBaseStandsStillAndAnOpponentKeepsItsBase) {
+    StartBattle();
+    BotPlayer* mine = SendPlayer("Egg", 1);
+    Enemy* theirs = SendEnemy("Egg", 1);
+    mine->SetTarget(nullptr);
+    theirs->SetTarget(nullptr);
+    const glm::vec3 at = mine->GetTransform()->Position();
+    const glm::vec3 theirsAt = theirs->GetTransform()->Position();
+    Ticks(30);
+    EXPECT_FALSE(mine->_agent->Enabled());
+    EXPECT_EQ(mine->GetTransform()->Position(), at);
+    EXPECT_NE(theirs->GetTransform()->Position(), theirsAt);
+}
+
 // ---- A blocked road ----
 
 TEST_F(UnitsTest, ABlockedRoadSendsTheUnitInFrontOfTheNearestTowerAndItStrikesInRange) {
