@@ -28,6 +28,8 @@
 #include "platform/core/transform.h"
 #include "platform/nav/nav_path.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/store/store.h"
 #include "support/game_engine.h"
 
@@ -110,13 +112,68 @@ int RawRoads(const Battle& b, dtPolyRef* polys, float* corners) {
     return total;
 }
 
-// One battle tick, interleaved with the raw queries for a ratio on a noisy machine.
+// The scene's colliders in a bare btCollisionWorld, the units' ones following the units: what
+// one step of the same bodies costs Bullet alone.
+struct RawWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::pair<btCollisionObject*, const Collider*>> moving;
+
+    explicit RawWorld(Scene& scene) {
+        std::vector<Collider*> colliders;
+        scene.FindObjectsOfType(colliders);
+        for (const Collider* c : colliders) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (c->Shape() == ColliderShape::Box) {
+                const glm::vec3 h = c->Size() * 0.5f;
+                shapes.push_back(std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z)));
+            } else {
+                shapes.push_back(std::make_unique<btSphereShape>(c->Radius()));
+            }
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(shapes.back().get());
+            Place(*object, *c);
+            if (c->GetComponent<Rigidbody>()) {
+                world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
+                                         btBroadphaseProxy::AllFilter);
+                moving.emplace_back(object.get(), c);
+            } else {
+                world.addCollisionObject(
+                    object.get(), btBroadphaseProxy::StaticFilter,
+                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            }
+            objects.push_back(std::move(object));
+        }
+    }
+    ~RawWorld() {
+        for (auto& o : objects)
+            world.removeCollisionObject(o.get());
+    }
+    static void Place(btCollisionObject& object, const Collider& c) {
+        const glm::vec3 p = c.WorldCenter();
+        object.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    }
+    void Step() {
+        for (auto& [object, collider] : moving)
+            Place(*object, *collider);
+        world.performDiscreteCollisionDetection();
+    }
+};
+
+// One battle tick, interleaved with the raw queries (and a raw Bullet step of the same bodies)
+// for ratios on a noisy machine.
 void BM_UnitTick(benchmark::State& state) {
     Battle b;
+    RawWorld bullet(*b.engine->Scenes().ActiveScene());
     std::vector<dtPolyRef> polys(256);
     std::vector<float> corners(3 * NavPath::kMaxCorners);
     using Clock = std::chrono::steady_clock;
-    Clock::duration tick{}, raw{};
+    Clock::duration tick{}, raw{}, step{};
     long long ticks = 0, allocs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -126,10 +183,15 @@ void BM_UnitTick(benchmark::State& state) {
         b.engine->Tick();
         allocs += gAllocations.load() - before;
         const auto t2 = Clock::now();
+        bullet.Step();
+        const auto t3 = Clock::now();
         raw += t1 - t0;
         tick += t2 - t1;
+        step += t3 - t2;
         ++ticks;
     }
+    const double stepUs =
+        std::chrono::duration<double, std::micro>(step).count() / static_cast<double>(ticks);
     const double tickUs =
         std::chrono::duration<double, std::micro>(tick).count() / static_cast<double>(ticks);
     const double rawUs =
@@ -137,6 +199,8 @@ void BM_UnitTick(benchmark::State& state) {
     state.counters["tick_us"] = tickUs;
     state.counters["raw_us"] = rawUs;
     state.counters["ratio"] = tickUs / rawUs;
+    state.counters["bullet_us"] = stepUs;
+    state.counters["ratio_with_bullet"] = tickUs / (rawUs + stepUs);
     state.counters["allocs/tick"] = static_cast<double>(allocs) / static_cast<double>(ticks);
     state.counters["live"] =
         static_cast<double>(PlayerBotSpawner::Instance->SpawnedBotLinks().size() +
