@@ -410,6 +410,19 @@ TEST_F(UnitsTest, TheNearestUnitSkipsTheExcludedAndTiesGoToTheLater) {
     EXPECT_EQ(EnemySpawner().GetClosestTarget(at, nullptr), nullptr);
 }
 
+TEST_F(UnitsTest, TheNoCardSpawnPaysWhateverTheBalanceAndKeepsTheTemplatesSizeAndPower) {
+    StoreUnitDeck({"Egg"});
+    StartBattle();
+    ResourceManager::Instance->_resource = 1.0f;
+    BotPlayer* unit = Spawner().Spawn();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FLOAT_EQ(ResourceManager::Instance->Resource(), 0.0f);
+    EXPECT_EQ(unit->GetTransform()->LocalScale(),
+              PlayerTemplate("Egg")->GetTransform()->LocalScale());
+    EXPECT_EQ(unit->Power(), PlayerTemplate("Egg")->Power());
+    EXPECT_EQ(Spawner().SpawnedBotLinks().size(), 1u);
+}
+
 // ---- Unit cards ----
 
 TEST_F(UnitsTest, PlayingACardPaysOnceSendsItsCountAtItsPowerAndRaisesIncome) {
