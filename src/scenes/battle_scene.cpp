@@ -1,7 +1,9 @@
 #include "scenes/game_scenes.h"
 
 #include "combat/bases/base_setup.h"
+#include "combat/towers/building_manager.h"
 #include "combat/towers/player_building.h"
+#include "combat/towers/tower_ui_button.h"
 #include "combat/units/player_units.h"
 #include "content/content.h"
 #include "economy/economy_setup.h"
@@ -29,7 +31,9 @@ void BuildBattleScene(Scene& scene, Content& content) {
     // The opponent's managers subscribe to the level in this order: income, magic, towers,
     // units, decisions.
     AddPassiveIncomes(managers, content.Battle, *match.levels, hud.economy);
-    AddPlayerBuilding(scene, managers, content, field.arena, hud.towers);
+    const PlayerBuilding building =
+        AddPlayerBuilding(scene, managers, content, field.arena, hud.towers);
+    building.building->_chief = baseBehaviour.playerChief;
     const UnitSides sides{bases.player->GetTransform(), bases.enemy->GetTransform(),
                           baseBehaviour.playerChief};
     AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);

@@ -112,6 +112,9 @@ TEST_F(BasesTest, TheChiefGesturesWhenItsSideSendsAUnit) {
     EXPECT_EQ(chief->CurrentState(), BotAnimation::Attack);
     Ticks(4);
     EXPECT_EQ(chief->CurrentState(), BotAnimation::Idle);
+    // A tower built from a card is an action of the side too.
+    Build(Card(1), 6, 1);
+    EXPECT_EQ(chief->CurrentState(), BotAnimation::Attack);
 }
 
 }  // namespace
