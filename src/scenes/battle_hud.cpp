@@ -94,6 +94,65 @@ void AddTowerHand(UiBuilder& ui, Transform* root, TowerHandViews& hand) {
     hand.noMoneyColor = kCardNoMoneyStar;
 }
 
+Transform* AddBadge(UiBuilder& ui, Transform* card, const std::string& name, const UiPlace& place,
+                    const UiLabel& label, const glm::vec4& color, Text*& text) {
+    Image* badge = ui.Panel(card, name, place, color);
+    badge->SetSprite("Circle");
+    badge->raycastTarget = false;
+    text = ui.Label(badge->GetTransform(), name + "Text", "", label);
+    return badge->GetTransform();
+}
+
+// A unit card's face, named UnitCardN from the left; the units give it its behaviour.
+UnitCardViews AddUnitCard(UiBuilder& ui, Transform* root, int number) {
+    const std::string n = "UnitCard" + std::to_string(number);
+    const UiPlace place{kBottomLeft,
+                        {kFirstUnitCardX + kUnitCardStep * static_cast<float>(number - 1), kHandY},
+                        kTowerCardSize};
+    UnitCardViews card;
+    Image* hit = ui.Panel(root, n, place, {0.0f, 0.0f, 0.0f, 0.0f});
+    Transform* at = hit->GetTransform();
+    card.button = hit->GetGameObject()->AddComponent<Button>();
+    card.mainImage = ui.Panel(at, n + "Face", kCardFace, kCardFaceColor);
+    card.icon = ui.Panel(at, n + "Icon", kCardIcon, palette::kWhite);
+    card.noMoneyMask = ui.Panel(at, n + "Mask", kCardMask, palette::kShade)->GetGameObject();
+    card.name = ui.Label(at, n + "Name", "", kCardName);
+    card.cost = ui.Label(at, n + "Cost", "", kCardCost);
+    card.countGroup =
+        AddBadge(ui, at, n + "Count", kUnitCount, kUnitCountText, kUnitCountColor, card.count);
+    card.powerGroup =
+        AddBadge(ui, at, n + "Power", kUnitPower, kUnitPowerText, kUnitPowerColor, card.power);
+    // One, two or three gold dots: the more dots, the more income the card brings.
+    for (int mark = 0; mark < 3; ++mark) {
+        GameObject* group = ui.Panel(at, n + "Income" + std::to_string(mark + 1),
+                                     {kTop, {0, kIncomeDotsY}, {96, 24}}, {0, 0, 0, 0})
+                                ->GetGameObject();
+        for (int dot = 0; dot <= mark; ++dot) {
+            const float x =
+                (static_cast<float>(dot) - 0.5f * static_cast<float>(mark)) * kIncomeDotStep;
+            Image* image = ui.Panel(group->GetTransform(), n + "Dot", {kCentre, {x, 0}, kIncomeDot},
+                                    palette::kGold);
+            image->SetSprite("Circle");
+            image->raycastTarget = false;
+        }
+        group->GetComponent<Image>()->raycastTarget = false;
+        group->SetActive(false);
+        card.income[mark] = group;
+    }
+    for (Image* image : {card.mainImage, card.icon, card.noMoneyMask->GetComponent<Image>()}) {
+        image->raycastTarget = false;
+        if (image != card.icon) image->SetSprite("Panel");
+    }
+    return card;
+}
+
+void AddUnitHand(UiBuilder& ui, Transform* root, UnitHandViews& hand) {
+    for (int number = 1; number <= kUnitCards; ++number)
+        hand.cards.push_back(AddUnitCard(ui, root, number));
+    hand.defaultSprite = "Panel";
+    hand.noMoneySprite = "Panel";
+}
+
 struct ResultScreen {
     GameObject* screen;
     Text* reward;
@@ -143,6 +202,7 @@ BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases) {
     AddCountdownAndBanner(ui, root, hud.match);
     AddPlayerStrip(ui, root, bases.player, hud);
     AddTowerHand(ui, root, hud.towers);
+    AddUnitHand(ui, root, hud.units);
     return hud;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "combat/towers/player_building.h"
+#include "combat/units/player_units.h"
 #include "economy/economy_setup.h"
 #include "match/match_setup.h"
 #include "scenes/ui_builder.h"
@@ -16,9 +17,11 @@ struct BattleHud {
     BattleMatchViews match;
     EconomyViews economy;
     TowerHandViews towers;
+    UnitHandViews units;
 };
 
-// Fills `hud.match` but for the result screens, `hud.economy` and the tower cards' faces.
+// Fills `hud.match` but for the result screens, `hud.economy` and the tower and unit cards'
+// faces.
 BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases);
 // The ways out of a result screen.
 struct ResultButtons {

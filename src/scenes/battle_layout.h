@@ -64,6 +64,21 @@ inline constexpr UiLabel kCardCost{44, {kBottom, {0, 32}, {196, 52}}};
 inline constexpr glm::vec4 kCardFaceColor{0.98f, 0.94f, 0.86f, 1.0f};
 inline constexpr glm::vec4 kCardNoMoneyStar{0.55f, 0.52f, 0.48f, 1.0f};
 
+// The unit cards right of the tower cards, UnitCard1 … from the left: the food's icon, name,
+// price, the count and power badges and the income mark (one, two or three dots).
+inline constexpr int kUnitCards = 2;
+inline constexpr float kFirstUnitCardX = 575;
+inline constexpr float kUnitCardStep = 225;
+inline constexpr UiPlace kUnitCount{kTopLeft, {30, -30}, {64, 64}};
+inline constexpr UiLabel kUnitCountText{38, {kCentre, {0, 0}, {64, 64}}};
+inline constexpr UiPlace kUnitPower{kTopRight, {-30, -30}, {64, 64}};
+inline constexpr UiLabel kUnitPowerText{38, {kCentre, {0, 0}, {64, 64}}};
+inline constexpr glm::vec2 kIncomeDot{18, 18};
+inline constexpr float kIncomeDotsY = -70;  // from the card's top, under the badges
+inline constexpr float kIncomeDotStep = 24;
+inline constexpr glm::vec4 kUnitCountColor{0.2f, 0.55f, 0.95f, 1.0f};
+inline constexpr glm::vec4 kUnitPowerColor{0.92f, 0.3f, 0.25f, 1.0f};
+
 // A result screen: a shade over everything and a card with the title, the reward and two
 // buttons.
 inline constexpr UiPlace kShade{kCentre, {0, 0}, {1080, 1920}};

@@ -1,30 +1,18 @@
 #include "scenes/game_scenes.h"
 
+#include "combat/bases/base_setup.h"
+#include "combat/towers/building_manager.h"
 #include "combat/towers/player_building.h"
+#include "combat/towers/tower_ui_button.h"
+#include "combat/units/player_units.h"
 #include "content/content.h"
 #include "economy/economy_setup.h"
 #include "match/game_loop_manager.h"
-#include "match/health.h"
 #include "match/level_manager.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
 
 namespace ps {
-
-namespace {
-
-// Until the bases bring their own behaviour, a fallen base ends the match here.
-void EndTheMatchWhenABaseFalls(const BattleBases& bases, GameLoopManager& loop) {
-    Ref<GameLoopManager> loopRef(&loop);
-    bases.enemy->OnDie.Add([loopRef] {
-        if (loopRef) loopRef->Win();
-    });
-    bases.player->OnDie.Add([loopRef] {
-        if (loopRef) loopRef->Lose();
-    });
-}
-
-}  // namespace
 
 void BuildBattleScene(Scene& scene, Content& content) {
     AddAnalytics(scene);
@@ -39,11 +27,16 @@ void BuildBattleScene(Scene& scene, Content& content) {
     GameObject& managers = *scene.CreateObject("Managers");
     const BattleMatch match = AddBattleMatch(managers, content, bases, hud.match);
     BindResultButtons(results, *match.loop);
-    EndTheMatchWhenABaseFalls(bases, *match.loop);
+    const BattleBaseBehaviour baseBehaviour = AddBases(scene, content, bases);
     // The opponent's managers subscribe to the level in this order: income, magic, towers,
     // units, decisions.
     AddPassiveIncomes(managers, content.Battle, *match.levels, hud.economy);
-    AddPlayerBuilding(scene, managers, content, field.arena, hud.towers);
+    const PlayerBuilding building =
+        AddPlayerBuilding(scene, managers, content, field.arena, hud.towers);
+    building.building->_chief = baseBehaviour.playerChief;
+    const UnitSides sides{bases.player->GetTransform(), bases.enemy->GetTransform(),
+                          baseBehaviour.playerChief};
+    AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);
 }
 
 }  // namespace ps

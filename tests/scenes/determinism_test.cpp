@@ -2,8 +2,11 @@
 // state; the state is read through the field lists of every object in the scene.
 #include <gtest/gtest.h>
 
+#include "combat/units/bot_button.h"
+#include "combat/units/spawners.h"
 #include "content/content.h"
 #include "match/game_loop_manager.h"
+#include "match/resource_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/debug_dump.h"
 #include "platform/core/engine.h"
@@ -13,8 +16,18 @@
 namespace ps::test {
 namespace {
 
+// Both sides send their first unit cards a few times, the last shortly before the dump.
+void SendUnits(Engine& engine, int tick) {
+    if ((tick % 300 != 0 || tick > 600) && tick != 2300) return;
+    ResourceManager::Instance->_resource = 1000.0f;
+    auto* card = engine.Scenes().ActiveScene()->Find("UnitCard1")->GetComponent<BotButton>();
+    card->Click();
+    EnemySpawnManager* enemy = EnemySpawnManager::Instance;
+    enemy->SpawnEnemyBot(enemy->EnemiesInHand().front().Get());
+}
+
 // Plays 40 s of a started match on the shipped content and dumps the whole scene.
-std::string PlayAndDump(Content& content, std::uint64_t seed) {
+std::string PlayAndDump(Content& content, std::uint64_t seed, bool units = false) {
     auto store = Store::OpenInMemory();
     std::string dump;
     {
@@ -23,8 +36,10 @@ std::string PlayAndDump(Content& content, std::uint64_t seed) {
         engine.Scenes().LoadSceneNow(kBattleScene);
         engine.Tick();
         GameLoopManager::Instance->SetGameStart();
-        for (int i = 0; i < 40 * 60; ++i)
+        for (int i = 0; i < 40 * 60; ++i) {
+            if (units) SendUnits(engine, i);
             engine.Tick();
+        }
         for (const auto& object : engine.Scenes().ActiveScene()->Objects()) {
             if (!object->GetTransform()->Parent()) dump += DumpTree(*object);
         }
@@ -44,6 +59,15 @@ TEST(Determinism, TheSameSeedPlaysTheSameMatch) {
     }
     EXPECT_TRUE(anyDiffers);
     EXPECT_GT(first.size(), 1000u);
+}
+
+// Avoidance priorities and every other unit state start afresh with each match.
+TEST(Determinism, TwoMatchesWithUnitsInOneProcessGiveTheSameState) {
+    ContentLoadResult loaded = LoadContent(DefaultContentDir());
+    ASSERT_TRUE(loaded.content);
+    const std::string first = PlayAndDump(*loaded.content, 7, true);
+    EXPECT_NE(first.find("_avoidancePriority"), std::string::npos);
+    EXPECT_EQ(PlayAndDump(*loaded.content, 7, true), first);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ void BuildingManager::PrepareBuildTower(Tower* currentTower, TowerUIButton* butt
 }
 
 void BuildingManager::BuildTower() {
+    if (ChiefOnWallController* chief = _chief.Get()) chief->PlayAnimation(BotAnimation::Attack);
     SetMergeHighlights(false);
     if (_grid) _grid->SetActive(false);
     SetButtonReset();

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "combat/bases/bases.h"
 #include "combat/towers/tower.h"
 #include "match/battle_dressing.h"
 #include "platform/core/singleton.h"
@@ -32,6 +33,7 @@ class BuildingManager final : public Singleton<BuildingManager> {
         v("_spawnedTowerLinks", _spawnedTowerLinks);
         v("_startingTowers", _startingTowers);
         v("_levelVisual", _levelVisual);
+        v("_chief", _chief);
     }
 
     Tower* CurrentTower() const { return _currentTower.Get(); }
@@ -75,6 +77,8 @@ class BuildingManager final : public Singleton<BuildingManager> {
     std::vector<Ref<Tower>> _startingTowers;
     // The arena whose surface the building rebuilds.
     Ref<LevelVisualChanger> _levelVisual;
+    // The chief on the player's wall gestures at each build and merge.
+    Ref<ChiefOnWallController> _chief;
 
 private:
     void NarrowToBattleDeck();

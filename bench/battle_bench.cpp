@@ -1,0 +1,244 @@
+// A battle tick with 200 units on the field (100 a side) walking the lane and asking for their
+// road every frame, through the real battle scene on the shipped content, beside the same 200
+// raw Detour path queries (each unit's position to its opposing base) in one run. Heap
+// allocations are counted over the whole tick, Detour's and Bullet's own allocators included.
+#include <benchmark/benchmark.h>
+
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <RecastAlloc.h>
+#include <btBulletCollisionCommon.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "combat/towers/building_manager.h"
+#include "combat/towers/tower_ui_button.h"
+#include "combat/units/spawners.h"
+#include "content/content.h"
+#include "match/game_loop_manager.h"
+#include "match/scene_names.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/nav/nav_path.h"
+#include "platform/nav/nav_surface.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/store.h"
+#include "support/game_engine.h"
+
+namespace {
+
+using namespace ps;
+using ps::bench::gAllocations;
+
+constexpr int kUnitsASide = 100;
+// Units grow in and set off before measuring; they reach the far base in about 13 s.
+constexpr int kWarmUpTicks = 90;
+constexpr int kMeasuredTicks = 300;
+
+Content& ShippedContent() {
+    static const ContentLoadResult loaded = LoadContent(DefaultContentDir());
+    if (!loaded.content) {
+        std::fprintf(stderr, "battle_bench: the shipped content has faults\n");
+        std::exit(1);
+    }
+    return *loaded.content;
+}
+
+struct Battle {
+    std::unique_ptr<Store> store = Store::OpenInMemory();
+    std::unique_ptr<Engine> engine;
+    NavSurface* surface = nullptr;
+    std::vector<Transform*> units;
+    std::vector<glm::vec3> goals;
+
+    Battle() {
+        engine = test::MakeGameEngine(ShippedContent(), {store.get(), {}, 3});
+        engine->Scenes().LoadSceneNow(kBattleScene);
+        engine->Tick();
+        GameLoopManager::Instance->SetGameStart();
+        surface = BuildingManager::Instance->NavMesh();
+        Scene& scene = *engine->Scenes().ActiveScene();
+        auto* player = PlayerBotSpawner::Instance;
+        auto* enemy = EnemySpawnManager::Instance;
+        BotPlayer* egg =
+            scene.GetEngine().Scenes().Templates().Find("unit.egg")->GetComponent<BotPlayer>();
+        Enemy* enemyEgg =
+            scene.GetEngine().Scenes().Templates().Find("enemy_unit.egg")->GetComponent<Enemy>();
+        // Spread over each side's half in a 10 × 10 grid, as a long match leaves them, rather
+        // than stacked on the four spawn points.
+        for (int i = 0; i < kUnitsASide; ++i) {
+            const glm::vec3 at(-8.0f + 1.75f * static_cast<float>(i % 10), 0.0f,
+                               -18.0f + 1.3f * static_cast<float>(i / 10));
+            Transform* mine = player->SpawnBot(egg, 1)->GetTransform();
+            mine->SetPosition(at);
+            units.push_back(mine);
+            goals.push_back(player->_enemyBase->Position());
+            Transform* theirs = enemy->SpawnEnemy(enemyEgg, 1)->GetTransform();
+            theirs->SetPosition({-at.x, 0.0f, -at.z});
+            units.push_back(theirs);
+            goals.push_back(enemy->_playerBase->Position());
+        }
+        for (int i = 0; i < kWarmUpTicks; ++i)
+            engine->Tick();
+    }
+};
+
+// The raw sequence a unit's road query wraps: both ends onto the mesh, the corridor, the corners.
+int RawRoads(const Battle& b, dtPolyRef* polys, float* corners) {
+    const dtNavMeshQuery* q = b.surface->DetourQuery();
+    int total = 0;
+    for (std::size_t i = 0; i < b.units.size(); ++i) {
+        const glm::vec3 from = b.units[i]->Position();
+        const glm::vec3& to = b.goals[i];
+        dtPolyRef start = 0, end = 0;
+        float ps[3], pe[3];
+        q->findNearestPoly(&from.x, b.surface->DetourExtents(), b.surface->DetourFilter(), &start,
+                           ps);
+        q->findNearestPoly(&to.x, b.surface->DetourExtents(), b.surface->DetourFilter(), &end, pe);
+        int n = 0;
+        q->findPath(start, end, ps, pe, b.surface->DetourFilter(), polys, &n, 256);
+        int m = 0;
+        q->findStraightPath(ps, pe, polys, n, corners, nullptr, nullptr, &m, NavPath::kMaxCorners);
+        total += m;
+    }
+    return total;
+}
+
+// The scene's colliders in a bare btCollisionWorld, the units' ones following the units: what
+// one step of the same bodies costs Bullet alone.
+struct RawWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::pair<btCollisionObject*, const Collider*>> moving;
+
+    explicit RawWorld(Scene& scene) {
+        std::vector<Collider*> colliders;
+        scene.FindObjectsOfType(colliders);
+        for (const Collider* c : colliders) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (c->Shape() == ColliderShape::Box) {
+                const glm::vec3 h = c->Size() * 0.5f;
+                shapes.push_back(std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z)));
+            } else {
+                shapes.push_back(std::make_unique<btSphereShape>(c->Radius()));
+            }
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(shapes.back().get());
+            Place(*object, *c);
+            if (c->GetComponent<Rigidbody>()) {
+                world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
+                                         btBroadphaseProxy::AllFilter);
+                moving.emplace_back(object.get(), c);
+            } else {
+                world.addCollisionObject(
+                    object.get(), btBroadphaseProxy::StaticFilter,
+                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            }
+            objects.push_back(std::move(object));
+        }
+    }
+    ~RawWorld() {
+        for (auto& o : objects)
+            world.removeCollisionObject(o.get());
+    }
+    static void Place(btCollisionObject& object, const Collider& c) {
+        const glm::vec3 p = c.WorldCenter();
+        object.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    }
+    void Step() {
+        for (auto& [object, collider] : moving)
+            Place(*object, *collider);
+        world.performDiscreteCollisionDetection();
+    }
+};
+
+// One battle tick, interleaved with the raw queries (and a raw Bullet step of the same bodies)
+// for ratios on a noisy machine.
+void BM_UnitTick(benchmark::State& state) {
+    Battle b;
+    RawWorld bullet(*b.engine->Scenes().ActiveScene());
+    std::vector<dtPolyRef> polys(256);
+    std::vector<float> corners(3 * NavPath::kMaxCorners);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration tick{}, raw{}, step{};
+    long long ticks = 0, allocs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(RawRoads(b, polys.data(), corners.data()));
+        const auto t1 = Clock::now();
+        const long long before = gAllocations.load();
+        b.engine->Tick();
+        allocs += gAllocations.load() - before;
+        const auto t2 = Clock::now();
+        bullet.Step();
+        const auto t3 = Clock::now();
+        raw += t1 - t0;
+        tick += t2 - t1;
+        step += t3 - t2;
+        ++ticks;
+    }
+    const double stepUs =
+        std::chrono::duration<double, std::micro>(step).count() / static_cast<double>(ticks);
+    const double tickUs =
+        std::chrono::duration<double, std::micro>(tick).count() / static_cast<double>(ticks);
+    const double rawUs =
+        std::chrono::duration<double, std::micro>(raw).count() / static_cast<double>(ticks);
+    state.counters["tick_us"] = tickUs;
+    state.counters["raw_us"] = rawUs;
+    state.counters["ratio"] = tickUs / rawUs;
+    state.counters["bullet_us"] = stepUs;
+    state.counters["ratio_with_bullet"] = tickUs / (rawUs + stepUs);
+    state.counters["allocs/tick"] = static_cast<double>(allocs) / static_cast<double>(ticks);
+    state.counters["live"] =
+        static_cast<double>(PlayerBotSpawner::Instance->SpawnedBotLinks().size() +
+                            EnemySpawnManager::Instance->SpawnedBotLinks().size());
+}
+BENCHMARK(BM_UnitTick)->Iterations(kMeasuredTicks)->Unit(benchmark::kMicrosecond);
+
+// The reference alone: the 200 raw road queries of the same field.
+void BM_UnitReference(benchmark::State& state) {
+    Battle b;
+    std::vector<dtPolyRef> polys(256);
+    std::vector<float> corners(3 * NavPath::kMaxCorners);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RawRoads(b, polys.data(), corners.data()));
+}
+BENCHMARK(BM_UnitReference)->Unit(benchmark::kMicrosecond);
+
+void* CountedMalloc(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void* CountedDetourAlloc(std::size_t size, dtAllocHint) {
+    return CountedMalloc(size);
+}
+void* CountedRecastAlloc(std::size_t size, rcAllocHint) {
+    return CountedMalloc(size);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before any library object exists, so that every block is freed by the matching function.
+    btAlignedAllocSetCustom(CountedMalloc, std::free);
+    dtAllocSetCustom(CountedDetourAlloc, std::free);
+    rcAllocSetCustom(CountedRecastAlloc, std::free);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

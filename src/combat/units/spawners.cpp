@@ -1,0 +1,209 @@
+#include "combat/units/spawners.h"
+
+#include <algorithm>
+
+#include "combat/units/bot_button.h"
+#include "match/resource_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/random/random.h"
+#include "platform/store/store.h"
+
+namespace ps {
+
+namespace {
+
+// Position k swaps with a uniformly drawn position from k to the end.
+template <class T>
+void Shuffle(std::vector<T>& queue, Random& random) {
+    const int n = static_cast<int>(queue.size());
+    for (int i = 1; i < n; ++i) {
+        const int j = random.Range(i - 1, n);
+        std::swap(queue[static_cast<std::size_t>(i - 1)], queue[static_cast<std::size_t>(j)]);
+    }
+}
+
+template <class T>
+void RemoveFirst(std::vector<Ref<T>>& list, const T* unit) {
+    auto at = std::find_if(list.begin(), list.end(),
+                           [unit](const Ref<T>& ref) { return ref.Get() == unit; });
+    if (at != list.end()) list.erase(at);
+}
+
+Transform* PickSpawnPoint(const std::vector<Ref<Transform>>& points, Random& random) {
+    if (points.empty()) return nullptr;
+    return points[static_cast<std::size_t>(random.Range(0, static_cast<int>(points.size())))].Get();
+}
+
+template <class U>
+U* CopyOf(U* original, const glm::vec3& at, const glm::quat& rotation) {
+    if (!original) return nullptr;
+    GameObject* copy = Instantiate(original->GetGameObject(), at, rotation);
+    return copy ? copy->template GetComponent<U>() : nullptr;
+}
+
+}  // namespace
+
+// ---- The player's spawner ----
+
+void PlayerBotSpawner::Awake() {
+    if (const Store* store = GetEngine().GetStore()) {
+        for (const Ref<BotPlayer>& bot : _avalibleBotTemplates) {
+            if (EnemyWaveParams* record = bot ? bot->Params() : nullptr) record->Load(*store);
+        }
+    }
+    std::erase_if(_avalibleBotTemplates, [](const Ref<BotPlayer>& ref) {
+        const BotPlayer* bot = ref.Get();
+        const EnemyWaveParams* record = bot ? bot->Params() : nullptr;
+        return !record || !record->IsOpen || !record->IsSelected;
+    });
+    CreateBotQueue();
+}
+
+void PlayerBotSpawner::CreateBotQueue() {
+    _botTemplates = _avalibleBotTemplates;
+    _spawnedBots = 0;
+    Shuffle(_botTemplates, GetRandom());
+}
+
+BotPlayer* PlayerBotSpawner::GetCurrentBotAndUpdate() {
+    // An empty deck deals nothing, rather than reading past an empty queue.
+    if (_avalibleBotTemplates.empty()) return nullptr;
+    if (_spawnedBots >= static_cast<int>(_botTemplates.size())) CreateBotQueue();
+    return _botTemplates[static_cast<std::size_t>(_spawnedBots++)].Get();
+}
+
+BotPlayer* PlayerBotSpawner::SpawnBot(BotPlayer* botPref, int power) {
+    if (!botPref) return nullptr;
+    if (ChiefOnWallController* chief = _chief.Get()) chief->PlayAnimation(BotAnimation::Attack);
+    Transform* point = PickSpawnPoint(_spawnPositions, GetRandom());
+    if (!point) return nullptr;
+    BotPlayer* unit = CopyOf(botPref, point->Position(), point->Rotation());
+    if (!unit) return nullptr;
+    unit->CalculateSizeStart();
+    unit->SetPararms(botPref->Params());
+    unit->SetTarget(_enemyBase.Get());
+    unit->SetPower(power);
+    _spawnedBotLinks.emplace_back(unit);
+    return unit;
+}
+
+BotPlayer* PlayerBotSpawner::SpawnBotAfterDeath(BotPlayer* botPref, Transform* pos) {
+    if (!botPref || !pos) return nullptr;
+    BotPlayer* unit = CopyOf(botPref, pos->Position(), pos->Rotation());
+    if (!unit) return nullptr;
+    unit->CalculateSizeStart();
+    unit->SetPararms(botPref->Params());
+    unit->SetTarget(_enemyBase.Get());
+    unit->SetPower(unit->Params() ? unit->Params()->Power : 1);
+    _spawnedBotLinks.emplace_back(unit);
+    return unit;
+}
+
+void PlayerBotSpawner::RemoveBot(BotPlayer* bot) {
+    RemoveFirst(_spawnedBotLinks, bot);
+}
+
+BotPlayer* PlayerBotSpawner::GetClosestTarget(const Transform& target,
+                                              const PlayerHealth* enemyHealth) const {
+    return ClosestUnit(_spawnedBotLinks, target.Position(), enemyHealth);
+}
+
+BotPlayer* PlayerBotSpawner::Spawn() {
+    if (_defaultParams && ResourceManager::Instance)
+        ResourceManager::Instance->RemoveResource(static_cast<float>(_defaultParams->Cost));
+    Transform* point = PickSpawnPoint(_spawnPositions, GetRandom());
+    // With an empty queue there is no template to send.
+    if (!point || _botTemplates.empty()) return nullptr;
+    const int pick = GetRandom().Range(0, static_cast<int>(_botTemplates.size()));
+    BotPlayer* original = _botTemplates[static_cast<std::size_t>(pick)].Get();
+    BotPlayer* unit = CopyOf(original, point->Position(), point->Rotation());
+    if (!unit) return nullptr;
+    unit->SetPararms(_defaultParams);
+    unit->SetTarget(_enemyBase.Get());
+    _spawnedBotLinks.emplace_back(unit);
+    return unit;
+}
+
+EnemyTower* PlayerBotSpawner::GetClosestEnemyTower(const glm::vec3& position) const {
+    EnemyTower* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const Ref<GridCell>& ref : _enemyCells) {
+        const GridCell* cell = ref.Get();
+        EnemyTower* tower = cell ? cell->_towerType.Get() : nullptr;
+        if (!tower || !tower->GetEnemyHealth() || tower->GetEnemyHealth()->IsDie()) continue;
+        const float d = glm::distance(position, tower->GetTransform()->Position());
+        if (!best || d <= bestDistance) {
+            best = tower;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// ---- The opponent's spawner ----
+
+void EnemySpawnManager::SetEnemyBots(const std::vector<Enemy*>& enemyBot, int cardLevel) {
+    _avaliableEnemies.clear();
+    _cardLevel = cardLevel;
+    for (Enemy* enemy : enemyBot) {
+        if (enemy) _avaliableEnemies.emplace_back(enemy);
+    }
+    CreateBotQueue();
+    _isSetup = true;
+    OnSetup.Invoke();
+}
+
+void EnemySpawnManager::CreateBotQueue() {
+    _enemyQueue = _avaliableEnemies;
+    _spawnedEnemies = 0;
+    Shuffle(_enemyQueue, GetRandom());
+}
+
+Enemy* EnemySpawnManager::GetCurrentEnemyAndUpdate() {
+    if (_avaliableEnemies.empty()) return nullptr;
+    if (_spawnedEnemies >= static_cast<int>(_enemyQueue.size())) CreateBotQueue();
+    return _enemyQueue[static_cast<std::size_t>(_spawnedEnemies++)].Get();
+}
+
+Enemy* EnemySpawnManager::SpawnEnemy(Enemy* enemyPref, int power) {
+    if (!enemyPref) return nullptr;
+    Transform* point = PickSpawnPoint(_spawnPositions, GetRandom());
+    if (!point) return nullptr;
+    Enemy* unit = CopyOf(enemyPref, point->Position(), point->Rotation());
+    if (!unit) return nullptr;
+    unit->CalculateSizeStart();
+    unit->SetPararms(_defaultParams);
+    unit->SetTarget(_playerBase.Get());
+    unit->SetPower(power);
+    _spawnedEnemiesLinks.emplace_back(unit);
+    return unit;
+}
+
+Enemy* EnemySpawnManager::SpawnEnemyAfterDeath(Enemy* enemyPref, Transform* pos) {
+    if (!enemyPref || !pos) return nullptr;
+    Enemy* unit = CopyOf(enemyPref, pos->Position(), pos->Rotation());
+    if (!unit) return nullptr;
+    unit->CalculateSizeStart();
+    unit->SetPararms(_defaultParams);
+    unit->SetTarget(_playerBase.Get());
+    unit->SetPower(unit->Params() ? unit->Params()->Power : 1);
+    _spawnedEnemiesLinks.emplace_back(unit);
+    return unit;
+}
+
+void EnemySpawnManager::SpawnEnemyBot(EnemyBotHand* button) {
+    if (button) button->Spawn();
+}
+
+void EnemySpawnManager::RemoveBot(Enemy* enemy) {
+    RemoveFirst(_spawnedEnemiesLinks, enemy);
+}
+
+Enemy* EnemySpawnManager::GetClosestTarget(const Transform& target,
+                                           const EnemyHealth* enemyHealth) const {
+    return ClosestUnit(_spawnedEnemiesLinks, target.Position(), enemyHealth);
+}
+
+}  // namespace ps

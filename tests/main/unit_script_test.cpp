@@ -1,0 +1,49 @@
+// The real executable sends a unit from a script: after the first tower starts the match, a tap
+// on the first unit card pays its price once and the food walks the lane into the opponent's
+// castle, which loses health.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/game_process.h"
+
+namespace ps {
+namespace {
+
+namespace fs = std::filesystem;
+
+using UnitScript = test::TempDirTest;
+
+TEST_F(UnitScript, AUnitCardTapSendsAFoodThatHitsTheOpponentsBase) {
+    const fs::path script = dir / "units.txt";
+    std::ofstream(script) << "30 tap-ui TowerCard1\n"
+                             "45 tap-object PlayerCell6\n"
+                             "# the balance after the tower pays for either unit card\n"
+                             "100 tap-ui UnitCard1\n";
+    const fs::path trace = dir / "trace.jsonl";
+    const test::GameRun run =
+        test::RunGame("--headless --seed 7 --ticks 1500 --data-dir " + dir.string() + " --script " +
+                      script.string() + " --trace " + trace.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::vector<nlohmann::json> purchases;
+    double lowestEnemyHealth = 1e9;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e["event"] == "purchase") purchases.push_back(e);
+        if (e["event"] == "second")
+            lowestEnemyHealth = std::min(lowestEnemyHealth, e["enemy_health"].get<double>());
+    }
+    ASSERT_EQ(purchases.size(), 2u) << run.output;
+    EXPECT_EQ(purchases[1]["tick"], 100);
+    EXPECT_EQ(purchases[1]["side"], "player");
+    EXPECT_LT(lowestEnemyHealth, 30.0) << "no unit reached the opponent's base";
+}
+
+}  // namespace
+}  // namespace ps
