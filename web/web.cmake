@@ -1,11 +1,11 @@
 # The browser build (preset `web`, Emscripten): the game as a page on WebGL 2, and the tests that
 # need no child process run under node. Included from the top CMakeLists.txt after ps_test.
 
-# Test programs that start the game as a child process cannot run under node: they are not
-# built here. Nor are these tests of other programs run: the store writer killed at seeded steps
+# Test programs that start the game as a child process (marked RUNS_THE_GAME, or listed here)
+# cannot run under node: they are not built here. Nor are these tests of other programs run: the store writer killed at seeded steps
 # and the game run on broken content (child processes), the full disk (a real mount), and SDL's
 # dummy audio driver (it needs a thread; the page uses Web Audio).
-set(PS_WEB_NO_CHILD_TESTS e2e_tests game_cli_test analytics_startup_test store_starts_test)
+set(PS_WEB_NO_CHILD_TESTS analytics_startup_test)
 set(PS_WEB_LEFT_OUT_TESTS
     "-Store.WriterKilledAtSeededStepsLosesNothingItFlushed:Store.AFullDiskIsNotDamageAndNothingSetIsLost:SdlAudio.OpensWithTheDummyDriverAndPullsTheMix:BrokenContentExecutable.GameExitsWithTwo")
 
@@ -19,8 +19,8 @@ add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
 if(PS_BUILD_TESTS)
   # Under node the tests see the real file system and the environment ctest sets.
   function(ps_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-    if(name IN_LIST PS_WEB_NO_CHILD_TESTS)
+    cmake_parse_arguments(ARG "RUNS_THE_GAME" "" "SOURCES;DEPS" ${ARGN})
+    if(ARG_RUNS_THE_GAME OR name IN_LIST PS_WEB_NO_CHILD_TESTS)
       # Kept as a target for the lines that configure it, never built or run.
       add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
       return()
