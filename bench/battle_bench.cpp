@@ -4,10 +4,8 @@
 // allocations are counted over the whole tick, Detour's and Bullet's own allocators included.
 #include <benchmark/benchmark.h>
 
-#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <RecastAlloc.h>
 #include <btBulletCollisionCommon.h>
 
 #include <chrono>
@@ -21,6 +19,7 @@
 #include "combat/towers/tower_ui_button.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
+#include "library_allocs.h"
 #include "match/game_loop_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
@@ -218,24 +217,10 @@ void BM_UnitReference(benchmark::State& state) {
 }
 BENCHMARK(BM_UnitReference)->Unit(benchmark::kMicrosecond);
 
-void* CountedMalloc(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void* CountedDetourAlloc(std::size_t size, dtAllocHint) {
-    return CountedMalloc(size);
-}
-void* CountedRecastAlloc(std::size_t size, rcAllocHint) {
-    return CountedMalloc(size);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any library object exists, so that every block is freed by the matching function.
-    btAlignedAllocSetCustom(CountedMalloc, std::free);
-    dtAllocSetCustom(CountedDetourAlloc, std::free);
-    rcAllocSetCustom(CountedRecastAlloc, std::free);
+    ps::bench::CountLibraryAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

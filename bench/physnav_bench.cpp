@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <RecastAlloc.h>
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -16,6 +14,7 @@
 
 #include "alloc_counter.h"
 #include "content/content.h"
+#include "library_allocs.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
@@ -451,24 +450,10 @@ void BM_AnimatorsTick(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorsTick)->Unit(benchmark::kMicrosecond);
 
-void* CountedMalloc(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void* CountedDetourAlloc(std::size_t size, dtAllocHint) {
-    return CountedMalloc(size);
-}
-void* CountedRecastAlloc(std::size_t size, rcAllocHint) {
-    return CountedMalloc(size);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any library object exists, so that every block is freed by the matching function.
-    btAlignedAllocSetCustom(CountedMalloc, std::free);
-    dtAllocSetCustom(CountedDetourAlloc, std::free);
-    rcAllocSetCustom(CountedRecastAlloc, std::free);
+    ps::bench::CountLibraryAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
