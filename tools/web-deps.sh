@@ -90,24 +90,24 @@ EOF
 
 # Unpacks source package $1 (version from $3) into $PS_WEB_CACHE/src; prints the folder.
 _ps_web_fetch() {
-  local pkg=$1 want=$2 from=$3 spec
+  local pkg=$1 want=$2 from=$3 wanted
   if [ "${from#suite:}" != "$from" ]; then
-    spec="$pkg/${from#suite:}"
+    wanted="$pkg/${from#suite:}"
   else
     local v
     v=$(dpkg-query -W -f='${source:Version}' "$from" 2>/dev/null)
     [ -n "$v" ] || { _ps_web_fail "$from is not installed (tools/deps.sh installs it)"; return 1; }
-    spec="$pkg=$v"
+    wanted="$pkg=$v"
   fi
   local dir="$PS_WEB_CACHE/src/$pkg"
   mkdir -p "$dir"
   local found
   found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
   if [ -z "$found" ]; then
-    (cd "$dir" && timeout 900 apt-get source -qq --only-source "$spec" </dev/null >fetch.log 2>&1) ||
-      _ps_web_fetch_orig "$dir" "$spec" || {
+    (cd "$dir" && timeout 900 apt-get source -qq --only-source "$wanted" </dev/null >fetch.log 2>&1) ||
+      _ps_web_fetch_orig "$dir" "$wanted" || {
       cat "$dir/fetch.log" >&2
-      _ps_web_fail "apt-get source $spec failed"
+      _ps_web_fail "apt-get source $wanted failed"
       return 1
     }
     found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
@@ -126,19 +126,19 @@ _ps_web_fetch() {
 # apt's own downloader fetches the tarball against the hash the Sources index gives; the
 # upstream tree is built as it is, without Debian's packaging.
 _ps_web_fetch_orig() {
-  local dir=$1 spec=$2 line uri file hash
+  local dir=$1 wanted=$2 line uri file hash
   # apt-get source keeps the files it did fetch (checked against their hashes) and lists only
   # the ones still missing.
   file=$(cd "$dir" && ls -- *.orig.tar.* 2>/dev/null | head -n1)
   if [ -z "$file" ]; then
-    line=$(cd "$dir" && apt-get source --print-uris -qq --only-source "$spec" 2>/dev/null |
+    line=$(cd "$dir" && apt-get source --print-uris -qq --only-source "$wanted" 2>/dev/null |
       grep "\.orig\.tar\.") || return 1
     read -r uri file _ hash <<<"$line"
     uri=${uri//\'/}
     (cd "$dir" && timeout 900 /usr/lib/apt/apt-helper download-file "$uri" "$file" "$hash" \
       </dev/null >>fetch.log 2>&1) || return 1
   fi
-  echo "web-deps: $spec has no .dsc in the archive; building its upstream tarball $file" >&2
+  echo "web-deps: $wanted has no .dsc in the archive; building its upstream tarball $file" >&2
   (cd "$dir" && rm -rf unpacked && mkdir unpacked && tar -xf "$file" -C unpacked) || return 1
   local top
   top=$(find "$dir/unpacked" -mindepth 1 -maxdepth 1 -type d | head -n1)

@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 
 CrashPlan CrashPlan::FromEnvironment() {
     CrashPlan plan;
-    const char* spec = std::getenv("PS_STORE_CRASH_AT");
-    if (!spec || !*spec) return plan;
-    const std::string_view text(spec);
+    const char* setting = std::getenv("PS_STORE_CRASH_AT");
+    if (!setting || !*setting) return plan;
+    const std::string_view text(setting);
     const auto colon = text.find(':');
     plan._step = std::string(text.substr(0, colon));
     plan._hits = 1;
