@@ -75,6 +75,21 @@ ChiefOnWallController* AddChief(Scene& scene, const char* name, models::Side sid
     return controllerComponent;
 }
 
+// What both sides' bases share: the tagged collider on the base object, the start health, the
+// flash and the castle that flashes. `side` is "Player" or "Enemy".
+template <class B>
+B* AddBase(Scene& scene, Component& health, const FieldLayout& field, const BattleSettings& battle,
+           const std::string& side) {
+    GameObject& object = *health.GetGameObject();
+    AddBaseCollider(object, field, (side + "Base").c_str());
+    auto* base = object.AddComponent<B>();
+    base->_startHealth = battle.BaseHealth;
+    base->_timeToShowDamage = kFlashSeconds;
+    base->_color = kFlashColor;
+    base->_castle = Castle(scene, (side + "Castle").c_str());
+    return base;
+}
+
 }  // namespace
 
 BattleBaseBehaviour AddBases(Scene& scene, const Content& content, const BattleBases& bases) {
@@ -88,28 +103,14 @@ BattleBaseBehaviour AddBases(Scene& scene, const Content& content, const BattleB
     made.enemyChief =
         AddChief(scene, "EnemyChief", models::Side::Opponent, half + kChiefBehind, controller);
 
-    if (PlayerHealth* health = bases.player) {
-        GameObject& object = *health->GetGameObject();
-        AddBaseCollider(object, field, "PlayerBase");
-        auto* base = object.AddComponent<PlayerBase>();
-        base->_playerHealth = health;
-        base->_startHealth = battle.BaseHealth;
-        base->_timeToShowDamage = kFlashSeconds;
-        base->_color = kFlashColor;
-        base->_castle = Castle(scene, "PlayerCastle");
-        base->_playerCharacter = made.playerChief->GetTransform();
-        made.player = base;
+    if (bases.player) {
+        made.player = AddBase<PlayerBase>(scene, *bases.player, field, battle, "Player");
+        made.player->_playerHealth = bases.player;
+        made.player->_playerCharacter = made.playerChief->GetTransform();
     }
-    if (EnemyHealth* health = bases.enemy) {
-        GameObject& object = *health->GetGameObject();
-        AddBaseCollider(object, field, "EnemyBase");
-        auto* base = object.AddComponent<EnemyBase>();
-        base->_enemyHealth = health;
-        base->_startHealth = battle.BaseHealth;
-        base->_timeToShowDamage = kFlashSeconds;
-        base->_color = kFlashColor;
-        base->_castle = Castle(scene, "EnemyCastle");
-        made.enemy = base;
+    if (bases.enemy) {
+        made.enemy = AddBase<EnemyBase>(scene, *bases.enemy, field, battle, "Enemy");
+        made.enemy->_enemyHealth = bases.enemy;
     }
     return made;
 }
