@@ -22,8 +22,6 @@ constexpr float kCellShare = 0.9f;  // of the cell size: the tap target and its 
 constexpr float kCellThickness = 0.2f;
 constexpr float kTileHeight = 0.16f;                  // just over the printed cell of the counter
 const glm::vec4 kOpenCell{1.0f, 0.93f, 0.55f, 1.0f};  // a warm glow over the teal print
-constexpr float kCardCloseSeconds = 0.2f;
-constexpr float kCardShowSeconds = 0.25f;
 constexpr float kStarPop = 1.5f;
 
 float ColumnX(const FieldLayout& field, int column) {

@@ -23,6 +23,11 @@ class Scene;
 class Text;
 class TowerUIButton;
 
+// How long a card of the hand takes to close after it is played and to open on its next card;
+// the unit cards move the same way.
+inline constexpr float kCardCloseSeconds = 0.2f;
+inline constexpr float kCardShowSeconds = 0.25f;
+
 // The face of one tower card, made by the HUD.
 struct TowerCardViews {
     Button* button = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/towers/player_building.h"
 #include "combat/units/bot_button.h"
 #include "combat/units/spawners.h"
 #include "combat/units/unit_templates.h"
@@ -18,8 +19,6 @@ namespace ps {
 namespace {
 
 // Scene values of the cards and the opponent's hand.
-constexpr float kCardCloseSeconds = 0.2f;
-constexpr float kCardShowSeconds = 0.25f;
 constexpr float kBumpScale = 1.4f;
 constexpr int kEnemyHandSize = 2;
 
