@@ -30,6 +30,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/store.h"
+#include "raw_detour.h"
 #include "support/game_engine.h"
 
 namespace {
@@ -92,20 +93,10 @@ struct Battle {
 
 // The raw sequence a unit's road query wraps: both ends onto the mesh, the corridor, the corners.
 int RawRoads(const Battle& b, dtPolyRef* polys, float* corners) {
-    const dtNavMeshQuery* q = b.surface->DetourQuery();
     int total = 0;
     for (std::size_t i = 0; i < b.units.size(); ++i) {
-        const glm::vec3 from = b.units[i]->Position();
-        const glm::vec3& to = b.goals[i];
-        dtPolyRef start = 0, end = 0;
-        float ps[3], pe[3];
-        q->findNearestPoly(&from.x, b.surface->DetourExtents(), b.surface->DetourFilter(), &start,
-                           ps);
-        q->findNearestPoly(&to.x, b.surface->DetourExtents(), b.surface->DetourFilter(), &end, pe);
-        int n = 0;
-        q->findPath(start, end, ps, pe, b.surface->DetourFilter(), polys, &n, 256);
-        int m = 0;
-        q->findStraightPath(ps, pe, polys, n, corners, nullptr, nullptr, &m, NavPath::kMaxCorners);
+        const int m =
+            bench::RawDetourPath(*b.surface, b.units[i]->Position(), b.goals[i], polys, corners);
         total += m;
     }
     return total;

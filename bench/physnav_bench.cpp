@@ -28,6 +28,7 @@
 #include "platform/nav/nav_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/random/random.h"
+#include "raw_detour.h"
 
 namespace {
 
@@ -130,20 +131,7 @@ std::vector<std::pair<glm::vec3, glm::vec3>> Queries(int n) {
     return out;
 }
 
-// The raw sequence our query wraps: both ends onto the mesh, the corridor, the corners.
-int RawDetourPath(const NavSurface& s, const glm::vec3& from, const glm::vec3& to, dtPolyRef* polys,
-                  float* corners) {
-    const dtNavMeshQuery* q = s.DetourQuery();
-    dtPolyRef a = 0, b = 0;
-    float pa[3], pb[3];
-    q->findNearestPoly(&from.x, s.DetourExtents(), s.DetourFilter(), &a, pa);
-    q->findNearestPoly(&to.x, s.DetourExtents(), s.DetourFilter(), &b, pb);
-    int n = 0;
-    q->findPath(a, b, pa, pb, s.DetourFilter(), polys, &n, 256);
-    int m = 0;
-    q->findStraightPath(pa, pb, polys, n, corners, nullptr, nullptr, &m, NavPath::kMaxCorners);
-    return m;
-}
+using bench::RawDetourPath;
 
 void BM_NavRebuild(benchmark::State& state) {
     const float cell = static_cast<float>(state.range(0)) / 100.0f;
