@@ -53,6 +53,20 @@ void Collider::SetTrigger(bool trigger) {
     _isTrigger = trigger;
 }
 
+void Collider::SetLayer(int layer) {
+    _layer = std::clamp(layer, 0, kLayerCount - 1);
+    Refilter();
+}
+
+void Collider::SetLayerMask(int mask) {
+    _layerMask = mask & kAllLayers;
+    Refilter();
+}
+
+void Collider::Refilter() {
+    if (_world && _registered) _world->Rejoin(*this);
+}
+
 void Collider::Refit() {
     if (_world && _registered) _world->Refit(*this);
 }

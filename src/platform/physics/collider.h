@@ -38,7 +38,17 @@ class Collider final : public Component {
         v("_size", _size);
         v("_height", _height);
         v("_isTrigger", _isTrigger);
+        v("_layer", _layer);
+        v("_layerMask", _layerMask);
     }
+
+    // Collision layers: a collider sits in one layer and meets the layers set in its mask; a
+    // pair is tested only when each one's layer is in the other's mask. Bullet's broadphase
+    // applies the filter, so a filtered pair never reaches the narrowphase. Queries see every
+    // layer.
+    static constexpr int kLayerCount = 15;
+    static constexpr int kAllLayers = (1 << kLayerCount) - 1;
+    static constexpr int LayerBit(int layer) { return 1 << layer; }
 
     ColliderShape Shape() const { return _shape; }
     void SetShape(ColliderShape shape);
@@ -59,6 +69,15 @@ class Collider final : public Component {
     }
     bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool trigger);
+    int Layer() const { return _layer; }
+    // 0 to kLayerCount - 1; others are clamped into that range.
+    void SetLayer(int layer);
+    int LayerMask() const { return _layerMask; }
+    void SetLayerMask(int mask);
+    // Whether the filter lets the two meet.
+    bool Meets(const Collider& other) const {
+        return (_layerMask & LayerBit(other._layer)) && (other._layerMask & LayerBit(_layer));
+    }
 
     // The body this collider moves with: the nearest enabled Rigidbody on its object or above.
     Rigidbody* AttachedRigidbody() const { return _body; }
@@ -89,6 +108,11 @@ private:
     glm::vec3 _size{1.0f};
     float _height = 2.0f;
     bool _isTrigger = false;
+    int _layer = 0;
+    int _layerMask = kAllLayers;
+
+    // A new filter takes effect at once.
+    void Refilter();
 
     PhysicsWorld* _world = nullptr;
     Rigidbody* _body = nullptr;

@@ -85,6 +85,14 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// The broadphase's own filter test, for candidates gathered from its bounds.
+bool BroadphaseMeets(const btCollisionObject& x, const btCollisionObject& y) {
+    const btBroadphaseProxy* a = x.getBroadphaseHandle();
+    const btBroadphaseProxy* b = y.getBroadphaseHandle();
+    return a && b && (a->m_collisionFilterGroup & b->m_collisionFilterMask) &&
+           (b->m_collisionFilterGroup & a->m_collisionFilterMask);
+}
+
 // Every collider whose bounds meet a box.
 struct BoundsCallback final : btBroadphaseAabbCallback {
     std::vector<Collider*>& found;
@@ -144,12 +152,22 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+// Broadphase bits: bit 0 is the queries' own group and sits in every mask; each layer then has
+// one bit for colliders with a body and one for those without. A collider without a body masks
+// in only body bits, so scenery and ranges never meet each other.
+static int LayerGroupBit(int layer, bool body) {
+    return 1 << (1 + 2 * layer + (body ? 1 : 0));
+}
+
 void PhysicsWorld::AddToBullet(Collider& c) {
-    // Colliders without a body never meet each other: they are scenery and ranges.
-    const int group = c._body ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
-    const int mask = c._body ? btBroadphaseProxy::AllFilter
-                             : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-    _world->addCollisionObject(c._btObject.get(), group, mask);
+    const bool body = c._body != nullptr;
+    int mask = btBroadphaseProxy::DefaultFilter;
+    for (int layer = 0; layer < Collider::kLayerCount; ++layer) {
+        if (!(c._layerMask & Collider::LayerBit(layer))) continue;
+        mask |= LayerGroupBit(layer, true);
+        if (body) mask |= LayerGroupBit(layer, false);
+    }
+    _world->addCollisionObject(c._btObject.get(), LayerGroupBit(c._layer, body), mask);
 }
 
 void PhysicsWorld::Register(Collider& c) {
@@ -330,8 +348,9 @@ void PhysicsWorld::CollectSweeps() {
         from.setOrigin(to.getOrigin() - ToBt(rb->_stepMove));
         _sweepHits.clear();
         SweepCallback<SweepHit> cb(*c, _sweepHits);
-        cb.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
-        cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+        const btBroadphaseProxy* proxy = c->_btObject->getBroadphaseHandle();
+        cb.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
+        cb.m_collisionFilterMask = proxy->m_collisionFilterMask;
         _world->convexSweepTest(c->_btShape.get(), from, to, cb);
         for (const SweepHit& hit : _sweepHits) {
             if (!hit.collider) continue;
@@ -380,6 +399,7 @@ void PhysicsWorld::SweepSphere(Collider& c, const glm::vec3& from, const glm::ve
     _broadphase->aabbTest(ToBt(lo), ToBt(hi), candidates);
     for (Collider* other : _sweepCandidates) {
         if (!other || other == &c || (c._body && other->_body == c._body)) continue;
+        if (!BroadphaseMeets(*c._btObject, *other->_btObject)) continue;
         // Anything thicker than the move cannot be jumped over: the discrete test sees it.
         if (other->Thickness() + r >= moved) continue;
         const btTransform& t = other->_btObject->getWorldTransform();

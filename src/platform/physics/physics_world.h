@@ -7,7 +7,8 @@
 // distance; a body that moves further than half its thinnest extent in one step is also swept
 // along its move against every collider it could have jumped over, so fast bullets cannot pass
 // through thin targets. Only pairs in which at least one collider has a Rigidbody are tested:
-// scenery and ranges never meet each other.
+// scenery and ranges never meet each other, and only pairs whose collision layers let them meet
+// (see Collider::SetLayer).
 //
 // Disabling a collider, deactivating or destroying its object ends its pairs silently: no exit
 // is raised on either side. The object may be gone before the next step could report it, and
