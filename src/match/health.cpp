@@ -21,6 +21,17 @@ void HealthBase::UpgradeHPWithLevel(float value) {
 
 void HealthBase::GetDamage(float dmg) {
     if (_isDie) return;
+    _lastHitBy.clear();
+    Hit(dmg);
+}
+
+void HealthBase::GetDamage(float dmg, std::string_view by) {
+    if (_isDie) return;
+    _lastHitBy.assign(by);
+    Hit(dmg);
+}
+
+void HealthBase::Hit(float dmg) {
     _currentHealth = AfterHit(_currentHealth - dmg);
     OnDamage.Invoke(dmg);
     OnHealthChangePercent.Invoke(_currentHealth / _startHealth);

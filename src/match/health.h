@@ -3,6 +3,9 @@
 // two stay distinct types over one shared body.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
@@ -19,6 +22,8 @@ public:
     float Health() const { return _currentHealth; }
     float StartHealth() const { return _startHealth; }
     const glm::vec3& OffsetForBullet() const { return _offsetForBullet; }
+    // The aiming offset is a template value; builders set it here.
+    void SetOffsetForBullet(const glm::vec3& offset) { _offsetForBullet = offset; }
     bool IsDie() const { return _isDie; }
 
     // Full health at `health`; no event, and a dead entity stays dead.
@@ -26,6 +31,10 @@ public:
     // Scales start and current health by 1 + value, keeping the fraction; no event.
     void UpgradeHPWithLevel(float value);
     void GetDamage(float dmg);
+    // The same hit, naming what dealt it (a card name) for the record of deaths.
+    void GetDamage(float dmg, std::string_view by);
+    // The card name of what dealt the last accepted hit; empty when none was named.
+    const std::string& LastHitBy() const { return _lastHitBy; }
     // Adds a fraction (not a percentage) of start health, capped at start health.
     void Heal(float percentFromStart);
 
@@ -43,10 +52,13 @@ protected:
     virtual void OnSurvivedHit(float /*dmg*/) {}
 
 private:
+    void Hit(float dmg);
+
     float _startHealth = 0.0f;
     float _currentHealth = 0.0f;
     glm::vec3 _offsetForBullet{0.0f};
     bool _isDie = false;
+    std::string _lastHitBy;
 };
 
 class PlayerHealth final : public HealthBase {

@@ -5,6 +5,7 @@
 #include "content/content.h"
 #include "content/models/field_visuals.h"
 #include "match/battle_dressing.h"
+#include "match/combat_layers.h"
 #include "match/health.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_surface.h"
@@ -51,6 +52,12 @@ LevelVisualChanger* AddArena(Scene& scene, const FieldLayout& field) {
         auto* ground =
             scene.CreateObject("Ground", variant->GetTransform())->AddComponent<NavSurface>();
         ground->SetGroundSize({field.Width, field.Length});
+        // The counter top stops bullets that miss low; nothing else meets it.
+        auto* floor = ground->GetGameObject()->AddComponent<Collider>();
+        floor->SetShape(ColliderShape::Box);
+        floor->SetSize({field.Width, kGroundThickness, field.Length});
+        floor->SetCenter({0.0f, -kGroundThickness * 0.5f, 0.0f});
+        SetCombatLayer(*floor, CombatLayer::Field);
         if (field.AgentRadius > 0.0f) ground->Settings().agentRadius = field.AgentRadius;
         changer->_navMeshes.emplace_back(ground);
     }

@@ -17,6 +17,8 @@ inline constexpr float kStripAlpha = 0.85f;
 
 // The main camera, behind and above the player's wall, framed by the field's length.
 inline constexpr float kCameraFieldOfView = 60.0f;
+// The collider under the counter top that stops bullets missing low.
+inline constexpr float kGroundThickness = 1.0f;
 inline constexpr float kCameraHeight = 2.3f;  // × half the field's length
 inline constexpr float kCameraBack = 0.8f;    // × half the length, behind the player's wall
 inline constexpr float kCameraLookAt = 0.4f;  // × half the length, short of the middle

@@ -41,8 +41,8 @@ TEST_F(TraceTest, RecordsTheMatchFromSceneLoadToTheStoredLevel) {
     for (const auto& line : ReadLines(path))
         events.push_back(line["event"]);
     EXPECT_EQ(events, (std::vector<std::string>{"scene_loaded", "match_started", "second", "second",
-                                                "purchase", "second", "result", "reward_paid",
-                                                "level_stored"}));
+                                                "purchase", "second", "death", "result",
+                                                "reward_paid", "level_stored"}));
     const auto lines = ReadLines(path);
     EXPECT_EQ(lines[0]["scene"], kBattleScene);
     EXPECT_EQ(lines[3]["left"], 178);
@@ -52,9 +52,13 @@ TEST_F(TraceTest, RecordsTheMatchFromSceneLoadToTheStoredLevel) {
     EXPECT_EQ(lines[4]["price"], 15.0);
     EXPECT_EQ(lines[5]["enemy_health"], 300.0);
     EXPECT_EQ(lines[5]["player_health"], 500.0);
-    EXPECT_EQ(lines[6]["result"], "win");
-    EXPECT_EQ(lines[7]["amount"], 150.0);
-    EXPECT_EQ(lines[8]["level"], 1);
+    // The fallen base says so before the result; no card dealt its last hit.
+    EXPECT_EQ(lines[6]["side"], "enemy");
+    EXPECT_EQ(lines[6]["what"], "base");
+    EXPECT_EQ(lines[6]["by"], "");
+    EXPECT_EQ(lines[7]["result"], "win");
+    EXPECT_EQ(lines[8]["amount"], 150.0);
+    EXPECT_EQ(lines[9]["level"], 1);
     for (const auto& line : lines) {
         EXPECT_TRUE(line.contains("tick"));
         EXPECT_TRUE(line.contains("time"));

@@ -1,10 +1,12 @@
 #include "combat/bases/base_setup.h"
 
 #include <string>
+#include <string_view>
 
 #include "combat/bases/bases.h"
 #include "content/content.h"
 #include "content/models/toy_models.h"
+#include "match/combat_layers.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -37,6 +39,8 @@ void AddBaseCollider(GameObject& base, const FieldLayout& field, const char* tag
     collider->SetShape(ColliderShape::Box);
     collider->SetSize({field.Width > 0.0f ? field.Width : kFallbackDepth, kColliderHeight, depth});
     collider->SetCenter({0.0f, kColliderHeight * 0.5f, 0.0f});
+    const bool player = std::string_view(tag) == "PlayerBase";
+    SetCombatLayer(*collider, player ? CombatLayer::PlayerStructure : CombatLayer::EnemyStructure);
     base.SetTag(tag);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/transform.h"
 #include "platform/random/random.h"
 #include "platform/time/time.h"
+#include "platform/trace/trace.h"
 
 namespace ps {
 
@@ -67,6 +68,13 @@ Task BaseBody::LerpColor(float duration) {
 void BaseBody::Die() {
     if (_destroyed) return;
     _destroyed = true;
+    if (GetEngine().GetSystem<MatchTrace>()) {
+        const HealthBase* health = BaseHealth();
+        MatchTrace::Write(GetEngine(), "death",
+                          {{"side", dynamic_cast<const PlayerBase*>(this) ? "player" : "enemy"},
+                           {"what", "base"},
+                           {"by", health ? health->LastHitBy() : std::string()}});
+    }
     if (GameObject* effect = _explosionParticle.Get()) {
         Instantiate(effect, GetTransform()->Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }

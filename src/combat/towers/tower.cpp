@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/time/time.h"
+#include "platform/trace/trace.h"
 
 namespace ps {
 
@@ -27,6 +28,7 @@ void TowerCanvas::SetLevel(int rarity, int level) {
 
 void TowerBase::Awake() {
     if (_towerData) _currentHealth = _towerData->Health;
+    _isReadyToShoot = true;
 }
 
 void TowerBase::SetupTowerWithParams(int level, bool merge) {
@@ -57,6 +59,9 @@ void TowerBase::ActivateWithLevel() {
     ShowStage(band);
     ApplyLevelHealth();
     if (_rangeCollider) _rangeCollider->SetRadius(RangeAtLevel(*_towerData, _currentLevel));
+    if (FireTrigger* zone = _fireObject.Get()) {
+        zone->Init(band, _towerData->DamageMultiplier * static_cast<float>(_currentLevel));
+    }
     ShowLevel(band, _currentLevel);
 }
 
@@ -172,6 +177,13 @@ void TowerBase::OnDisable() {
 }
 
 void TowerBase::Die() {
+    if (GetEngine().GetSystem<MatchTrace>()) {
+        const HealthBase* health = TowerHealth();
+        MatchTrace::Write(GetEngine(), "death",
+                          {{"side", dynamic_cast<const Tower*>(this) ? "player" : "enemy"},
+                           {"what", _towerData ? _towerData->Name : std::string()},
+                           {"by", health ? health->LastHitBy() : std::string()}});
+    }
     PreapareBeforeDestroy();
     if (BuildingManager::Instance) BuildingManager::Instance->UpdateNavmesh();
     ResetCell();

@@ -1,17 +1,24 @@
 // Towers on the field, one per build cell: Tower on the player's side, EnemyTower on the
-// opponent's, over one shared body. This is a tower's set-up from its card record at a level,
-// its level-ups, heals and death; the attack cycle is not here yet.
+// opponent's, over one shared body: a tower's set-up from its card record at a level, its
+// level-ups, heals and death, and its attack cycle (tower_attack.cpp): the units in its range,
+// the prepared attack, the shot at the attack clip's event, and the reload.
 #pragma once
 
 #include <vector>
 
+#include "combat/bases/bot_animation.h"
+#include "combat/towers/bullet.h"
+#include "combat/towers/fire_trigger.h"
 #include "content/records.h"
 #include "match/health.h"
 #include "platform/anim/animation_curve.h"
+#include "platform/anim/animation_event_receiver.h"
+#include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_modifier.h"
 #include "platform/physics/collider.h"
+#include "platform/time/task.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {
@@ -46,6 +53,10 @@ public:
     bool IsAOEDamage() const { return _isAOEDamage; }
     float AoeRadius() const { return _aoeRadius; }
     bool SecondTarget() const { return _secondTarget; }
+    HealthBase* CurrentTarget() const { return _currentTarget.Get(); }
+    HealthBase* CurrentTargetSecond() const { return _currentTargetSecond.Get(); }
+    bool IsReadyToShoot() const { return _isReadyToShoot; }
+    const std::vector<Ref<HealthBase>>& Enemies() const { return _enemies; }
 
     // Sets the tower up at `level` (at most kMaxSetupLevel); a tower already above 9 ignores it.
     // `merge` picks the merge animation over the spawn one.
@@ -59,7 +70,18 @@ public:
     // Collider and modifier volume off, and out of its side's list: before every destruction.
     virtual void PreapareBeforeDestroy();
 
+    // The attack cycle.
+    // Makes a stage's character the active one: its animator, muzzle and bullet.
+    void UpdateChar(Transform* character, Animator* animator, Transform* gunPosition,
+                    BulletBase* bullet);
+    // The shot, at the attack clip's event: a bullet at each target, then the reload.
+    void Attack();
+    // The range trigger's contacts, handed on by its TowerRange.
+    void OnRangeEnter(Collider& other);
+    void OnRangeExit(Collider& other);
+
     void Awake() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -85,6 +107,17 @@ public:
     float _timeToShowAnim = 0.0f;
     AnimationCurve _spawnCurve;
     AnimationCurve _mergeCurve;
+    Ref<Transform> _gunPosition;
+    Ref<BulletBase> _bullet;
+    Ref<AnimationController> _animationController;
+    Ref<Transform> _char;
+    Ref<HealthBase> _currentTarget;
+    Ref<HealthBase> _currentTargetSecond;
+    std::vector<Ref<HealthBase>> _enemies;
+    Ref<FireTrigger> _fireObject;
+    bool _isReadyToShoot = false;
+    // The longest an attack clip runs before its event: past it the reload comes regardless.
+    float _attackClipLength = 0.0f;
 
 protected:
     template <class V>
@@ -110,6 +143,16 @@ protected:
         v("_timeToShowAnim", _timeToShowAnim);
         v("_spawnCurve", _spawnCurve);
         v("_mergeCurve", _mergeCurve);
+        v("_gunPosition", _gunPosition);
+        v("_bullet", _bullet);
+        v("_animationController", _animationController);
+        v("_char", _char);
+        v("_currentTarget", _currentTarget);
+        v("_currentTargetSecond", _currentTargetSecond);
+        v("_enemies", _enemies);
+        v("_fireObject", _fireObject);
+        v("_isReadyToShoot", _isReadyToShoot);
+        v("_attackClipLength", _attackClipLength);
     }
 
     virtual HealthBase* TowerHealth() const = 0;
@@ -119,6 +162,13 @@ protected:
     virtual void ShowLevelUp();
     // The opponent's plates keep their ricochet switch in the second band.
     virtual bool SecondBandSwitchesRicochet() const { return true; }
+    // The opposing unit's health behind a collider entering the range, or null.
+    virtual HealthBase* TargetOf(const Collider& other) const = 0;
+    // The card level the shot's damage grows with.
+    virtual int DamageCardLevel() const = 0;
+    // The player's towers take a second target on entry and let a leaving one go at once; the
+    // opponent's only track their current target so.
+    virtual bool TracksSecondTarget() const { return true; }
 
 private:
     void SetupTower();
@@ -129,8 +179,18 @@ private:
     float StageHeight() const;
     Task ShowAnim(const AnimationCurve* curve);
     void Die();
+    void PrepareAttack();
+    void DropGoneAndDead();
+    HealthBase* DrawTarget(const HealthBase* besides);
+    void PlayAnimationFighter();
+    void Fire(HealthBase& target);
+    void ShowFireZone(bool shown);
+    void PlayIdle();
+    void RestartReload(float seconds);
+    Task Reload(float seconds);
 
     TaskSlot _showTask{this};
+    TaskSlot _reloadTask{this};
     bool _listening = false;
 };
 
@@ -163,6 +223,8 @@ private:
     HealthBase* TowerHealth() const override { return _playerHealth.Get(); }
     float BaseHealth() const override;
     void ShowLevel(int band, int level) override;
+    HealthBase* TargetOf(const Collider& other) const override;
+    int DamageCardLevel() const override { return _towerData ? _towerData->UpgradeNumber : 0; }
 };
 
 class EnemyTower final : public TowerBase {
@@ -189,6 +251,65 @@ private:
     // Its level-up effect is a part of the tower, shown rather than copied.
     void ShowLevelUp() override;
     bool SecondBandSwitchesRicochet() const override { return false; }
+    HealthBase* TargetOf(const Collider& other) const override;
+    int DamageCardLevel() const override { return _cardLevel; }
+    bool TracksSecondTarget() const override { return false; }
+};
+
+// Hands the range trigger's contacts (on its own child object) to the tower.
+class TowerRange final : public Component {
+    PS_COMPONENT(TowerRange)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_tower", _tower);
+    }
+
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    Ref<TowerBase> _tower;
+};
+
+// The character on one visual stage: when shown, it makes itself the tower's active character.
+class TowerChar final : public Component {
+    PS_COMPONENT(TowerChar)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_tower", _tower);
+        v("_towerEnemy", _towerEnemy);
+        v("_animator", _animator);
+        v("_gunPosition", _gunPosition);
+        v("_bullet", _bullet);
+        v("_bulletEnemy", _bulletEnemy);
+    }
+
+    void OnEnable() override;
+
+    Ref<Tower> _tower;
+    Ref<EnemyTower> _towerEnemy;
+    Ref<Animator> _animator;
+    Ref<Transform> _gunPosition;
+    Ref<BulletSimple> _bullet;
+    Ref<EnemyBulletSimple> _bulletEnemy;
+};
+
+// Next to a character's animator: the attack clip's "OnAttack" event fires the tower.
+class AnimationEventHelper final : public Component, public AnimationEventReceiver {
+    PS_COMPONENT(AnimationEventHelper)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_tower", _tower);
+        v("_towerEnemy", _towerEnemy);
+    }
+
+    void OnAttack();
+    bool OnAnimationEvent(std::string_view method) override;
+
+    Ref<Tower> _tower;
+    Ref<EnemyTower> _towerEnemy;
 };
 
 }  // namespace ps

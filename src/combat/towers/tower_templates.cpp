@@ -1,12 +1,16 @@
 #include "combat/towers/tower_templates.h"
 
 #include <string>
+#include <type_traits>
 
 #include "combat/towers/tower.h"
+#include "combat/towers/tower_projectiles.h"
 #include "content/content.h"
 #include "content/models/model_icons.h"
 #include "content/models/toy_models.h"
 #include "content/palette.h"
+#include "match/combat_layers.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
 #include "platform/render/model_builder.h"
 #include "platform/render/render_system.h"
@@ -32,13 +36,17 @@ constexpr float kLabelHeight = 7.0f;
 constexpr float kLabelUnitsPerCanvasUnit = 0.012f;
 constexpr float kLabelSize = 90.0f;
 constexpr float kLabelFont = 80.0f;
+constexpr const char* kModelName = "Model";  // what the characters' clips move
+constexpr float kMuzzleHeight = 2.6f;
+constexpr float kMuzzleForward = 0.6f;
 // The label leans back towards the camera behind the player's base.
 constexpr float kLabelTiltDegrees = -50.0f;
 const glm::vec4 kBandColours[models::kTowerStages] = {
     palette::kWhite, {0.55f, 0.85f, 1.0f, 1.0f}, palette::kGold};
 
-void AddBody(GameObject& root, TowerBase& tower, float footprint) {
+void AddBody(GameObject& root, TowerBase& tower, float footprint, bool enemy) {
     auto* body = root.AddComponent<Collider>();
+    SetCombatLayer(*body, enemy ? CombatLayer::EnemyStructure : CombatLayer::PlayerStructure);
     body->SetShape(ColliderShape::Box);
     body->SetSize({footprint * kBodyShare, kBodyHeight, footprint * kBodyShare});
     body->SetCenter({0.0f, kBodyHeight * 0.5f, 0.0f});
@@ -54,16 +62,45 @@ void AddBody(GameObject& root, TowerBase& tower, float footprint) {
     auto* trigger = range->AddComponent<Collider>();
     trigger->SetTrigger(true);
     trigger->SetRadius(tower.Data()->Range);
+    SetCombatLayer(*trigger, enemy ? CombatLayer::EnemySensor : CombatLayer::PlayerSensor);
+    range->AddComponent<TowerRange>()->_tower = &tower;
     tower._rangeCollider = trigger;
+    tower._animationController = root.AddComponent<AnimationController>();
+    tower._attackClipLength = kTowerAttackClip;
 }
 
-void AddStages(GameObject& root, TowerBase& tower, std::string_view kind, models::Side side,
-               float footprint, MeshCache* meshes) {
+// The stage's character: its animator, muzzle and bullet, and the clip event's receiver.
+template <class T>
+void AddCharacter(GameObject& visual, T& tower, BulletBase* bullet,
+                  const std::shared_ptr<const AnimatorController>& controller) {
+    auto* animator = visual.AddComponent<Animator>();
+    animator->SetController(controller);
+    GameObject* muzzle = visual.GetScene()->CreateObject("Muzzle", visual.GetTransform());
+    muzzle->GetTransform()->SetLocalPosition({0.0f, kMuzzleHeight, kMuzzleForward});
+    auto* character = visual.AddComponent<TowerChar>();
+    auto* helper = visual.AddComponent<AnimationEventHelper>();
+    character->_animator = animator;
+    character->_gunPosition = muzzle->GetTransform();
+    if constexpr (std::is_same_v<T, Tower>) {
+        character->_tower = &tower;
+        character->_bullet = dynamic_cast<BulletSimple*>(bullet);
+        helper->_tower = &tower;
+    } else {
+        character->_towerEnemy = &tower;
+        character->_bulletEnemy = dynamic_cast<EnemyBulletSimple*>(bullet);
+        helper->_towerEnemy = &tower;
+    }
+}
+
+template <class T>
+void AddStages(GameObject& root, T& tower, std::string_view kind, models::Side side,
+               float footprint, MeshCache* meshes, BulletBase* bullet) {
+    const auto controller = MakeTowerController(kModelName);
     for (int stage = 1; stage <= models::kTowerStages; ++stage) {
         GameObject* visual =
             root.GetScene()->CreateObject("Stage" + std::to_string(stage), root.GetTransform());
         // The model under its own pivot, sized to the cell and facing the other side.
-        GameObject* model = root.GetScene()->CreateObject("Model", visual->GetTransform());
+        GameObject* model = root.GetScene()->CreateObject(kModelName, visual->GetTransform());
         model->GetTransform()->SetLocalScale(glm::vec3(footprint * kModelShare));
         if (side == models::Side::Opponent) {
             model->GetTransform()->SetLocalRotation(EulerDegrees({0.0f, 180.0f, 0.0f}));
@@ -72,6 +109,7 @@ void AddStages(GameObject& root, TowerBase& tower, std::string_view kind, models
             ModelBuilder b(*meshes, model);
             models::BuildTower(b, kind, side, stage);
         }
+        AddCharacter(*visual, tower, bullet, controller);
         visual->SetActive(false);
         tower._visual.emplace_back(visual);
     }
@@ -113,8 +151,8 @@ void AddLevelLabel(GameObject& root, Tower& tower) {
     tower._towerCanvas = labels;
 }
 
-void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerData& data,
-                        float footprint, RenderSystem* render) {
+void BuildTowerTemplate(SceneManager& scenes, const Content& content, const TemplateInfo& info,
+                        TowerData& data, float footprint, RenderSystem* render) {
     MeshCache* meshes = render ? &render->Meshes() : nullptr;
     GameObject* root = scenes.CreateTemplate(std::string(info.Id));
     const std::string_view kind = EnumName(data.TowerType);
@@ -122,16 +160,20 @@ void BuildTowerTemplate(SceneManager& scenes, const TemplateInfo& info, TowerDat
         auto* tower = root->AddComponent<Tower>();
         tower->_playerHealth = root->AddComponent<PlayerHealth>();
         tower->_towerData = &data;
-        AddBody(*root, *tower, footprint);
-        AddStages(*root, *tower, kind, models::Side::Player, footprint, meshes);
+        AddBody(*root, *tower, footprint, false);
+        if (data.TowerType == TowerType::Grill) AddFireZone(*root, *tower, content, false, meshes);
+        AddStages(*root, *tower, kind, models::Side::Player, footprint, meshes,
+                  BulletTemplate(scenes, data.TowerType, false));
         AddMergeHighlight(*root, *tower, footprint, meshes);
         AddLevelLabel(*root, *tower);
     } else {
         auto* tower = root->AddComponent<EnemyTower>();
         tower->_enemyHealth = root->AddComponent<EnemyHealth>();
         tower->_towerData = &data;
-        AddBody(*root, *tower, footprint);
-        AddStages(*root, *tower, kind, models::Side::Opponent, footprint, meshes);
+        AddBody(*root, *tower, footprint, true);
+        if (data.TowerType == TowerType::Grill) AddFireZone(*root, *tower, content, true, meshes);
+        AddStages(*root, *tower, kind, models::Side::Opponent, footprint, meshes,
+                  BulletTemplate(scenes, data.TowerType, true));
     }
     auto* tower = root->GetComponent<TowerBase>();
     tower->_timeToShowAnim = kTimeToShowAnim;
@@ -149,11 +191,12 @@ void AddTowerTemplates(Engine& engine, Content& content) {
                                 : kFallbackFootprint;
     // The tower cards show icons drawn from the same models.
     models::AddCardIcons(engine, content);
+    AddBulletTemplates(engine, content);
     for (const TemplateInfo& info : GameTemplates()) {
         if (!IsTowerTemplate(info.Kind) || scenes.Templates().Find(info.Id)) continue;
         TowerData* data = content.FindTower(info.Record);
         if (!data) continue;
-        BuildTowerTemplate(scenes, info, *data, footprint, render);
+        BuildTowerTemplate(scenes, content, info, *data, footprint, render);
     }
 }
 

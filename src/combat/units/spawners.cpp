@@ -48,6 +48,7 @@ U* CopyOf(U* original, const glm::vec3& at, const glm::quat& rotation) {
 // ---- The player's spawner ----
 
 void PlayerBotSpawner::Awake() {
+    UnitRoster::PlayerSide = this;
     if (const Store* store = GetEngine().GetStore()) {
         for (const Ref<BotPlayer>& bot : _avalibleBotTemplates) {
             if (EnemyWaveParams* record = bot ? bot->Params() : nullptr) record->Load(*store);
@@ -103,6 +104,17 @@ BotPlayer* PlayerBotSpawner::SpawnBotAfterDeath(BotPlayer* botPref, Transform* p
 
 void PlayerBotSpawner::RemoveBot(BotPlayer* bot) {
     RemoveFirst(_spawnedBotLinks, bot);
+}
+
+// The towers' bouncing bullets find this side's units through the roster.
+void PlayerBotSpawner::OnDestroy() {
+    if (UnitRoster::PlayerSide == this) UnitRoster::PlayerSide = nullptr;
+}
+
+HealthBase* PlayerBotSpawner::ClosestUnitHealth(const Transform& from,
+                                                const HealthBase* exclude) const {
+    BotPlayer* unit = ClosestUnit(_spawnedBotLinks, from.Position(), exclude);
+    return unit ? unit->HealthComponent() : nullptr;
 }
 
 BotPlayer* PlayerBotSpawner::GetClosestTarget(const Transform& target,
@@ -199,6 +211,20 @@ void EnemySpawnManager::SpawnEnemyBot(EnemyBotHand* button) {
 
 void EnemySpawnManager::RemoveBot(Enemy* enemy) {
     RemoveFirst(_spawnedEnemiesLinks, enemy);
+}
+
+void EnemySpawnManager::Awake() {
+    UnitRoster::EnemySide = this;
+}
+
+void EnemySpawnManager::OnDestroy() {
+    if (UnitRoster::EnemySide == this) UnitRoster::EnemySide = nullptr;
+}
+
+HealthBase* EnemySpawnManager::ClosestUnitHealth(const Transform& from,
+                                                 const HealthBase* exclude) const {
+    Enemy* unit = ClosestUnit(_spawnedEnemiesLinks, from.Position(), exclude);
+    return unit ? unit->HealthComponent() : nullptr;
 }
 
 Enemy* EnemySpawnManager::GetClosestTarget(const Transform& target,

@@ -12,6 +12,7 @@
 #include "combat/towers/grid_cell.h"
 #include "combat/units/bot_button.h"
 #include "combat/units/unit.h"
+#include "match/unit_roster.h"
 #include "platform/core/event.h"
 #include "platform/core/singleton.h"
 
@@ -25,7 +26,7 @@ inline constexpr int kFirstAvoidancePriority = 10000;
 template <class U, class H>
 U* ClosestUnit(const std::vector<Ref<U>>& units, const glm::vec3& target, const H* exclude);
 
-class PlayerBotSpawner final : public Singleton<PlayerBotSpawner> {
+class PlayerBotSpawner final : public Singleton<PlayerBotSpawner>, public UnitRoster {
     PS_COMPONENT(PlayerBotSpawner)
 
     template <class V>
@@ -44,6 +45,8 @@ class PlayerBotSpawner final : public Singleton<PlayerBotSpawner> {
 
     // Reads the cards' stored progression and keeps the unlocked and chosen ones as the deck.
     void Awake() override;
+    void OnDestroy() override;
+    HealthBase* ClosestUnitHealth(const Transform& from, const HealthBase* exclude) const override;
 
     const std::vector<Ref<BotPlayer>>& SpawnedBotLinks() const { return _spawnedBotLinks; }
     const std::vector<Ref<BotPlayer>>& Deck() const { return _avalibleBotTemplates; }
@@ -76,7 +79,7 @@ private:
     void CreateBotQueue();
 };
 
-class EnemySpawnManager final : public Singleton<EnemySpawnManager> {
+class EnemySpawnManager final : public Singleton<EnemySpawnManager>, public UnitRoster {
     PS_COMPONENT(EnemySpawnManager)
 
     template <class V>
@@ -95,6 +98,10 @@ class EnemySpawnManager final : public Singleton<EnemySpawnManager> {
     }
 
     Event<> OnSetup;
+
+    void Awake() override;
+    void OnDestroy() override;
+    HealthBase* ClosestUnitHealth(const Transform& from, const HealthBase* exclude) const override;
 
     const std::vector<Ref<Enemy>>& SpawnedBotLinks() const { return _spawnedEnemiesLinks; }
     const std::vector<Ref<EnemyBotHand>>& EnemiesInHand() const { return _enemyBotHands; }

@@ -15,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/time/time.h"
+#include "platform/trace/trace.h"
 
 namespace ps {
 
@@ -236,7 +237,7 @@ Task UnitBase::AttackWithRate() {
         const bool struck = tower && InRange(*tower);
         if (struck) {
             Play(BotAnimation::Attack);
-            if (HealthBase* health = TowerHealth(*tower)) health->GetDamage(_dmg);
+            if (HealthBase* health = TowerHealth(*tower)) health->GetDamage(_dmg, CardName());
         }
         co_await WaitSeconds(Firerate());
         if (!AfterStrikeWait(struck)) co_return;
@@ -259,7 +260,7 @@ void UnitBase::OnCollisionEnter(const Collision& collision) {
         return;
     _isDie = true;
     if (HealthBase* health = OpposingBaseHealth(*collision.gameObject)) {
-        health->GetDamage(static_cast<float>(_power));
+        health->GetDamage(static_cast<float>(_power), CardName());
         if (GameObject* effect = _dieParticle.Get()) {
             const glm::vec3 at = collision.contacts.empty() ? GetTransform()->Position()
                                                             : collision.contacts[0].point;
@@ -311,6 +312,7 @@ void UnitBase::Die() {
         body->SetVelocity(glm::vec3(0.0f));
         body->SetKinematic(true);
     }
+    TraceDeath();
     PayReward();
     RemoveFromList();
     if (_spawnAfterDeath && _spawnAfterDeathCount >= 1) {
@@ -322,6 +324,16 @@ void UnitBase::Die() {
     if (AnimationController* controller = _animController.Get())
         controller->PlayAnimation(BotAnimation::Die);
     _dieTask.Start(DestroyLater());
+}
+
+// The record of deaths: the side, the card, and the card name of what dealt the last hit.
+void UnitBase::TraceDeath() {
+    if (!GetEngine().GetSystem<MatchTrace>()) return;
+    const HealthBase* health = UnitHealth();
+    MatchTrace::Write(GetEngine(), "death",
+                      {{"side", dynamic_cast<const BotPlayer*>(this) ? "player" : "enemy"},
+                       {"what", _params ? _params->Name : std::string()},
+                       {"by", health ? health->LastHitBy() : std::string()}});
 }
 
 Task UnitBase::DestroyLater() {

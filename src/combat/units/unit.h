@@ -5,6 +5,8 @@
 // by its power, and on death pays its reward to the other side.
 #pragma once
 
+#include <string_view>
+
 #include <glm/glm.hpp>
 
 #include "combat/bases/bot_animation.h"
@@ -155,6 +157,8 @@ private:
     void ShowScaleAnim();
     void ShowDamage(float dmg);
     void Die();
+    void TraceDeath();
+    std::string_view CardName() const { return _params ? std::string_view(_params->Name) : ""; }
     Task AttackWithRate();
     Task ScaleAnim(float duration);
     Task LerpColor(float duration);

@@ -5,6 +5,7 @@
 #include "combat/units/unit.h"
 #include "content/content.h"
 #include "content/models/toy_models.h"
+#include "match/combat_layers.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -18,6 +19,7 @@ namespace {
 // Template values: what an editor would set on the unit prefabs.
 constexpr float kBodyRadius = 0.5f;  // within the agent's reach, so a crowd does not touch
 constexpr float kFallbackAgentRadius = 0.5f;
+const glm::vec3 kAimOffset{0.0f, kBodyRadius, 0.0f};  // bullets fly at the body's centre
 constexpr float kFlashSeconds = 0.3f;
 const glm::vec4 kFlashColor{1.0f, 0.3f, 0.3f, 1.0f};
 constexpr float kModelScale = 2.2f;  // a food stands about half a build cell tall
@@ -58,6 +60,8 @@ U* AddUnit(GameObject& root, const std::string_view kind, models::Side side, flo
     auto* collider = root.AddComponent<Collider>();
     collider->SetRadius(kBodyRadius);
     collider->SetCenter({0.0f, kBodyRadius, 0.0f});
+    SetCombatLayer(*collider,
+                   side == models::Side::Player ? CombatLayer::PlayerUnit : CombatLayer::EnemyUnit);
     auto* body = root.AddComponent<Rigidbody>();
     body->SetKinematic(true);
     unit->_rb = body;
@@ -110,6 +114,7 @@ void AddUnitTemplates(Engine& engine, Content& content) {
             auto* unit = AddUnit<BotPlayer>(*root, info.Record, models::Side::Player, agentRadius,
                                             controller, render);
             unit->_playerHealth = root->AddComponent<PlayerHealth>();
+            unit->_playerHealth->SetOffsetForBullet(kAimOffset);
             unit->_params = record;
             if (render)
                 AddIcon(*render, *record,
@@ -118,6 +123,7 @@ void AddUnitTemplates(Engine& engine, Content& content) {
             auto* unit = AddUnit<Enemy>(*root, info.Record, models::Side::Opponent, agentRadius,
                                         controller, render);
             unit->_enemyHealth = root->AddComponent<EnemyHealth>();
+            unit->_enemyHealth->SetOffsetForBullet(kAimOffset);
             unit->_params = record;
         }
     }

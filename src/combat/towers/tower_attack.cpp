@@ -1,0 +1,272 @@
+// The attack cycle of a tower: the opposing units in its range, the prepared attack, the shot
+// at the attack clip's event and the reload that always follows, on both sides.
+#include <algorithm>
+
+#include "combat/towers/tower.h"
+#include "match/combat_layers.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/random/random.h"
+#include "platform/time/time.h"
+
+namespace ps {
+
+namespace {
+
+const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+
+bool Gone(const Ref<HealthBase>& entry) {
+    return !entry;
+}
+
+bool GoneOrDead(const Ref<HealthBase>& entry) {
+    return !entry || entry->Health() <= 0.0f;
+}
+
+bool Alive(const HealthBase* health) {
+    return health && health->Health() > 0.0f;
+}
+
+}  // namespace
+
+// ---- The active character ----
+
+void TowerBase::UpdateChar(Transform* character, Animator* animator, Transform* gunPosition,
+                           BulletBase* bullet) {
+    _char = character;
+    _gunPosition = gunPosition;
+    if (AnimationController* controller = _animationController.Get()) {
+        controller->_animator = animator;
+        controller->PlayAnimation(BotAnimation::Idle);
+    }
+    _bullet = bullet;
+    if (FireTrigger* zone = _fireObject.Get(); zone && character)
+        zone->GetTransform()->SetParent(character, false);
+}
+
+// The character turns to its current target in the horizontal plane.
+void TowerBase::Update() {
+    Transform* character = _char.Get();
+    HealthBase* target = _currentTarget.Get();
+    if (!character || !target) return;
+    glm::vec3 to = target->GetTransform()->Position() - GetTransform()->Position();
+    to.y = 0.0f;
+    if (glm::dot(to, to) < 1e-8f) return;
+    character->LookAt(character->Position() + to);
+}
+
+// ---- Tracking the range ----
+
+void TowerBase::OnRangeEnter(Collider& other) {
+    HealthBase* unit = TargetOf(other);
+    if (!unit) return;
+    if (!TracksSecondTarget()) {
+        _enemies.emplace_back(unit);
+        if (!_currentTarget) {
+            _currentTarget = unit;
+            _isReadyToShoot = true;
+            PrepareAttack();
+        } else if (_isReadyToShoot) {
+            PrepareAttack();
+        }
+        return;
+    }
+    if (_enemies.empty()) _isReadyToShoot = true;
+    _enemies.emplace_back(unit);
+    if (!_currentTarget) {
+        _currentTarget = unit;
+        _isReadyToShoot = true;
+    } else if (_secondTarget && !_currentTargetSecond) {
+        _currentTargetSecond = unit;
+        _isReadyToShoot = true;
+    }
+    if (_isReadyToShoot) PrepareAttack();
+}
+
+void TowerBase::OnRangeExit(Collider& other) {
+    HealthBase* unit = TargetOf(other);
+    if (unit) {
+        auto it = std::find(_enemies.begin(), _enemies.end(), unit);
+        if (it != _enemies.end()) {
+            _enemies.erase(it);
+            std::erase_if(_enemies, Gone);
+            if (_currentTarget.Get() == unit) {
+                _currentTarget.Reset();
+                _isReadyToShoot = true;
+                PrepareAttack();
+            } else if (TracksSecondTarget() && _currentTargetSecond.Get() == unit) {
+                _currentTargetSecond.Reset();
+                _isReadyToShoot = true;
+                PrepareAttack();
+            }
+        }
+    }
+    if (_enemies.empty()) {
+        if (_fireObject) {
+            PlayIdle();
+            ShowFireZone(false);
+        }
+        _currentTarget.Reset();
+    }
+}
+
+// ---- Preparing an attack ----
+
+void TowerBase::DropGoneAndDead() {
+    std::erase_if(_enemies, GoneOrDead);
+}
+
+// A target drawn at random among the living entries other than `besides`.
+HealthBase* TowerBase::DrawTarget(const HealthBase* besides) {
+    int candidates = 0;
+    for (const Ref<HealthBase>& entry : _enemies) {
+        if (entry && entry.Get() != besides) ++candidates;
+    }
+    if (candidates == 0) return nullptr;
+    int pick = GetRandom().Range(0, candidates);
+    for (const Ref<HealthBase>& entry : _enemies) {
+        if (!entry || entry.Get() == besides) continue;
+        if (pick-- == 0) return entry.Get();
+    }
+    return nullptr;
+}
+
+void TowerBase::PrepareAttack() {
+    if (!_isReadyToShoot) return;
+    _isReadyToShoot = false;
+    DropGoneAndDead();
+    if (_enemies.empty()) {
+        _currentTarget.Reset();
+        _isReadyToShoot = true;
+        if (_fireObject) {
+            ShowFireZone(false);
+            PlayIdle();
+        }
+        RestartReload(_fireRate);
+        return;
+    }
+    if (!Alive(_currentTarget.Get())) {
+        DropGoneAndDead();
+        // A current target that is also the second would draw both bullets to one unit.
+        _currentTarget = DrawTarget(nullptr);
+        if (_currentTarget.Get() == _currentTargetSecond.Get()) _currentTargetSecond.Reset();
+    }
+    if (_secondTarget && !Alive(_currentTargetSecond.Get())) {
+        _currentTargetSecond = DrawTarget(_currentTarget.Get());
+    }
+    if (_currentTarget || (_secondTarget && _currentTargetSecond)) {
+        PlayAnimationFighter();
+        return;
+    }
+    RestartReload(_fireRate);
+}
+
+// The clip's event fires the shot. Should it never come (a stage shown mid-clip plays Idle), the
+// reload comes all the same once the clip would have ended, so the tower never falls silent.
+void TowerBase::PlayAnimationFighter() {
+    if (AnimationController* controller = _animationController.Get())
+        controller->PlayAnimation(BotAnimation::Attack);
+    ShowFireZone(true);
+    RestartReload(_fireRate + _attackClipLength);
+}
+
+// ---- The shot ----
+
+void TowerBase::Attack() {
+    if (HealthBase* target = _currentTarget.Get()) Fire(*target);
+    if (_secondTarget) {
+        HealthBase* second = _currentTargetSecond.Get();
+        if (second && second != _currentTarget.Get()) Fire(*second);
+    }
+    _isReadyToShoot = true;
+    PlayIdle();
+    RestartReload(_fireRate);
+}
+
+// A tower without a bullet (the Grill) hurts through its fire zone alone.
+void TowerBase::Fire(HealthBase& target) {
+    BulletBase* original = _bullet.Get();
+    if (!original || !_towerData) return;
+    const Transform* muzzle = _gunPosition.Get();
+    const glm::vec3 at = muzzle ? muzzle->Position() : GetTransform()->Position();
+    GameObject* copy = Instantiate(original->GetGameObject(), at, kNoRotation);
+    auto* bullet = copy->GetComponent<BulletBase>();
+    if (!bullet) return;
+    bullet->_source = _towerData->Name;
+    bullet->SetTarget(&target);
+    if (_isAOEDamage) {
+        bullet->SetAOE(_aoeRadius);
+    } else if (_isRicoshet) {
+        bullet->SetRicoshet(_ricoshetCount, 0, original);
+    }
+    bullet->SetDMGMultiplier(
+        _towerData->DamageMultiplier * static_cast<float>(_currentLevel),
+        _towerData->DamageMultiplierLevelCard * static_cast<float>(DamageCardLevel()));
+    bullet->SetCanUseBullet();
+}
+
+void TowerBase::ShowFireZone(bool shown) {
+    if (FireTrigger* zone = _fireObject.Get()) zone->GetGameObject()->SetActive(shown);
+}
+
+void TowerBase::PlayIdle() {
+    if (AnimationController* controller = _animationController.Get())
+        controller->PlayAnimation(BotAnimation::Idle);
+}
+
+// ---- The reload ----
+
+void TowerBase::RestartReload(float seconds) {
+    _reloadTask.Start(Reload(seconds));
+}
+
+Task TowerBase::Reload(float seconds) {
+    co_await WaitSeconds(seconds);
+    _isReadyToShoot = true;
+    PrepareAttack();
+}
+
+// ---- The sides' targets: opposing units only ----
+
+HealthBase* Tower::TargetOf(const Collider& other) const {
+    if (other.Layer() != static_cast<int>(CombatLayer::EnemyUnit)) return nullptr;
+    return other.GetGameObject()->GetComponent<EnemyHealth>();
+}
+
+HealthBase* EnemyTower::TargetOf(const Collider& other) const {
+    if (other.Layer() != static_cast<int>(CombatLayer::PlayerUnit)) return nullptr;
+    return other.GetGameObject()->GetComponent<PlayerHealth>();
+}
+
+// ---- The range, the characters and the clip's event ----
+
+void TowerRange::OnTriggerEnter(Collider& other) {
+    if (TowerBase* tower = _tower.Get()) tower->OnRangeEnter(other);
+}
+
+void TowerRange::OnTriggerExit(Collider& other) {
+    if (TowerBase* tower = _tower.Get()) tower->OnRangeExit(other);
+}
+
+void TowerChar::OnEnable() {
+    Transform* character = _animator ? _animator->GetTransform() : GetTransform();
+    if (Tower* tower = _tower.Get()) {
+        tower->UpdateChar(character, _animator.Get(), _gunPosition.Get(), _bullet.Get());
+    }
+    if (EnemyTower* tower = _towerEnemy.Get()) {
+        tower->UpdateChar(character, _animator.Get(), _gunPosition.Get(), _bulletEnemy.Get());
+    }
+}
+
+void AnimationEventHelper::OnAttack() {
+    if (Tower* tower = _tower.Get()) tower->Attack();
+    if (EnemyTower* tower = _towerEnemy.Get()) tower->Attack();
+}
+
+bool AnimationEventHelper::OnAnimationEvent(std::string_view method) {
+    if (method != "OnAttack") return false;
+    OnAttack();
+    return true;
+}
+
+}  // namespace ps
