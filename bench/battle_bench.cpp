@@ -2,6 +2,8 @@
 // road every frame, through the real battle scene on the shipped content, beside the same 200
 // raw Detour path queries (each unit's position to its opposing base) in one run. Heap
 // allocations are counted over the whole tick, Detour's and Bullet's own allocators included.
+// BattleTick adds 30 towers of every kind firing at the units and 60 more bullets in flight,
+// beside the reference of the same 200 raw queries and one bare Bullet step of the same bodies.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>
@@ -16,6 +18,9 @@
 
 #include "alloc_counter.h"
 #include "combat/towers/building_manager.h"
+#include "combat/towers/bullet.h"
+#include "combat/towers/tower.h"
+#include "combat/towers/tower_projectiles.h"
 #include "combat/towers/tower_ui_button.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
@@ -42,6 +47,7 @@ constexpr int kUnitsASide = 100;
 // Units grow in and set off before measuring; they reach the far base in about 13 s.
 constexpr int kWarmUpTicks = 90;
 constexpr int kMeasuredTicks = 300;
+constexpr int kBulletsInFlight = 60;
 
 Content& ShippedContent() {
     static const ContentLoadResult loaded = LoadContent(DefaultContentDir());
@@ -89,6 +95,51 @@ struct Battle {
         for (int i = 0; i < kWarmUpTicks; ++i)
             engine->Tick();
     }
+
+    // Fifteen towers a side (the twelve cells and three before the castle), units that never
+    // fall, and sixty bullets crossing the field high over everything for the whole run.
+    void AddFight() {
+        Scene& scene = *engine->Scenes().ActiveScene();
+        SceneManager& scenes = engine->Scenes();
+        const char* kinds[] = {"axe", "plate", "stick", "wok", "grill"};
+        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+        int n = 0;
+        auto place = [&](const std::string& side, const glm::vec3& at) {
+            const std::string id = side + kinds[n % 5];
+            GameObject* copy = Instantiate(scenes.Templates().Find(id), at, none);
+            copy->GetComponent<TowerBase>()->SetupTowerWithParams(1 + (n * 3) % 7, false);
+            ++n;
+        };
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                const glm::vec3 at(-7.5f + 5.0f * static_cast<float>(col), 0.0f,
+                                   -20.5f + 5.0f * static_cast<float>(row));
+                place("tower.", at);
+                place("enemy_tower.", {-at.x, 0.0f, -at.z});
+            }
+        }
+        for (int col = 0; col < 3; ++col) {
+            const float x = -7.5f + 7.5f * static_cast<float>(col);
+            place("tower.", {x, 0.0f, -24.0f});
+            place("enemy_tower.", {-x, 0.0f, 24.0f});
+        }
+        BuildingManager::Instance->UpdateNavmesh();
+        std::vector<HealthBase*> healths;
+        scene.FindObjectsOfType(healths);
+        for (HealthBase* h : healths)
+            h->Setup(1e12f);
+        BulletBase* original = BulletTemplate(scenes, TowerType::Axe, false);
+        for (int i = 0; i < kBulletsInFlight; ++i) {
+            const glm::vec3 at(-9.0f + 0.3f * static_cast<float>(i), 8.0f,
+                               -20.0f + 0.6f * static_cast<float>(i));
+            auto* bullet =
+                Instantiate(original->GetGameObject(), at, none)->GetComponent<BulletBase>();
+            bullet->_lifetime = 0.0f;  // no end but a hit: they cross slowly over everything
+            bullet->_rb->SetVelocity({0.0f, 0.0f, 0.3f});
+        }
+        for (int i = 0; i < kWarmUpTicks; ++i)
+            engine->Tick();
+    }
 };
 
 // The raw sequence a unit's road query wraps: both ends onto the mesh, the corridor, the corners.
@@ -111,7 +162,8 @@ struct RawWorld {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::vector<std::pair<btCollisionObject*, const Collider*>> moving;
+    // Bullets of the tick may be gone by the next step: their bodies stay where they were.
+    std::vector<std::pair<btCollisionObject*, Ref<Collider>>> moving;
 
     explicit RawWorld(Scene& scene) {
         std::vector<Collider*> colliders;
@@ -130,7 +182,7 @@ struct RawWorld {
             if (c->GetComponent<Rigidbody>()) {
                 world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
                                          btBroadphaseProxy::AllFilter);
-                moving.emplace_back(object.get(), c);
+                moving.emplace_back(object.get(), const_cast<Collider*>(c));
             } else {
                 world.addCollisionObject(
                     object.get(), btBroadphaseProxy::StaticFilter,
@@ -149,8 +201,9 @@ struct RawWorld {
             btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
     }
     void Step() {
-        for (auto& [object, collider] : moving)
-            Place(*object, *collider);
+        for (auto& [object, collider] : moving) {
+            if (const Collider* c = collider.Get()) Place(*object, *c);
+        }
         world.performDiscreteCollisionDetection();
     }
 };
@@ -197,6 +250,63 @@ void BM_UnitTick(benchmark::State& state) {
                             EnemySpawnManager::Instance->SpawnedBotLinks().size());
 }
 BENCHMARK(BM_UnitTick)->Iterations(kMeasuredTicks)->Unit(benchmark::kMicrosecond);
+
+// The battle tick with towers firing and bullets flying, interleaved with the mandated
+// reference: the 200 raw road queries and one bare Bullet step of the same bodies.
+void BM_BattleTick(benchmark::State& state) {
+    Battle b;
+    b.AddFight();
+    RawWorld bullet(*b.engine->Scenes().ActiveScene());
+    std::vector<dtPolyRef> polys(256);
+    std::vector<float> corners(3 * NavPath::kMaxCorners);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration tick{}, reference{};
+    long long ticks = 0, allocs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(RawRoads(b, polys.data(), corners.data()));
+        bullet.Step();
+        const auto t1 = Clock::now();
+        const long long before = gAllocations.load();
+        b.engine->Tick();
+        allocs += gAllocations.load() - before;
+        const auto t2 = Clock::now();
+        reference += t1 - t0;
+        tick += t2 - t1;
+        ++ticks;
+    }
+    const auto us = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(ticks);
+    };
+    state.counters["tick_us"] = us(tick);
+    state.counters["reference_us"] = us(reference);
+    state.counters["ratio"] = us(tick) / us(reference);
+    state.counters["allocs/tick"] = static_cast<double>(allocs) / static_cast<double>(ticks);
+    std::vector<BulletBase*> bullets;
+    b.engine->Scenes().ActiveScene()->FindObjectsOfType(bullets);
+    state.counters["bullets"] = static_cast<double>(bullets.size());
+    std::vector<TowerBase*> towers;
+    b.engine->Scenes().ActiveScene()->FindObjectsOfType(towers);
+    state.counters["towers"] = static_cast<double>(towers.size());
+}
+BENCHMARK(BM_BattleTick)
+    ->Name("BattleTick")
+    ->Iterations(kMeasuredTicks)
+    ->Unit(benchmark::kMicrosecond);
+
+// The reference alone, on the same field with the same bodies.
+void BM_BattleReference(benchmark::State& state) {
+    Battle b;
+    b.AddFight();
+    RawWorld bullet(*b.engine->Scenes().ActiveScene());
+    std::vector<dtPolyRef> polys(256);
+    std::vector<float> corners(3 * NavPath::kMaxCorners);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RawRoads(b, polys.data(), corners.data()));
+        bullet.Step();
+    }
+}
+BENCHMARK(BM_BattleReference)->Name("BattleReference")->Unit(benchmark::kMicrosecond);
 
 // The reference alone: the 200 raw road queries of the same field.
 void BM_UnitReference(benchmark::State& state) {
