@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "combat/units/spawners.h"
 #include "content/check_content_command.h"
 #include "content/content.h"
 #include "main/command_line.h"
@@ -107,6 +108,11 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     ps::Services::Of(engine)->RunStartupHooks(engine);
     auto* input = engine.GetSystem<ps::InputSystem>();
     input->SetScript(std::move(script));
+    // A script's `send FOOD` puts one opponent unit of that food on the field.
+    input->SetScriptSender([](const std::string& food) {
+        return ps::EnemySpawnManager::Instance &&
+               ps::EnemySpawnManager::Instance->SendFromScript(food);
+    });
     TapRenderedModels(*input);
     auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
 #ifdef __EMSCRIPTEN__

@@ -20,8 +20,9 @@ namespace {
 
 // Template values: what an editor would set on the bullet and effect prefabs.
 constexpr float kBulletRadius = 0.35f;
-constexpr float kBulletLifetime = 3.0f;  // seconds: a miss ends long before it could matter
-constexpr float kFieldMargin = 2.0f;     // past the walls and the castles
+constexpr float kBulletModelScale = 2.2f;  // readable from the camera behind the base
+constexpr float kBulletLifetime = 3.0f;    // seconds: a miss ends long before it could matter
+constexpr float kFieldMargin = 2.0f;       // past the walls and the castles
 constexpr float kHitEffectSeconds = 1.0f;
 constexpr float kIdleBob = 0.04f;
 constexpr float kIdleSeconds = 1.4f;
@@ -86,8 +87,8 @@ GameObject* HitEffect(SceneManager& scenes, const Look& look) {
     auto* fx = root->AddComponent<ParticleEffect>();
     fx->_burstCount = look.sparks;
     fx->_speed = look.type == TowerType::Wok ? 5.0f : 3.0f;
-    fx->_lifetime = 0.5f;
-    fx->_sizeStart = look.type == TowerType::Wok ? 0.45f : 0.25f;
+    fx->_lifetime = 0.6f;
+    fx->_sizeStart = look.type == TowerType::Wok ? 0.8f : 0.5f;
     fx->_colorStart = look.spark;
     fx->_colorEnd = glm::vec4(glm::vec3(look.spark), 0.0f);
     fx->_playOnAwake = true;
@@ -115,7 +116,9 @@ void BuildBullet(SceneManager& scenes, const Content& content, const Look& look,
     bullet->_fieldHalfSize = {field.Width * 0.5f + kFieldMargin,
                               field.Length * 0.5f + kFieldMargin};
     if (meshes) {
-        ModelBuilder b(*meshes, root);
+        GameObject* model = scenes.Templates().CreateObject("Model", root->GetTransform());
+        model->GetTransform()->SetLocalScale(glm::vec3(kBulletModelScale));
+        ModelBuilder b(*meshes, model);
         BuildBulletModel(b, look.type, look.colour);
     }
 }

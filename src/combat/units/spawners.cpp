@@ -1,6 +1,8 @@
 #include "combat/units/spawners.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "combat/units/bot_button.h"
 #include "match/resource_manager.h"
@@ -207,6 +209,15 @@ Enemy* EnemySpawnManager::SpawnEnemyAfterDeath(Enemy* enemyPref, Transform* pos)
 
 void EnemySpawnManager::SpawnEnemyBot(EnemyBotHand* button) {
     if (button) button->Spawn();
+}
+
+bool EnemySpawnManager::SendFromScript(std::string_view food) {
+    std::string id = "enemy_unit.";
+    for (char c : food)
+        id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    GameObject* original = GetEngine().Scenes().Templates().Find(id);
+    Enemy* unit = original ? original->GetComponent<Enemy>() : nullptr;
+    return unit && SpawnEnemy(unit, 1);
 }
 
 void EnemySpawnManager::RemoveBot(Enemy* enemy) {

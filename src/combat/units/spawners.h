@@ -4,6 +4,7 @@
 // and numbers its units' avoidance priorities (per scene, so every match starts alike).
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -113,6 +114,9 @@ class EnemySpawnManager final : public Singleton<EnemySpawnManager>, public Unit
     Enemy* SpawnEnemy(Enemy* enemyPref, int power);
     Enemy* SpawnEnemyAfterDeath(Enemy* enemyPref, Transform* pos);
     void SpawnEnemyBot(EnemyBotHand* button);
+    // One unit of `food` at power 1 from a spawn point, for input scripts (the opponent plays
+    // no cards of its own there); false for a food without a template.
+    bool SendFromScript(std::string_view food);
     void RemoveBot(Enemy* enemy);
     Enemy* GetClosestTarget(const Transform& target, const EnemyHealth* enemyHealth) const;
     int NextAvoidancePriority() { return --_count; }

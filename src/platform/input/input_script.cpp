@@ -37,6 +37,7 @@ constexpr KindName kKinds[] = {
     {"tap", InputScript::Kind::Tap},      {"down", InputScript::Kind::Down},
     {"up", InputScript::Kind::Up},        {"move", InputScript::Kind::Move},
     {"tap-ui", InputScript::Kind::TapUi}, {"tap-object", InputScript::Kind::TapObject},
+    {"send", InputScript::Kind::Send},
 };
 
 // Parses one non-empty line into `e`; returns what is wrong, or an empty string.
@@ -52,10 +53,12 @@ std::string ParseLine(std::string_view line, InputScript::Entry& e) {
     }
     if (!kind) {
         return fmt::format(
-            "unknown action '{}' (expected tap, tap-ui, tap-object, down, up or move)", action);
+            "unknown action '{}' (expected tap, tap-ui, tap-object, down, up, move or send)",
+            action);
     }
     e.kind = kind->kind;
-    if (e.kind == InputScript::Kind::TapUi || e.kind == InputScript::Kind::TapObject) {
+    if (e.kind == InputScript::Kind::TapUi || e.kind == InputScript::Kind::TapObject ||
+        e.kind == InputScript::Kind::Send) {
         e.name = std::string(Trim(line));
         if (e.name.empty()) return fmt::format("{} needs a name", action);
         return {};

@@ -6,6 +6,8 @@
 //   95  down 540 1500           a press, a drag and a release, for held presses and sliders
 //   96  move 700 1500
 //   97  up 700 1500
+//   120 send Cheese             a named request handed to the game's sender (the game sends
+//                               one opponent unit of that food)
 // Ticks count from 1, as the engine's frame count does, and must not decrease; the actions of
 // a tick run, in file order, in that tick's input phase.
 #pragma once
@@ -23,12 +25,12 @@ namespace ps {
 
 class InputScript {
 public:
-    enum class Kind { Tap, Down, Up, Move, TapUi, TapObject };
+    enum class Kind { Tap, Down, Up, Move, TapUi, TapObject, Send };
     struct Entry {
         std::uint64_t tick = 0;
         Kind kind = Kind::Tap;
         glm::vec2 point{0.0f};  // as written: canvas units, y down from the top
-        std::string name;       // tap-ui and tap-object
+        std::string name;       // tap-ui, tap-object and send
         int line = 0;
     };
     struct ParseResult;

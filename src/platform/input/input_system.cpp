@@ -99,6 +99,12 @@ void InputSystem::PlayScript() {
             case InputScript::Kind::TapObject:
                 point = FindObjectPoint(e.name);
                 break;
+            case InputScript::Kind::Send:
+                if (_sender && _sender(e.name)) return;
+                ++_scriptMisses;
+                Log::Error("{}:{}: tick {}: nothing answers to 'send {}'", _script.Source(), e.line,
+                           e.tick, e.name);
+                return;
         }
         if (point) {
             Tap(*point);

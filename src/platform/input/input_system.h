@@ -104,6 +104,9 @@ public:
         _locator = std::move(locator);
     }
     void SetMaxRayDistance(float distance) { _maxRayDistance = distance; }
+    // Handles a script's `send NAME`; false when nothing answers to the name (a miss).
+    using ScriptSender = std::function<bool(const std::string&)>;
+    void SetScriptSender(ScriptSender sender) { _sender = std::move(sender); }
 
     // Read during the rest of the tick whose input phase saw the event.
     bool PrimaryReleasedThisFrame() const { return _releasedThisFrame; }
@@ -137,6 +140,7 @@ private:
     WorldRaycaster _raycaster;
     WorldRaycaster _fallbackRaycaster;
     WorldLocator _locator;
+    ScriptSender _sender;
     std::vector<Target> _targets;
     std::uint64_t _nextSerial = 1;
     std::uint64_t _pressedTarget = 0;

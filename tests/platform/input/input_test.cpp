@@ -337,5 +337,22 @@ TEST_F(InputTest, ScriptedNamedTapsReachTheirTargetsAndMissesAreCounted) {
     EXPECT_EQ(input->ScriptMisses(), 1);
 }
 
+TEST_F(InputTest, ScriptedSendsReachTheSenderAndUnansweredOnesAreMisses) {
+    EXPECT_EQ(InputScript::Parse("1 send", "s").error, "s:1: send needs a name");
+    std::vector<std::string> sent;
+    input->SetScriptSender([&](const std::string& name) {
+        sent.push_back(name);
+        return name != "Nobody";
+    });
+    auto parsed = InputScript::Parse("1 send Cheese\n2 send Nobody\n", "s");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    input->SetScript(std::move(parsed.script));
+    engine.Tick();
+    EXPECT_EQ(sent, std::vector<std::string>{"Cheese"});
+    EXPECT_EQ(input->ScriptMisses(), 0);
+    engine.Tick();
+    EXPECT_EQ(input->ScriptMisses(), 1);
+}
+
 }  // namespace
 }  // namespace ps::test
