@@ -1,5 +1,6 @@
 #include "combat/towers/tower_projectiles.h"
 
+#include <cmath>
 #include <string>
 
 #include "combat/towers/bullet.h"
@@ -27,7 +28,9 @@ constexpr float kHitEffectSeconds = 1.0f;
 constexpr float kIdleBob = 0.04f;
 constexpr float kIdleSeconds = 1.4f;
 constexpr float kAttackSwingDegrees = 25.0f;
-constexpr float kFlameHeight = 0.4f;
+constexpr float kFlameHeight = 0.3f;   // the ring of flames on the counter
+constexpr float kFlameOnGrill = 2.4f;  // and the one over the grill's bars
+constexpr float kFlameRing = 3.0f;
 
 struct Look {
     TowerType type;
@@ -155,6 +158,25 @@ std::shared_ptr<const AnimatorController> MakeTowerController(const std::string&
     return controller;
 }
 
+// One looping flame of a band's fire.
+static void AddFlame(GameObject& emitter, int band, int seed) {
+    auto* fire = emitter.AddComponent<ParticleEffect>();
+    const float b = static_cast<float>(band);
+    fire->_burstCount = 5 + 2 * band;
+    fire->_loop = true;
+    fire->_loopInterval = 0.07f;
+    fire->_speed = 1.4f + 0.4f * b;
+    fire->_spread = 0.35f;
+    fire->_gravity = -2.5f;
+    fire->_lifetime = 0.7f;
+    fire->_sizeStart = 1.8f + 0.4f * b;
+    fire->_sizeEnd = 0.3f;
+    fire->_colorStart = {1.0f, 0.8f, 0.25f, 0.95f};
+    fire->_colorEnd = {0.95f, 0.25f, 0.1f, 0.0f};
+    fire->_seed = seed;
+    fire->_playOnAwake = true;
+}
+
 void AddFireZone(GameObject& root, TowerBase& tower, const Content& content, bool enemy,
                  MeshCache* /*meshes*/) {
     const TowerData& data = *tower.Data();
@@ -174,21 +196,17 @@ void AddFireZone(GameObject& root, TowerBase& tower, const Content& content, boo
         zone->_rarityRate.push_back(weapon->FireRate[static_cast<std::size_t>(band)]);
         GameObject* flame =
             scene.CreateObject("Flame" + std::to_string(band), object->GetTransform());
-        flame->GetTransform()->SetLocalPosition({0.0f, kFlameHeight, 0.0f});
-        auto* fire = flame->AddComponent<ParticleEffect>();
-        fire->_burstCount = 6 + 4 * band;
-        fire->_loop = true;
-        fire->_loopInterval = 0.06f;
-        fire->_speed = 1.2f + 0.4f * static_cast<float>(band);
-        fire->_spread = 0.9f;
-        fire->_gravity = -2.0f;
-        fire->_lifetime = 0.7f;
-        fire->_sizeStart = 0.45f + 0.15f * static_cast<float>(band);
-        fire->_sizeEnd = 0.08f;
-        fire->_colorStart = {1.0f, 0.8f, 0.25f, 0.95f};
-        fire->_colorEnd = {0.95f, 0.25f, 0.1f, 0.0f};
-        fire->_seed = 11 + band;
-        fire->_playOnAwake = true;
+        // Flames on the grill and in a ring around it, more of them in the higher bands.
+        const int around = 4 + 2 * band;
+        for (int i = 0; i <= around; ++i) {
+            GameObject* emitter = scene.CreateObject("Fire", flame->GetTransform());
+            const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(around);
+            const glm::vec3 at = i == around ? glm::vec3(0.0f, kFlameOnGrill, 0.0f)
+                                             : glm::vec3(kFlameRing * std::cos(angle), kFlameHeight,
+                                                         kFlameRing * std::sin(angle));
+            emitter->GetTransform()->SetLocalPosition(at);
+            AddFlame(*emitter, band, 11 + 13 * band + i);
+        }
         flame->SetActive(false);
         zone->_rarityFlame.emplace_back(flame);
     }
