@@ -301,6 +301,25 @@ TEST_F(TowerCombatTest, ABounceGoesToTheNearestOtherUnitAndEndsWhenNoneIsLeft) {
     EXPECT_EQ(LiveBullets(), 0);
 }
 
+// The opponent's bounces start again from the template's damage instead of weakening.
+TEST_F(TowerCombatTest, AnOpponentBounceKeepsTheTemplateDamage) {
+    StartBattle();
+    BotPlayer* target = StandPlayer({0, 0, -6});
+    BotPlayer* near = StandPlayer({3, 0, -6});
+    std::vector<float>& onTarget = Hits(target->GetPlayerHealth());
+    std::vector<float>& onNear = Hits(near->GetPlayerHealth());
+    BulletBase* original = BulletTemplate(Game().Scenes(), TowerType::Plate, true);
+    GameObject* copy = Instantiate(original->GetGameObject(), {0, 2, 2}, glm::quat(1, 0, 0, 0));
+    auto* shot = copy->GetComponent<BulletBase>();
+    shot->SetTarget(target->GetPlayerHealth());
+    shot->SetRicoshet(1, 0, original);
+    shot->SetDmg(20.0f);
+    shot->SetCanUseBullet();
+    Ticks(kSecond);
+    EXPECT_EQ(onTarget, std::vector<float>{20.0f});
+    EXPECT_EQ(onNear, std::vector<float>{Weapon(TowerType::Plate).Damage});
+}
+
 // ---- Area damage and what bullets hit ----
 
 TEST_F(TowerCombatTest, AreaDamageHurtsEachNeighbourOnceAndSparesTheBase) {
