@@ -169,6 +169,9 @@ protected:
     // The player's towers take a second target on entry and let a leaving one go at once; the
     // opponent's only track their current target so.
     virtual bool TracksSecondTarget() const { return true; }
+    // The opponent's characters face their side's -z at rest (their models turned half round),
+    // so they turn their back axis to the target.
+    virtual bool FacesBackward() const { return false; }
 
 private:
     void SetupTower();
@@ -254,6 +257,7 @@ private:
     HealthBase* TargetOf(const Collider& other) const override;
     int DamageCardLevel() const override { return _cardLevel; }
     bool TracksSecondTarget() const override { return false; }
+    bool FacesBackward() const override { return true; }
 };
 
 // Hands the range trigger's contacts (on its own child object) to the tower.

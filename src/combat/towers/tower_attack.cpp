@@ -52,7 +52,7 @@ void TowerBase::Update() {
     glm::vec3 to = target->GetTransform()->Position() - GetTransform()->Position();
     to.y = 0.0f;
     if (glm::dot(to, to) < 1e-8f) return;
-    character->LookAt(character->Position() + to);
+    character->LookAt(character->Position() + (FacesBackward() ? -to : to));
 }
 
 // ---- Tracking the range ----

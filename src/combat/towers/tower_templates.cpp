@@ -76,7 +76,9 @@ void AddCharacter(GameObject& visual, T& tower, BulletBase* bullet,
     auto* animator = visual.AddComponent<Animator>();
     animator->SetController(controller);
     GameObject* muzzle = visual.GetScene()->CreateObject("Muzzle", visual.GetTransform());
-    muzzle->GetTransform()->SetLocalPosition({0.0f, kMuzzleHeight, kMuzzleForward});
+    // In front of the model, which an opponent's stage holds turned half round.
+    const float forward = std::is_same_v<T, Tower> ? kMuzzleForward : -kMuzzleForward;
+    muzzle->GetTransform()->SetLocalPosition({0.0f, kMuzzleHeight, forward});
     auto* character = visual.AddComponent<TowerChar>();
     auto* helper = visual.AddComponent<AnimationEventHelper>();
     character->_animator = animator;

@@ -387,7 +387,22 @@ struct SideCase {
     bool playerTower;
 };
 
-class OwnSide : public TowerCombatTest, public ::testing::WithParamInterface<SideCase> {};
+void PrintTo(const SideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnSide : public TowerCombatTest, public ::testing::WithParamInterface<SideCase> {
+protected:
+    // The character has turned its muzzle to the target.
+    void FacesTarget(const TowerBase& tower, const Component& target) {
+        ASSERT_TRUE(tower._gunPosition);
+        const glm::vec3 aim = At(target) - At(tower);
+        const glm::vec3 muzzle = tower._gunPosition->Position() - At(tower);
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec2(aim.x, aim.z)),
+                           glm::normalize(glm::vec2(muzzle.x, muzzle.z))),
+                  0.9f);
+    }
+};
 
 // A unit of the tower's own side stands in the line of fire: the bullets pass through it.
 TEST_P(OwnSide, NoBulletHitsItsOwnSide) {
@@ -402,6 +417,7 @@ TEST_P(OwnSide, NoBulletHitsItsOwnSide) {
         Ticks(3 * kSecond);
         EXPECT_TRUE(onFriend.empty());
         EXPECT_FALSE(onTarget.empty());
+        FacesTarget(*tower, *target);
     } else {
         GameObject* original = Game().Scenes().Templates().Find("enemy_tower.stick");
         const glm::vec3 at(-7.5f, 0, 10.5f);
@@ -415,6 +431,7 @@ TEST_P(OwnSide, NoBulletHitsItsOwnSide) {
         Ticks(3 * kSecond);
         EXPECT_TRUE(onFriend.empty());
         EXPECT_FALSE(onTarget.empty());
+        FacesTarget(*tower, *target);
     }
 }
 
