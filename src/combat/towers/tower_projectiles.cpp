@@ -21,7 +21,7 @@ namespace {
 
 // Template values: what an editor would set on the bullet and effect prefabs.
 constexpr float kBulletRadius = 0.35f;
-constexpr float kBulletModelScale = 2.2f;  // readable from the camera behind the base
+constexpr float kBulletModelScale = 2.6f;  // readable from the camera behind the base
 constexpr float kBulletLifetime = 3.0f;    // seconds: a miss ends long before it could matter
 constexpr float kFieldMargin = 2.0f;       // past the walls and the castles
 constexpr float kHitEffectSeconds = 1.0f;
@@ -71,10 +71,10 @@ void BuildBulletModel(ModelBuilder& b, TowerType type, const glm::vec4& colour) 
             b.Part("Rim", m.Torus(0.33f, 0.04f), {0.3f, 0.55f, 0.85f, 1.0f}, {0.0f, 0.03f, 0.0f});
             break;
         case TowerType::Stick:  // a skewer, point first
-            b.Part("Shaft", m.Cylinder(), colour, {0.0f, 0.0f, 0.0f}, {0.07f, 0.6f, 0.07f},
+            b.Part("Shaft", m.Cylinder(), colour, {0.0f, 0.0f, 0.0f}, {0.14f, 0.8f, 0.14f},
                    {90.0f, 0.0f, 0.0f});
-            b.Part("Point", m.Cone(), colour, {0.0f, 0.0f, 0.65f}, {0.1f, 0.15f, 0.1f},
-                   {90.0f, 0.0f, 0.0f});
+            b.Part("Point", m.Cone(), {0.95f, 0.9f, 0.8f, 1.0f}, {0.0f, 0.0f, 0.85f},
+                   {0.2f, 0.25f, 0.2f}, {90.0f, 0.0f, 0.0f});
             break;
         case TowerType::Wok:  // a ball of hot oil
             b.Part("Blob", m.Sphere(), colour, {0.0f, 0.0f, 0.0f}, glm::vec3(0.55f));
