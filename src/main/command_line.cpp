@@ -85,6 +85,8 @@ bool CheckValues(const RawOptions& raw, Options& options) {
         !CheckCount("--demo-units", raw.demoUnits, 0, kMaxDemoUnits, demoUnits))
         return false;
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
+    if (!options.autoplay.empty() && options.autoplay != "idle" && options.autoplay != "mirror")
+        return Refuse("--autoplay", options.autoplay, "idle or mirror");
     return CheckScreenshots(raw.screenshotRequests, options);
 }
 
@@ -121,6 +123,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
                    "side)");
     app.add_option("--trace", options.trace,
                    "Write the match's main events to FILE, one JSON object a line");
+    app.add_option("--autoplay", options.autoplay,
+                   "A bot plays the player's side through the taps: idle (one tower to start "
+                   "the match) or mirror (the opponent's decision rules on the player's hand)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

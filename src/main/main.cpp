@@ -30,6 +30,7 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "platform/trace/trace.h"
+#include "scenes/autoplay.h"
 #include "scenes/entry_scene.h"
 
 #ifdef __EMSCRIPTEN__
@@ -127,6 +128,8 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     }
     ps::RegisterEntryScene(engine.Scenes(), content);
     ps::RegisterDemoScene(engine, {options.demoUnits});
+    if (const auto policy = ps::ParseAutoplayPolicy(options.autoplay))
+        ps::InstallAutoplay(engine, *policy);
 
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
