@@ -125,6 +125,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
             return ps::kExitStartupFailed;
         }
         trace = engine.AddSystem(std::move(opened));
+        trace->SetStatePeriod(60);  // a state hash once a second of play
     }
     ps::RegisterEntryScene(engine.Scenes(), content);
     ps::RegisterDemoScene(engine, {options.demoUnits});

@@ -13,6 +13,7 @@
 #include "match/level_manager.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
+#include "scenes/match_recorder.h"
 
 namespace ps {
 
@@ -42,6 +43,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
     const PlayerUnits units =
         AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
+    managers.AddComponent<MatchRecorder>();
 }
 
 }  // namespace ps
