@@ -80,7 +80,10 @@ for r in $(seq 1 "$rounds"); do
   echo "$(( r * match_ticks )) tap-ui WinScreenAgainButton"
   echo "$(( r * match_ticks + 1 )) tap-ui LoseScreenAgainButton"
 done >"$script"
-"$game" --headless --autoplay mirror --scene TestGameplay --seed 7 --data-dir "$work/long" \
+# Under AddressSanitizer freed memory waits in a quarantine (256 MiB by default) and would read
+# as growth; a small one fills during the warm-up.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=8" \
+  "$game" --headless --autoplay mirror --scene TestGameplay --seed 7 --data-dir "$work/long" \
   --script "$script" --ticks $(( (rounds + 1) * match_ticks )) >"$work/long.log" 2>&1 &
 pid=$!
 samples=()
