@@ -69,7 +69,9 @@ TEST_F(SceneTest, SingletonsArePublishedInAwakeAndClearedOnUnload) {
 }
 
 // A second engine on the thread would take the first one's managers' Instance; it is refused,
-// while engines one after another, or side by side on their own threads, are fine.
+// while engines one after another, or side by side on their own threads, are fine. The browser
+// build has neither death tests nor threads.
+#if GTEST_HAS_DEATH_TEST
 TEST(SingletonDeathTest, ASecondLiveEngineOnOneThreadIsRefused) {
     auto withManager = [](Engine& engine) {
         engine.Scenes().RegisterScene(
@@ -97,6 +99,7 @@ TEST(SingletonDeathTest, ASecondLiveEngineOnOneThreadIsRefused) {
     withManager(after);
     EXPECT_NE(Other::Instance, nullptr);
 }
+#endif
 
 TEST_F(SceneTest, KeptObjectsSurviveLoadsAndKeepUpdating) {
     engine.Scenes().LoadSceneNow("Menu");
