@@ -1,10 +1,14 @@
 // The match on the shipped content, in the engine the game runs (every system installed, null
-// renderer and audio): a whole 3-minute battle headless, from scene load to the result (bases
-// untouched, so the countdown decides), and heap allocations per running tick.
+// renderer and audio): a whole 3-minute battle headless, from scene load to the result, and heap
+// allocations per running tick; a whole match with both sides playing (the mirror bot against the
+// opponent) at a level, and matches per second on worker threads side by side.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "content/content.h"
@@ -12,6 +16,7 @@
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
+#include "scenes/autoplay.h"
 #include "support/game_engine.h"
 
 namespace {
@@ -71,6 +76,81 @@ void BM_RunningMatchTick(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(ticks > 0 ? ticks : 1);
 }
 BENCHMARK(BM_RunningMatchTick)->Unit(benchmark::kMicrosecond)->Iterations(9000);
+
+// One whole match at `level` (1-based) with the mirror bot on the player's side, from scene
+// load to the result. `content` is this thread's own: a battle writes card progression into it.
+int PlayMirrorMatch(ps::Content& content, int level, std::uint64_t seed) {
+    auto store = ps::Store::OpenInMemory();
+    store->SetInt("LEVEL_KEY", level - 1);
+    auto game = ps::test::MakeGameEngine(content, {store.get(), {}, seed});
+    ps::InstallAutoplay(*game, ps::AutoplayPolicy::Mirror);
+    game->Scenes().LoadSceneNow(ps::kBattleScene);
+    int ticks = 0;
+    // A bound past any match, so a bot that never starts one cannot hang the benchmark.
+    constexpr int kMaxTicks = 12000;
+    while (ticks < kMaxTicks &&
+           !(ps::GameLoopManager::Instance && ps::GameLoopManager::Instance->IsGameEnd())) {
+        game->Tick();
+        ++ticks;
+    }
+    return ticks;
+}
+
+void BM_FullMatch(benchmark::State& state) {
+    ps::Content& content = ShippedContent();
+    const int level = static_cast<int>(state.range(0));
+    std::uint64_t seed = 1;
+    long long ticks = 0;
+    for (auto _ : state)
+        ticks += PlayMirrorMatch(content, level, seed++);
+    state.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FullMatch)
+    ->Name("FullMatch")
+    ->Arg(1)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Worker threads each playing whole matches over the levels, each with its own content and
+// engine; reports matches per second of wall time.
+void BM_ParallelMatches(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    constexpr int kMatchesPerThread = 2;
+    std::vector<std::unique_ptr<ps::Content>> contents;
+    for (int t = 0; t < threads; ++t) {
+        ps::ContentLoadResult loaded = ps::LoadContent(ps::DefaultContentDir());
+        contents.push_back(std::move(loaded.content));
+    }
+    long long matches = 0;
+    std::uint64_t round = 0;
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                for (int m = 0; m < kMatchesPerThread; ++m) {
+                    const int level = 1 + (t * kMatchesPerThread + m) % 20;
+                    PlayMirrorMatch(*contents[static_cast<std::size_t>(t)], level,
+                                    round * 1000 + static_cast<std::uint64_t>(t * 10 + m));
+                }
+            });
+        }
+        for (std::thread& w : workers)
+            w.join();
+        matches += threads * kMatchesPerThread;
+        ++round;
+    }
+    state.counters["matches_per_s"] =
+        benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ParallelMatches)
+    ->Name("ParallelMatches")
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace {
 
 // The flags as written, before their values are checked.
 struct RawOptions {
-    std::string ticks, seed, demoUnits;
+    std::string ticks, seed, demoUnits, level;
     std::vector<std::string> screenshotRequests;
 };
 
@@ -82,9 +82,15 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     std::optional<std::uint64_t> demoUnits;
     if (!CheckCount("--ticks", raw.ticks, 1, kMaxTicks, options.ticks) ||
         !CheckCount("--seed", raw.seed, 0, UINT64_MAX, options.seed) ||
-        !CheckCount("--demo-units", raw.demoUnits, 0, kMaxDemoUnits, demoUnits))
+        !CheckCount("--demo-units", raw.demoUnits, 0, kMaxDemoUnits, demoUnits) ||
+        !CheckCount("--level", raw.level, 1, 1'000'000, options.level))
         return false;
+    // It writes the stored level, so it is kept away from the player's own save.
+    if (options.level && options.dataDir.empty())
+        return Refuse("--level", raw.level, "a --data-dir beside it (it rewrites the saved level)");
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
+    if (!options.autoplay.empty() && options.autoplay != "idle" && options.autoplay != "mirror")
+        return Refuse("--autoplay", options.autoplay, "idle or mirror");
     return CheckScreenshots(raw.screenshotRequests, options);
 }
 
@@ -121,6 +127,12 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
                    "side)");
     app.add_option("--trace", options.trace,
                    "Write the match's main events to FILE, one JSON object a line");
+    app.add_option("--autoplay", options.autoplay,
+                   "A bot plays the player's side through the taps: idle (one tower to start "
+                   "the match) or mirror (the opponent's decision rules on the player's hand)");
+    app.add_option("--level", raw.level,
+                   "Store level N (1 to the number of levels) as the level to play next, before "
+                   "the first scene; needs --data-dir");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -31,6 +31,7 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "platform/trace/trace.h"
+#include "scenes/autoplay.h"
 #include "scenes/entry_scene.h"
 
 #ifdef __EMSCRIPTEN__
@@ -130,9 +131,12 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
             return ps::kExitStartupFailed;
         }
         trace = engine.AddSystem(std::move(opened));
+        trace->SetStatePeriod(60);  // a state hash once a second of play
     }
     ps::RegisterEntryScene(engine.Scenes(), content);
     ps::RegisterDemoScene(engine, {options.demoUnits});
+    if (const auto policy = ps::ParseAutoplayPolicy(options.autoplay))
+        ps::InstallAutoplay(engine, *policy);
 
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
@@ -177,6 +181,12 @@ int main(int argc, char** argv) {
     // Bad content stops start-up before anything opens.
     const ps::ContentLoadResult content = ps::LoadContent(contentDir);
     if (!content.content) return ps::ReportContentFaults(content.faults, contentDir, std::cerr);
+    const std::size_t levels = content.content->Levels.Levels.size();
+    if (options.level && *options.level > levels) {
+        std::fprintf(stderr, "pantry-siege: --level '%llu': expected a level from 1 to %zu\n",
+                     static_cast<unsigned long long>(*options.level), levels);
+        return ps::kExitBadInput;
+    }
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -191,6 +201,10 @@ int main(int argc, char** argv) {
                                               : std::filesystem::path(options.dataDir);
     ps::Store::OpenResult opened = ps::Store::Open(dataDir);
     int rc = ps::kExitStartupFailed;
+    if (opened.store && options.level) {
+        opened.store->SetInt("LEVEL_KEY", static_cast<int>(*options.level) - 1);
+        opened.store->Flush();
+    }
     if (!opened.store) {
         std::fprintf(stderr, "pantry-siege: %s\n", opened.error.c_str());
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/singleton.h"
 #include "platform/log/log.h"
 #include "platform/services/services.h"
 
@@ -24,6 +25,12 @@ void Analytics::Log(const std::string& key, const std::string& value) {
 }
 
 void AnalyticsManager::Awake() {
+    // Another engine's manager on this thread would take this engine's reports.
+    if (!MayPublishOver(Instance, *this)) {
+        detail::AssertFailed("MayPublishOver(Instance, *this)",
+                             "two engines on one thread: run each on its own thread", __FILE__,
+                             __LINE__);
+    }
     if (Instance) return;
     Instance = this;
     GetEngine().Scenes().DontDestroyOnLoad(GetGameObject());

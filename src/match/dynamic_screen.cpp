@@ -1,6 +1,7 @@
 #include "match/dynamic_screen.h"
 
 #include "match/floating_text.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/camera.h"
@@ -22,6 +23,11 @@ glm::vec3 DynamicScreen::ToScreen(const glm::vec3& worldPosition) const {
     const Camera* camera = Camera::Main(*GetScene());
     if (!camera) return {0.0f, 0.0f, -1.0f};
     return camera->WorldToScreenPoint(worldPosition);
+}
+
+// Seeded from the run, apart from the gameplay generator's own sequence.
+void DynamicScreen::Awake() {
+    _cosmeticRandom.Seed(GetEngine().GetRandom().SeedValue() ^ 0x0f1047ULL);
 }
 
 GameObject* DynamicScreen::ShowFloatingText(const glm::vec3& worldPosition, const std::string& text,

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/singleton.h"
+#include "platform/random/random.h"
 
 namespace ps {
 
@@ -33,7 +34,15 @@ class DynamicScreen final : public Singleton<DynamicScreen> {
     Ref<GameObject> _goldTextTemplate;
     Ref<GameObject> _tutorHand;
 
+    void Awake() override;
+
+    // The floating numbers' drifts come from here, never from the gameplay generator: whether a
+    // number shows depends on the camera, and that must not change a match.
+    Random& CosmeticRandom() { return _cosmeticRandom; }
+
 private:
+    Random _cosmeticRandom;
+
     // The point on the screen (canvas units, z = depth); nullopt-like: z < 0 when behind.
     glm::vec3 ToScreen(const glm::vec3& worldPosition) const;
 };

@@ -1,5 +1,6 @@
 #include "match/floating_text.h"
 
+#include "match/dynamic_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -21,7 +22,9 @@ void FloatingText::Show(const std::string& message, const glm::vec4& color) {
     label->SetText(message);
     label->SetColor(color);
 
-    const float drift = GetRandom().Range(-kMaxDrift, kMaxDrift);
+    Random fallback(0);
+    Random& random = DynamicScreen::Instance ? DynamicScreen::Instance->CosmeticRandom() : fallback;
+    const float drift = random.Range(-kMaxDrift, kMaxDrift);
     const glm::vec2 end = rect->AnchoredPosition() + glm::vec2(drift, _moveY);
     TweenSystem& tweens = Tweens(GetEngine());
     auto move = tweens.To<glm::vec2>(

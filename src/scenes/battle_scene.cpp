@@ -1,7 +1,9 @@
 #include "scenes/game_scenes.h"
 
+#include "ai/opponent_setup.h"
 #include "combat/bases/base_setup.h"
 #include "combat/towers/building_manager.h"
+#include "combat/towers/enemy_building.h"
 #include "combat/towers/player_building.h"
 #include "combat/towers/tower_ui_button.h"
 #include "combat/units/player_units.h"
@@ -11,6 +13,7 @@
 #include "match/level_manager.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
+#include "scenes/match_recorder.h"
 
 namespace ps {
 
@@ -34,9 +37,13 @@ void BuildBattleScene(Scene& scene, Content& content) {
     const PlayerBuilding building =
         AddPlayerBuilding(scene, managers, content, field.arena, hud.towers);
     building.building->_chief = baseBehaviour.playerChief;
+    AddEnemyBuilding(scene, managers, content.Battle.Field, *match.levels);
     const UnitSides sides{bases.player->GetTransform(), bases.enemy->GetTransform(),
                           baseBehaviour.playerChief};
-    AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);
+    const PlayerUnits units =
+        AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);
+    AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
+    managers.AddComponent<MatchRecorder>();
 }
 
 }  // namespace ps

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "main/demo_scene.h"
 
@@ -158,6 +159,27 @@ TEST_F(WindowedGameTest, TheFirstLaunchShowsTheBattleFieldAndItsHud) {
     // The VS banner darkens the field across the middle while the match waits.
     const glm::ivec3 banner = img.AtCanvas(1000, 840);
     EXPECT_LT(2 * (banner.r + banner.g + banner.b), wood.r + wood.g + wood.b);
+}
+
+// The window changes how real time maps to ticks, never what a tick does: a bot's match gives
+// the same state hashes in a window as headless.
+TEST_F(WindowedGameTest, AWindowedMatchHashesAsTheHeadlessOne) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
+    auto hashes = [this](const std::string& mode, const std::string& name) {
+        const fs::path trace = dir / name;
+        const GameRun run = Game(mode + " --autoplay mirror --scene TestGameplay --ticks 900 " +
+                                 "--trace '" + trace.string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> lines;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(R"("event":"hash")") != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::vector<std::string> headless = hashes("--headless", "headless.jsonl");
+    ASSERT_EQ(headless.size(), 15u);
+    EXPECT_EQ(hashes("", "windowed.jsonl"), headless);
 }
 
 TEST_F(WindowedGameTest, BadCommandLinesAndScriptsAreNamed) {

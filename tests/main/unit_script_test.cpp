@@ -35,7 +35,8 @@ TEST_F(UnitScript, AUnitCardTapSendsAFoodThatHitsTheOpponentsBase) {
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         const nlohmann::json e = nlohmann::json::parse(line);
-        if (e["event"] == "purchase") purchases.push_back(e);
+        // The opponent buys too once the match runs; this script is about the player's taps.
+        if (e["event"] == "purchase" && e["side"] == "player") purchases.push_back(e);
         if (e["event"] == "second")
             lowestEnemyHealth = std::min(lowestEnemyHealth, e["enemy_health"].get<double>());
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/towers/building_manager.h"
+#include "combat/towers/enemy_building_manager.h"
 #include "combat/towers/merge_manager.h"
 #include "combat/towers/tower_stats.h"
 #include "combat/towers/tower_ui_button.h"
@@ -240,6 +241,11 @@ float EnemyTower::BaseHealth() const {
 
 void EnemyTower::SetGridCell(GridCell* cell) {
     _gridCell = cell;
+}
+
+void EnemyTower::PreapareBeforeDestroy() {
+    TowerBase::PreapareBeforeDestroy();
+    if (EnemyBuildingManager::Instance) EnemyBuildingManager::Instance->RemoveTower(this);
 }
 
 void EnemyTower::ShowLevelUp() {

@@ -244,6 +244,7 @@ class EnemyTower final : public TowerBase {
     void SetCardLevel(int level) { _cardLevel = level; }
     // Stores the cell only: the opponent's building lists its towers itself.
     void SetGridCell(GridCell* cell);
+    void PreapareBeforeDestroy() override;
 
     Ref<EnemyHealth> _enemyHealth;
     int _cardLevel = 0;

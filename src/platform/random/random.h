@@ -16,6 +16,8 @@ public:
 
     void Seed(std::uint64_t seed);
     std::uint64_t SeedValue() const { return _seed; }
+    // The generator's position in its sequence, for state hashes.
+    const std::array<std::uint32_t, 4>& State() const { return _s; }
 
     std::uint32_t NextU32();
     int Range(int minInclusive, int maxExclusive);

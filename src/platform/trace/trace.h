@@ -30,6 +30,10 @@ public:
     // False once a write has failed; the first failure is logged with the file and the reason.
     bool Ok() const { return !_failed; }
     const std::filesystem::path& Path() const { return _path; }
+    // Ticks between two state lines (the state hash and where the units stand); 0, the default,
+    // writes none. The game's --trace asks for one a second.
+    int StatePeriod() const { return _statePeriod; }
+    void SetStatePeriod(int ticks) { _statePeriod = ticks < 0 ? 0 : ticks; }
 
     static void Write(Engine& engine, std::string_view event, const nlohmann::json& fields = {}) {
         if (auto* trace = engine.GetSystem<MatchTrace>()) trace->Emit(event, fields);
@@ -44,6 +48,7 @@ private:
     std::filesystem::path _path;
     std::ofstream _out;
     bool _failed = false;
+    int _statePeriod = 0;
 };
 
 }  // namespace ps

@@ -265,7 +265,11 @@ int Sequence::CountMatching(const Object* target) const {
 
 void TweenSystem::Register(Tween& tween) {
     tween._system = this;
-    tween._random = &_engine.GetRandom();
+    if (_cosmeticSeed != _engine.GetRandom().SeedValue()) {
+        _cosmeticSeed = _engine.GetRandom().SeedValue();
+        _cosmeticRandom.Seed(_cosmeticSeed ^ 0x7ee2c05e71cULL);
+    }
+    tween._random = &_cosmeticRandom;
     tween._madeInFrame = _engine.GetTime().FrameCount();
 }
 

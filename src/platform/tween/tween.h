@@ -15,6 +15,7 @@
 // stop and the rest of the sequence plays on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -248,6 +249,11 @@ private:
     void Unlist(const Tween* tween);
 
     Engine& _engine;
+    // Shakes and other random tweens are cosmetic: their own generator keeps them off the
+    // gameplay one, so a change to an effect cannot change a match.
+    // Seeded from the run's seed, so a seed still gives the same shakes.
+    Random _cosmeticRandom;
+    std::uint64_t _cosmeticSeed = ~0ULL;
     std::vector<TweenPtr> _tweens;
     std::vector<TweenPtr> _work;
 };

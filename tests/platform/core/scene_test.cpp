@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/core/singleton.h"
 #include "platform/log/log.h"
 #include "support/recorder.h"
@@ -65,6 +67,39 @@ TEST_F(SceneTest, SingletonsArePublishedInAwakeAndClearedOnUnload) {
     engine.Shutdown();
     EXPECT_EQ(Manager::Instance, nullptr);
 }
+
+// A second engine on the thread would take the first one's managers' Instance; it is refused,
+// while engines one after another, or side by side on their own threads, are fine. The browser
+// build has neither death tests nor threads.
+#if GTEST_HAS_DEATH_TEST
+TEST(SingletonDeathTest, ASecondLiveEngineOnOneThreadIsRefused) {
+    auto withManager = [](Engine& engine) {
+        engine.Scenes().RegisterScene(
+            "One", [](Scene& s) { s.CreateObject("managers")->AddComponent<Other>(); });
+        engine.Scenes().LoadSceneNow("One");
+    };
+    {
+        Engine first;
+        withManager(first);
+        Other* mine = Other::Instance;
+        std::thread([&] {
+            Engine beside;
+            withManager(beside);
+            EXPECT_NE(Other::Instance, mine);
+        }).join();
+        EXPECT_EQ(Other::Instance, mine);
+        EXPECT_DEATH(
+            {
+                Engine second;
+                withManager(second);
+            },
+            "two engines on one thread");
+    }
+    Engine after;
+    withManager(after);
+    EXPECT_NE(Other::Instance, nullptr);
+}
+#endif
 
 TEST_F(SceneTest, KeptObjectsSurviveLoadsAndKeepUpdating) {
     engine.Scenes().LoadSceneNow("Menu");

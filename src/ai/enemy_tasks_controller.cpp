@@ -1,0 +1,194 @@
+#include "ai/enemy_tasks_controller.h"
+
+#include <algorithm>
+
+#include "combat/towers/enemy_building_manager.h"
+#include "match/game_loop_manager.h"
+#include "match/resource_manager.h"
+#include "platform/core/engine.h"
+#include "platform/random/random.h"
+#include "platform/time/task.h"
+
+namespace ps {
+
+namespace {
+
+bool MatchEnded() {
+    return GameLoopManager::Instance && GameLoopManager::Instance->IsGameEnd();
+}
+
+float EnemyBalance() {
+    return EnemyResourceManager::Instance ? EnemyResourceManager::Instance->Resource() : 0.0f;
+}
+
+}  // namespace
+
+// ---- Lifecycle ----
+
+void EnemyTasksController::Start() {
+    if (!GameLoopManager::Instance) return;
+    GameLoopManager::Instance->OnGameStart.Add(this,
+                                               &EnemyTasksController::StartMagicCooldownFirst);
+    GameLoopManager::Instance->OnGameStart.Add(this, &EnemyTasksController::StartMakeDecisions);
+}
+
+void EnemyTasksController::OnDestroy() {
+    if (!GameLoopManager::Instance) return;
+    GameLoopManager::Instance->OnGameStart.Remove(this,
+                                                  &EnemyTasksController::StartMagicCooldownFirst);
+    GameLoopManager::Instance->OnGameStart.Remove(this, &EnemyTasksController::StartMakeDecisions);
+}
+
+// ---- The decision list ----
+
+void EnemyTasksController::SetEnemyThinkerParameters(float minTime, float maxTime, float mergeValue,
+                                                     float buildChance, float spawnChance,
+                                                     float magicChance) {
+    _timeToDecisionMin = minTime;
+    _timeToDecisionMax = maxTime;
+    _mergeValue = mergeValue;
+    _buildChance = buildChance;
+    _spawnChance = spawnChance;
+    _magicChance = magicChance;
+    _decisions.clear();
+    AddDecisions();
+    if (!_decisions.empty()) _decisions.back() = BotDecision::Build;
+}
+
+void EnemyTasksController::AddDecisions() {
+    if (_isFirstDecisions) {
+        _isFirstDecisions = false;
+        _decisions.insert(_decisions.end(), _firstDecisions.begin(), _firstDecisions.end());
+        return;
+    }
+    AppendWeightedDecisions(_decisions, GetRandom(), Weights());
+}
+
+// ---- The match ----
+
+void EnemyTasksController::StartMagicCooldownFirst() {
+    _isMagicTimer = true;
+    _magicCooldownTask.Stop();
+    if (MagicManagersPresent()) _magicCooldownTask.Start(MagicCooldown(FirstMagicCooldown()));
+}
+
+void EnemyTasksController::StartMagicCooldown() {
+    _isMagicTimer = true;
+    _magicCooldownTask.Stop();
+    if (MagicManagersPresent()) _magicCooldownTask.Start(MagicCooldown(GlobalMagicCooldown()));
+}
+
+Task EnemyTasksController::MagicCooldown(float seconds) {
+    co_await WaitSeconds(seconds);
+    _isMagicTimer = false;
+}
+
+void EnemyTasksController::StartMakeDecisions() {
+    _decisionTask.Start(MakeDecision());
+}
+
+Task EnemyTasksController::MakeDecision() {
+    for (;;) {
+        if (MatchEnded()) co_return;
+        co_await WaitSeconds(GetRandom().Range(_timeToDecisionMin, _timeToDecisionMax));
+        // The match may have ended during the wait; a decision then would land after the result.
+        if (MatchEnded()) co_return;
+        StartLogic();
+    }
+}
+
+void EnemyTasksController::StartLogic() {
+    if (_decisions.empty()) AddDecisions();
+    // Only an empty opening sequence without a level set-up leaves nothing to take.
+    if (_decisions.empty()) return;
+    BotDecision decision = _decisions.back();
+    if (decision == BotDecision::Magic) {
+        if (!_isMagicTimer && MagicManagersPresent()) {
+            if (TryMagic()) _decisions.pop_back();
+            return;
+        }
+        decision = SubstituteForMagic(_decisions);
+    }
+    const bool taken = decision == BotDecision::Spawn ? TrySpawn() : TryBuild();
+    // On success the last entry goes, even when a substitute stood in for it.
+    if (taken) _decisions.pop_back();
+}
+
+// ---- Actions ----
+
+void EnemyTasksController::Gesture() {
+    if (_chief) _chief->PlayAnimation(BotAnimation::Attack);
+}
+
+bool EnemyTasksController::TrySpawn() {
+    EnemySpawnManager* spawner = EnemySpawnManager::Instance;
+    if (!spawner) return false;
+    const float balance = EnemyBalance();
+    std::vector<EnemyBotHand*> candidates;
+    for (const Ref<EnemyBotHand>& card : spawner->EnemiesInHand()) {
+        const Enemy* enemy = card ? card->CurrentEnemy() : nullptr;
+        if (enemy && enemy->Params() && static_cast<float>(enemy->Params()->Cost) <= balance)
+            candidates.push_back(card.Get());
+    }
+    if (candidates.empty()) return false;
+    EnemyBotHand* card = candidates[static_cast<std::size_t>(
+        GetRandom().Range(0, static_cast<int>(candidates.size())))];
+    if (EnemyResourceManager::Instance)
+        EnemyResourceManager::Instance->RemoveResource(
+            static_cast<float>(card->CurrentEnemy()->Params()->Cost));
+    EnemySpawnManager* player = _spawnManager ? _spawnManager.Get() : spawner;
+    player->SpawnEnemyBot(card);
+    Gesture();
+    StartMagicCooldown();
+    return true;
+}
+
+bool EnemyTasksController::TryBuild() {
+    EnemyBuildingManager* building = EnemyBuildingManager::Instance;
+    if (!building) return false;
+    const float balance = EnemyBalance();
+    // The record's base price decides, not the card's current one.
+    const auto& hand = building->TowersInHand();
+    const bool affordable = std::any_of(hand.begin(), hand.end(), [balance](const auto& card) {
+        const EnemyTower* tower = card ? card->CurrentTower() : nullptr;
+        return tower && tower->Data() && static_cast<float>(tower->Data()->Cost) <= balance;
+    });
+    if (!affordable) return false;
+    building->SpawnTower(MergeValue());
+    Gesture();
+    return true;
+}
+
+bool EnemyTasksController::TryMagic() {
+    if (!MagicManagersPresent()) return false;
+    const float cost = MagicCost();
+    if (EnemyBalance() < cost) return false;
+    if (EnemyResourceManager::Instance) EnemyResourceManager::Instance->RemoveResource(cost);
+    CastMagic();
+    Gesture();
+    return true;
+}
+
+// ---- Magic (not in the battle yet) ----
+// When the magic managers join the scene these read PlayerMagicManager's CDFirstMagic and
+// CDGlobal, the opponent's magic in hand and its CurrentCost, and Activate() its card.
+
+bool EnemyTasksController::MagicManagersPresent() const {
+    return false;
+}
+
+float EnemyTasksController::FirstMagicCooldown() const {
+    return 0.0f;
+}
+
+float EnemyTasksController::GlobalMagicCooldown() const {
+    return 0.0f;
+}
+
+float EnemyTasksController::MagicCost() const {
+    return 0.0f;
+}
+
+void EnemyTasksController::CastMagic() {}
+
+}  // namespace ps

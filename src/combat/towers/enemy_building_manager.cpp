@@ -1,0 +1,232 @@
+#include "combat/towers/enemy_building_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "combat/towers/tower_ui_button.h"
+#include "match/resource_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
+#include "platform/random/random.h"
+
+namespace ps {
+
+namespace {
+
+const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+
+float EnemyBalance() {
+    return EnemyResourceManager::Instance ? EnemyResourceManager::Instance->Resource() : 0.0f;
+}
+
+void EnemyPay(float price) {
+    if (EnemyResourceManager::Instance) EnemyResourceManager::Instance->RemoveResource(price);
+}
+
+}  // namespace
+
+// ---- The deck ----
+
+void EnemyBuildingManager::SetEnemyTowers(const std::vector<EnemyTower*>& enemyTowers,
+                                          int cardLevel) {
+    _avaliableTowers.clear();
+    _cardLevel = cardLevel;
+    for (EnemyTower* tower : enemyTowers) {
+        if (!tower) continue;
+        _avaliableTowers.emplace_back(tower);
+        tower->SetCardLevel(cardLevel);
+    }
+    CreateTowerQueue();
+    _isSetup = true;
+    OnSetup.Invoke();
+}
+
+void EnemyBuildingManager::CreateTowerQueue() {
+    _towersQueue = _avaliableTowers;
+    _spawnedTower = 0;
+    const int n = static_cast<int>(_towersQueue.size());
+    Random& random = GetRandom();
+    for (int k = 0; k + 1 < n; ++k) {
+        const int j = random.Range(k, n);
+        std::swap(_towersQueue[static_cast<std::size_t>(k)],
+                  _towersQueue[static_cast<std::size_t>(j)]);
+    }
+}
+
+EnemyTower* EnemyBuildingManager::GetCurrentTowerAndUpdate() {
+    if (_spawnedTower >= static_cast<int>(_towersQueue.size())) CreateTowerQueue();
+    if (_towersQueue.empty()) return nullptr;
+    return _towersQueue[static_cast<std::size_t>(_spawnedTower++)].Get();
+}
+
+// ---- The field's towers ----
+
+void EnemyBuildingManager::AddTower(EnemyTower* tower) {
+    if (tower) _spawnedTowersLinks.emplace_back(tower);
+}
+
+void EnemyBuildingManager::RemoveTower(EnemyTower* tower) {
+    auto it = std::find_if(_spawnedTowersLinks.begin(), _spawnedTowersLinks.end(),
+                           [tower](const Ref<EnemyTower>& t) { return t.Get() == tower; });
+    if (it != _spawnedTowersLinks.end()) _spawnedTowersLinks.erase(it);
+}
+
+bool EnemyBuildingManager::HasTowers() const {
+    return std::any_of(_spawnedTowersLinks.begin(), _spawnedTowersLinks.end(),
+                       [](const Ref<EnemyTower>& t) { return static_cast<bool>(t); });
+}
+
+EnemyTower* EnemyBuildingManager::GetClosestTower(const glm::vec3& position) const {
+    EnemyTower* best = nullptr;
+    float bestDistance = -1.0f;
+    for (const Ref<EnemyTower>& ref : _spawnedTowersLinks) {
+        EnemyTower* tower = ref.Get();
+        if (!tower) continue;
+        const float d = glm::distance(position, tower->GetTransform()->Position());
+        if (bestDistance <= 0.0f || bestDistance > d) {
+            best = tower;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// ---- Building ----
+
+EnemyTowerHand* EnemyBuildingManager::HandAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(_towersInHand.size())) return nullptr;
+    return _towersInHand[static_cast<std::size_t>(index)].Get();
+}
+
+void EnemyBuildingManager::SpawnTower(float mergeValue) {
+    const int hands = static_cast<int>(_towersInHand.size());
+    if (hands == 0) return;
+    Random& random = GetRandom();
+    if (HasTowers() && random.Value() >= mergeValue) {
+        // The drawn card stays the build card when nothing can take it.
+        _lastUsedTowerHand = random.Range(0, hands);
+        EnemyTowerHand* card = HandAt(_lastUsedTowerHand);
+        if (EnemyTower* target = card ? PickMergeCandidate(*card) : nullptr) {
+            // The standing tower's price, paid whatever the balance.
+            EnemyPay(static_cast<float>(target->Data()->Cost));
+            SpawnMergeTower(target, *card);
+            return;
+        }
+    }
+    Build();
+}
+
+EnemyTower* EnemyBuildingManager::PickMergeCandidate(const EnemyTowerHand& card) {
+    const EnemyTower* offered = card.CurrentTower();
+    if (!offered || !offered->Data()) return nullptr;
+    std::vector<EnemyTower*> candidates;
+    for (const Ref<EnemyTower>& ref : _spawnedTowersLinks) {
+        EnemyTower* tower = ref.Get();
+        const TowerData* data = tower ? tower->Data() : nullptr;
+        if (data && data->TowerType == offered->Data()->TowerType &&
+            tower->CurrentLevel() < data->MaxMergeLevel)
+            candidates.push_back(tower);
+    }
+    if (candidates.empty()) return nullptr;
+    return candidates[static_cast<std::size_t>(
+        GetRandom().Range(0, static_cast<int>(candidates.size())))];
+}
+
+void EnemyBuildingManager::SpawnMergeTower(EnemyTower* tower, EnemyTowerHand& card) {
+    const int level = tower->CurrentLevel() + card.CurrentLevel();
+    const glm::vec3 position = tower->GetTransform()->Position();
+    GridCell* cell = tower->Cell();
+    GameObject* stage = GetEngine().Scenes().Templates().Find(tower->Data()->NextStageEnemy);
+    tower->PreapareBeforeDestroy();
+    Destroy(tower->GetGameObject());
+    card.ResetTowerButton();
+
+    GameObject* copy = stage ? Instantiate(stage, position, kNoRotation) : nullptr;
+    EnemyTower* merged = copy ? copy->GetComponent<EnemyTower>() : nullptr;
+    if (!merged) {
+        // Without a next stage the cell would stay closed under nothing.
+        if (cell) cell->ActiveGridCell();
+        return;
+    }
+    merged->SetGridCell(cell);
+    // The cell names the standing tower, and the merged tower is of this level's card level
+    // even when its template was never in a deck (it would carry an older level's value).
+    if (cell) cell->_towerType = merged;
+    merged->SetCardLevel(_cardLevel);
+    merged->SetupTowerWithParams(level, true);
+    AddTower(merged);
+}
+
+void EnemyBuildingManager::Build() {
+    std::vector<GridCell*> open;
+    for (const Ref<GridCell>& ref : _gridCells) {
+        if (ref && ref->IsOpen()) open.push_back(ref.Get());
+    }
+    if (open.empty()) return;
+    GridCell* cell =
+        open[static_cast<std::size_t>(GetRandom().Range(0, static_cast<int>(open.size())))];
+    const int hands = static_cast<int>(_towersInHand.size());
+    // Kept in range whatever the hand's size: a one-card hand keeps building with its card.
+    _lastUsedTowerHand = ((_lastUsedTowerHand % hands) + hands) % hands;
+    EnemyTowerHand* card = HandAt(_lastUsedTowerHand);
+    if (!card || !card->CurrentTower() || EnemyBalance() < static_cast<float>(card->CurrentCost()))
+        return;
+    card->SpawnTower(cell);
+    _lastUsedTowerHand = (_lastUsedTowerHand + 1) % hands;
+}
+
+// ---- The opponent's tower cards ----
+
+void EnemyTowerHand::Start() {
+    EnemyBuildingManager* building = EnemyBuildingManager::Instance;
+    if (!building) return;
+    building->OnSetup.Add(this, &EnemyTowerHand::GetCurrentTower);
+    _subscribed = true;
+    if (building->IsSetup()) GetCurrentTower();
+}
+
+void EnemyTowerHand::OnDestroy() {
+    if (_subscribed && EnemyBuildingManager::Instance)
+        EnemyBuildingManager::Instance->OnSetup.Remove(this, &EnemyTowerHand::GetCurrentTower);
+}
+
+void EnemyTowerHand::GetCurrentTower() {
+    if (_currentTower || !EnemyBuildingManager::Instance) return;
+    EnemyTower* tower = EnemyBuildingManager::Instance->GetCurrentTowerAndUpdate();
+    if (!tower || !tower->Data()) return;
+    _currentTower = tower;
+    _currentLevel = tower->Data()->StartLevel;
+    _currentCost = tower->Data()->Cost;
+}
+
+void EnemyTowerHand::ResetTowerButton() {
+    _currentTower.Reset();
+    _currentLevel = 0;
+    _currentCost = 0;
+    GetCurrentTower();
+}
+
+void EnemyTowerHand::SpawnTower(GridCell* cell) {
+    if (cell && cell->IsOpen() && _currentTower) {
+        EnemyPay(static_cast<float>(_currentCost));
+        if (EnemyTower* tower = cell->EnemySpawnTower(_currentTower.Get())) {
+            tower->SetGridCell(cell);
+            tower->SetupTowerWithParams(_currentLevel, false);
+            if (EnemyBuildingManager::Instance) EnemyBuildingManager::Instance->AddTower(tower);
+        }
+    }
+    ResetTowerButton();
+}
+
+void EnemyTowerHand::UpdateLevel(int value) {
+    if (_currentLevel <= 9) _currentLevel += value;
+}
+
+void EnemyTowerHand::UpdateLevelAndCost(float cost, float level) {
+    _currentLevel = TruncatedAtLeast(static_cast<float>(_currentLevel) * level, 0);
+    _currentCost = TruncatedAtLeast(static_cast<float>(_currentCost) * cost, 0);
+}
+
+}  // namespace ps

@@ -1,0 +1,239 @@
+#include "scenes/autoplay.h"
+
+#include <algorithm>
+#include <string>
+
+#include "combat/towers/building_manager.h"
+#include "combat/towers/grid_cell.h"
+#include "content/records.h"
+#include "match/game_loop_manager.h"
+#include "match/level_manager.h"
+#include "match/resource_manager.h"
+#include "match/scene_names.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/time/task.h"
+#include "platform/ui/controls.h"
+
+namespace ps {
+
+namespace {
+
+// How often the bot looks again while it waits for the menu or for its first tower.
+constexpr float kRetrySeconds = 0.5f;
+// Mixed into the run's seed for the bot's own generator.
+constexpr std::uint64_t kBotSeedSalt = 0x5eedb07ULL;
+// The player's opening, as the opponent's: a build first (forced), then two unit cards.
+const std::vector<BotDecision> kOpening = {BotDecision::Spawn, BotDecision::Spawn,
+                                           BotDecision::Build};
+
+bool MatchEnded() {
+    return GameLoopManager::Instance && GameLoopManager::Instance->IsGameEnd();
+}
+
+float Balance() {
+    return ResourceManager::Instance ? ResourceManager::Instance->Resource() : 0.0f;
+}
+
+const LevelConfig* Level() {
+    return LevelManager::Instance ? LevelManager::Instance->CurrentLevelConfig() : nullptr;
+}
+
+template <class T>
+std::vector<Ref<T>> Numbered(Scene& scene, const std::string& prefix) {
+    std::vector<Ref<T>> found;
+    for (int n = 1;; ++n) {
+        GameObject* object = scene.Find(prefix + std::to_string(n));
+        T* component = object ? object->GetComponent<T>() : nullptr;
+        if (!component) return found;
+        found.emplace_back(component);
+    }
+}
+
+template <class T>
+T* Pick(Random& random, const std::vector<T*>& items) {
+    if (items.empty()) return nullptr;
+    return items[static_cast<std::size_t>(random.Range(0, static_cast<int>(items.size())))];
+}
+
+}  // namespace
+
+std::optional<AutoplayPolicy> ParseAutoplayPolicy(std::string_view name) {
+    if (name == "idle") return AutoplayPolicy::Idle;
+    if (name == "mirror") return AutoplayPolicy::Mirror;
+    return std::nullopt;
+}
+
+void AutoplayBot::Start() {
+    _random.Seed(GetEngine().GetRandom().SeedValue() ^ kBotSeedSalt);
+    Scene* scene = GetGameObject()->GetScene();
+    if (!scene) return;
+    if (scene->Name() == kMenuScene) {
+        _play.Start(PlayMenu());
+    } else if (scene->Name() == kBattleScene) {
+        FindHand();
+        _decisions = kOpening;
+        _play.Start(PlayBattle());
+    }
+}
+
+void AutoplayBot::FindHand() {
+    Scene& scene = *GetGameObject()->GetScene();
+    _towerCards = Numbered<TowerUIButton>(scene, "TowerCard");
+    _unitCards = Numbered<BotButton>(scene, "UnitCard");
+    _cells = Numbered<GridCell>(scene, "PlayerCell");
+}
+
+Task AutoplayBot::PlayMenu() {
+    for (;;) {
+        Scene* scene = GetGameObject()->GetScene();
+        GameObject* object = scene ? scene->Find("BattleButton") : nullptr;
+        Button* battle = object ? object->GetComponent<Button>() : nullptr;
+        if (battle && battle->Press()) co_return;
+        co_await WaitSeconds(kRetrySeconds);
+    }
+}
+
+Task AutoplayBot::PlayBattle() {
+    // The first tower starts the match: the bot's first decision is always this build.
+    while (!TapBuild())
+        co_await WaitSeconds(kRetrySeconds);
+    _decisions.pop_back();
+    if (_policy == AutoplayPolicy::Idle) co_return;
+    for (;;) {
+        if (MatchEnded()) co_return;
+        const LevelConfig* level = Level();
+        const float wait =
+            level ? _random.Range(level->MinTimeToDecision, level->MaxTimeToDecision) : 8.0f;
+        co_await WaitSeconds(wait);
+        if (MatchEnded()) co_return;
+        TakeDecision();
+    }
+}
+
+void AutoplayBot::TakeDecision() {
+    if (_decisions.empty()) {
+        const LevelConfig* level = Level();
+        const DecisionWeights weights =
+            level ? DecisionWeights{level->BuildChance, level->SpawnChance, level->MagicChance}
+                  : DecisionWeights{};
+        AppendWeightedDecisions(_decisions, _random, weights);
+    }
+    BotDecision decision = _decisions.back();
+    if (decision == BotDecision::Magic) {
+        if (MagicCardReady()) {
+            if (TapMagicCard()) _decisions.pop_back();
+            return;
+        }
+        decision = SubstituteForMagic(_decisions);
+    }
+    bool taken = false;
+    if (decision == BotDecision::Spawn) {
+        taken = TapUnitCard();
+    } else {
+        // As the opponent: the records' base prices decide whether a build is tried at all.
+        const bool affordable =
+            std::any_of(_towerCards.begin(), _towerCards.end(), [](const auto& card) {
+                const Tower* tower = card ? card->CurrentTower() : nullptr;
+                return tower && tower->Data() &&
+                       static_cast<float>(tower->Data()->Cost) <= Balance();
+            });
+        if (affordable) {
+            TapBuild();
+            taken = true;
+        }
+    }
+    if (taken) _decisions.pop_back();
+}
+
+// ---- Taps ----
+
+bool AutoplayBot::Select(TowerUIButton* card) {
+    BuildingManager* building = BuildingManager::Instance;
+    if (!building || !card) return false;
+    // A card already selected would be deselected by its tap.
+    if (building->CurrentButton() == card) return true;
+    if (auto* button = card->GetComponent<Button>()) button->Press();
+    return building->CurrentButton() == card;
+}
+
+bool AutoplayBot::TapMerge() {
+    BuildingManager* building = BuildingManager::Instance;
+    const int n = static_cast<int>(_towerCards.size());
+    if (!building || n == 0 || building->SpawnedTowerLinks().empty()) return false;
+    const LevelConfig* level = Level();
+    const float mergeValue = level ? level->MergeChange : 0.25f;
+    if (_random.Value() < mergeValue) return false;
+    _lastUsedCard = _random.Range(0, n);
+    TowerUIButton* card = _towerCards[static_cast<std::size_t>(_lastUsedCard)].Get();
+    const Tower* offered = card ? card->CurrentTower() : nullptr;
+    if (!offered || !offered->Data() || card->CurrentLevel() >= offered->Data()->MaxMergeLevel)
+        return false;
+    std::vector<Tower*> candidates;
+    for (const Ref<Tower>& ref : building->SpawnedTowerLinks()) {
+        Tower* tower = ref.Get();
+        const TowerData* data = tower ? tower->Data() : nullptr;
+        if (data && data->TowerType == offered->Data()->TowerType &&
+            tower->CurrentLevel() < data->MaxMergeLevel)
+            candidates.push_back(tower);
+    }
+    Tower* target = Pick(_random, candidates);
+    if (!target || Balance() < static_cast<float>(card->CurrentCost()) || !Select(card))
+        return false;
+    target->OnTap();
+    return true;
+}
+
+bool AutoplayBot::TapBuild() {
+    if (TapMerge()) return true;
+    const int n = static_cast<int>(_towerCards.size());
+    if (n == 0) return false;
+    std::vector<GridCell*> open;
+    for (const Ref<GridCell>& cell : _cells) {
+        if (cell && cell->IsOpen()) open.push_back(cell.Get());
+    }
+    GridCell* cell = Pick(_random, open);
+    _lastUsedCard = ((_lastUsedCard % n) + n) % n;
+    TowerUIButton* card = _towerCards[static_cast<std::size_t>(_lastUsedCard)].Get();
+    if (!cell || !card || !card->CurrentTower() ||
+        Balance() < static_cast<float>(card->CurrentCost()) || !Select(card))
+        return false;
+    cell->OnTap();
+    _lastUsedCard = (_lastUsedCard + 1) % n;
+    return true;
+}
+
+bool AutoplayBot::TapUnitCard() {
+    std::vector<BotButton*> candidates;
+    for (const Ref<BotButton>& card : _unitCards) {
+        const BotPlayer* bot = card ? card->CurrentBot() : nullptr;
+        if (bot && bot->Params() && static_cast<float>(bot->Params()->Cost) <= Balance())
+            candidates.push_back(card.Get());
+    }
+    BotButton* card = Pick(_random, candidates);
+    auto* button = card ? card->GetComponent<Button>() : nullptr;
+    return button && button->Press();
+}
+
+// The one place the magic card will be played from: when the magic cards join the hand, this
+// reads the player's magic card and its cool-down and taps it.
+bool AutoplayBot::MagicCardReady() const {
+    return false;
+}
+
+bool AutoplayBot::TapMagicCard() {
+    return false;
+}
+
+void InstallAutoplay(Engine& engine, AutoplayPolicy policy) {
+    SceneManager& scenes = engine.Scenes();
+    scenes.OnSceneLoaded.Add([&scenes, policy] {
+        Scene* scene = scenes.ActiveScene();
+        if (!scene) return;
+        auto* bot = scene->CreateObject("[Autoplay]")->AddComponent<AutoplayBot>();
+        bot->_policy = policy;
+    });
+}
+
+}  // namespace ps

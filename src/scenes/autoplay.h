@@ -1,0 +1,71 @@
+// Autoplay: a bot plays the player's side through what a tap reaches (the tower and unit cards,
+// the cells, the towers to merge into, the menu's battle button), so it runs the code a person
+// does. `idle` places one tower to start the match and nothing else; `mirror` plays the player's
+// hand with the opponent's decision rules at the current level's weights and timing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ai/bot_decision.h"
+#include "combat/towers/tower_ui_button.h"
+#include "combat/units/bot_button.h"
+#include "platform/core/component.h"
+#include "platform/random/random.h"
+
+namespace ps {
+
+class Engine;
+class GridCell;
+
+enum class AutoplayPolicy { Idle, Mirror };
+
+// "idle" or "mirror"; none for anything else.
+std::optional<AutoplayPolicy> ParseAutoplayPolicy(std::string_view name);
+
+class AutoplayBot final : public Component {
+    PS_COMPONENT(AutoplayBot)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_policy", _policy);
+        v("_decisions", _decisions);
+        v("_lastUsedCard", _lastUsedCard);
+    }
+
+    void Start() override;
+
+    const std::vector<BotDecision>& Decisions() const { return _decisions; }
+
+    AutoplayPolicy _policy = AutoplayPolicy::Idle;
+    std::vector<BotDecision> _decisions;
+    int _lastUsedCard = 0;
+    // Its own generator, seeded from the run's, so the bot's choices do not shift the game's.
+    Random _random;
+
+private:
+    void FindHand();
+    Task PlayMenu();
+    Task PlayBattle();
+    // One decision from the end of the list; it stays when it cannot be paid.
+    void TakeDecision();
+    bool TapBuild();
+    bool TapMerge();
+    bool TapUnitCard();
+    // The magic card joins the hand with the magic cards; until then it is never ready.
+    bool MagicCardReady() const;
+    bool TapMagicCard();
+    bool Select(TowerUIButton* card);
+
+    std::vector<Ref<TowerUIButton>> _towerCards;
+    std::vector<Ref<BotButton>> _unitCards;
+    std::vector<Ref<GridCell>> _cells;
+    TaskSlot _play{this};
+};
+
+// Adds the bot to every scene the engine loads from now on.
+void InstallAutoplay(Engine& engine, AutoplayPolicy policy);
+
+}  // namespace ps

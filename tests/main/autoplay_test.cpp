@@ -1,0 +1,118 @@
+// The real executable playing itself: --autoplay mirror plays a whole match to one result with
+// both sides buying, sending units and hurting each other's base; the same seed gives the same
+// state hashes; a bad policy is refused by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/store.h"
+#include "support/game_process.h"
+
+namespace ps {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Autoplay : test::TempDirTest {
+    // A match is 180 s; the first tower comes within a second.
+    static constexpr int kWholeMatch = 11000;
+
+    std::vector<nlohmann::json> Play(const std::string& args, const std::string& name) {
+        const fs::path trace = dir / (name + ".jsonl");
+        const test::GameRun run = test::RunGame("--headless --data-dir " + (dir / name).string() +
+                                                " --trace " + trace.string() + " " + args);
+        EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
+        std::vector<nlohmann::json> events;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);)
+            events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+    void StoreLevel(const std::string& name, int level, bool pastTutorial) {
+        auto store = Store::Open(dir / name);
+        ASSERT_TRUE(store.store);
+        store.store->SetInt("LEVEL_KEY", level);
+        if (pastTutorial) store.store->SetInt("GameplayTutorial", 1);
+        ASSERT_TRUE(store.store->Flush());
+    }
+    static std::vector<std::string> Hashes(const std::vector<nlohmann::json>& events) {
+        std::vector<std::string> hashes;
+        for (const auto& e : events) {
+            if (e["event"] == "hash")
+                hashes.push_back(std::to_string(e["tick"].get<int>()) + " " +
+                                 e["hash"].get<std::string>());
+        }
+        return hashes;
+    }
+};
+
+TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstAndTheLastLevel) {
+    for (int level : {0, 19}) {
+        const std::string name = "level" + std::to_string(level + 1);
+        StoreLevel(name, level, false);
+        const auto events = Play("--autoplay mirror --scene TestGameplay --seed 5 --ticks " +
+                                     std::to_string(kWholeMatch),
+                                 name);
+        int results = 0, playerBuys = 0, enemyBuys = 0;
+        bool playerUnits = false, enemyUnits = false;
+        double playerHealth = 1e9, enemyHealth = 1e9, startHealth = 0;
+        for (const auto& e : events) {
+            if (e["event"] == "match_started") {
+                EXPECT_EQ(e["level"], level) << name;
+            }
+            if (e["event"] == "result") ++results;
+            if (e["event"] == "purchase") ++(e["side"] == "player" ? playerBuys : enemyBuys);
+            if (e["event"] == "units") {
+                playerUnits |= !e["player"].empty();
+                enemyUnits |= !e["enemy"].empty();
+            }
+            if (e["event"] == "second") {
+                if (startHealth == 0) startHealth = e["player_health"].get<double>();
+                playerHealth = std::min(playerHealth, e["player_health"].get<double>());
+                enemyHealth = std::min(enemyHealth, e["enemy_health"].get<double>());
+            }
+        }
+        EXPECT_EQ(results, 1) << name;
+        EXPECT_GT(playerBuys, 2) << name;
+        EXPECT_GT(enemyBuys, 2) << name;
+        EXPECT_TRUE(playerUnits && enemyUnits) << name;
+        EXPECT_LT(playerHealth, startHealth) << name;
+        EXPECT_LT(enemyHealth, startHealth) << name;
+    }
+}
+
+TEST_F(Autoplay, TheSameSeedGivesTheSameHashesAndAnotherSeedOthers) {
+    const std::string args = "--autoplay mirror --scene TestGameplay --ticks 3000 --seed ";
+    const auto first = Hashes(Play(args + "9", "a"));
+    ASSERT_EQ(first.size(), 50u);
+    EXPECT_EQ(Hashes(Play(args + "9", "b")), first);
+    EXPECT_NE(Hashes(Play(args + "10", "c")), first);
+}
+
+TEST_F(Autoplay, InTheMenuTheBotPressesTheBattleButtonAndIdlePlacesOneTower) {
+    StoreLevel("menu", 0, true);
+    const auto events = Play("--autoplay idle --seed 3 --ticks 1200", "menu");
+    std::vector<std::string> scenes;
+    int purchases = 0;
+    for (const auto& e : events) {
+        if (e["event"] == "scene_loaded") scenes.push_back(e["scene"]);
+        if (e["event"] == "purchase" && e["side"] == "player") ++purchases;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Entry", "Menu", "TestGameplay"}));
+    EXPECT_EQ(purchases, 1);
+}
+
+TEST_F(Autoplay, AnUnknownPolicyIsRefusedByName) {
+    const test::GameRun run = test::RunGame("--headless --autoplay clever --ticks 1");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--autoplay 'clever': expected idle or mirror"), std::string::npos)
+        << run.output;
+}
+
+}  // namespace
+}  // namespace ps
