@@ -1,0 +1,139 @@
+#include "combat/magic/magic_setup.h"
+
+#include <string>
+
+#include "combat/bases/bases.h"
+#include "combat/magic/magic_cards.h"
+#include "combat/magic/magic_managers.h"
+#include "combat/towers/grid_cell.h"
+#include "combat/towers/player_building.h"
+#include "combat/towers/tower_ui_button.h"
+#include "combat/units/bot_button.h"
+#include "combat/units/buff_managers.h"
+#include "content/content.h"
+#include "content/palette.h"
+#include "match/level_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/render/particle_effect.h"
+#include "platform/ui/controls.h"
+
+namespace ps {
+
+namespace {
+
+// A buffed unit trails teal sparks while its buff runs; an enraged one bursts red once.
+constexpr float kSpeedTrailInterval = 0.15f;
+constexpr float kEnrageSeconds = 1.0f;
+constexpr glm::vec3 kEffectHeight{0.0f, 0.4f, 0.0f};
+
+GameObject* SpeedFXTemplate(SceneManager& scenes) {
+    if (GameObject* existing = scenes.Templates().Find("SpeedFX")) return existing;
+    GameObject* t = scenes.CreateTemplate("SpeedFX");
+    t->GetTransform()->SetLocalPosition(kEffectHeight);
+    auto* fx = t->AddComponent<ParticleEffect>();
+    fx->_burstCount = 4;
+    fx->_lifetime = 0.5f;
+    fx->_speed = 1.2f;
+    fx->_spread = 0.6f;
+    fx->_gravity = -1.0f;
+    fx->_sizeStart = 0.22f;
+    fx->_sizeEnd = 0.04f;
+    fx->_colorStart = palette::kTeal;
+    fx->_colorEnd = {1.0f, 1.0f, 1.0f, 0.0f};
+    fx->_loop = true;
+    fx->_loopInterval = kSpeedTrailInterval;
+    fx->_playOnAwake = true;
+    return t;
+}
+
+GameObject* EnrageFXTemplate(SceneManager& scenes) {
+    if (GameObject* existing = scenes.Templates().Find("EnrageFX")) return existing;
+    GameObject* t = scenes.CreateTemplate("EnrageFX");
+    t->GetTransform()->SetLocalPosition(kEffectHeight);
+    auto* fx = t->AddComponent<ParticleEffect>();
+    fx->_burstCount = 18;
+    fx->_lifetime = 0.7f;
+    fx->_speed = 2.5f;
+    fx->_colorStart = {0.95f, 0.2f, 0.15f, 1.0f};
+    fx->_colorEnd = {1.0f, 0.6f, 0.1f, 0.0f};
+    fx->_playOnAwake = true;
+    t->AddComponent<EffectLifetime>()->_seconds = kEnrageSeconds;
+    return t;
+}
+
+MagicButton* AddCard(const MagicCardViews& face, const BattleSettings& battle) {
+    auto* card = face.button->GetGameObject()->AddComponent<MagicButton>();
+    card->_reverseCd = battle.MagicUseWindow;
+    card->_name = face.name;
+    card->_description = face.description;
+    card->_cost = face.cost;
+    card->_icon = face.icon;
+    card->_timerText = face.timerText;
+    card->_timerFill = face.timerFill;
+    card->_background = face.background;
+    card->_iconNotAvliable = face.notAvailable;
+    card->_defaultBGSprite = "Panel";
+    card->_notAvliableBGSprite = "Panel";
+    card->_closeAnimationDuration = kCardCloseSeconds;
+    card->_showAnimationDuration = kCardShowSeconds;
+    card->_useCurve = AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
+    face.button->AddListener(card, &MagicButton::Click);
+    return card;
+}
+
+}  // namespace
+
+BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
+                     LevelManager& levels, const MagicCardViews& face) {
+    SceneManager& scenes = scene.GetEngine().Scenes();
+    const BattleSettings& battle = content.Battle;
+    BattleMagic made;
+
+    made.playerBuffs = managers.AddComponent<PlayerBuffManager>();
+    made.playerBuffs->_speedFX = SpeedFXTemplate(scenes);
+    made.playerBuffs->_enrageFX = EnrageFXTemplate(scenes);
+    made.enemyBuffs = managers.AddComponent<EnemyBuffManager>();
+
+    made.player = managers.AddComponent<PlayerMagicManager>();
+    made.player->_cdSecondsFirstMagic = battle.MagicCooldownFirst;
+    made.player->_cdSecondGlobal = battle.MagicCooldownGlobal;
+    made.player->_magicPlayerHave = battle.PlayerMagic;
+
+    made.enemy = managers.AddComponent<EnemyMagicManager>();
+    made.enemyCard = scene.CreateObject("EnemyMagicHand")->AddComponent<EnemyMagicHand>();
+    made.enemy->_magicInHand = made.enemyCard;
+    Ref<EnemyMagicManager> enemy(made.enemy);
+    levels.OnEnemySetup.Add([enemy](const LevelConfig& level) {
+        if (enemy) enemy->SetEnemyMagic(level.MagicBot);
+    });
+
+    if (face.button) made.card = AddCard(face, battle);
+    return made;
+}
+
+void ConnectMagicTargets(Scene& scene, const Content& content, const BattleMagic& magic,
+                         const MagicTargets& targets) {
+    if (PlayerMagicManager* player = magic.player) {
+        player->_playerBase = targets.playerBase;
+        player->_chief = targets.playerChief;
+        for (TowerUIButton* card : targets.towerCards)
+            player->_towersInHand.emplace_back(card);
+        for (BotButton* card : targets.unitCards)
+            player->_botsInHand.emplace_back(card);
+    }
+    if (EnemyMagicManager* enemy = magic.enemy) {
+        enemy->_enemyBase = targets.enemyBase;
+        for (EnemyBotHand* card : targets.enemyUnitCards)
+            enemy->_botsInHand.emplace_back(card);
+        const FieldLayout& field = content.Battle.Field;
+        for (int n = 1; n <= field.Rows * field.Columns; ++n) {
+            GameObject* object = scene.Find("EnemyCell" + std::to_string(n));
+            if (auto* cell = object ? object->GetComponent<GridCell>() : nullptr)
+                enemy->_enemyCells.emplace_back(cell);
+        }
+    }
+}
+
+}  // namespace ps
