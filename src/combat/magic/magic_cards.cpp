@@ -29,6 +29,23 @@ void SetLabel(const Ref<Text>& label, const std::string& text) {
 
 }  // namespace
 
+std::string BreakIntoLines(const std::string& text, int maxChars) {
+    if (maxChars <= 0) return text;
+    std::string out = text;
+    std::size_t lineStart = 0;
+    std::size_t lastSpace = std::string::npos;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == ' ') lastSpace = i;
+        const bool tooLong = i - lineStart >= static_cast<std::size_t>(maxChars);
+        if (tooLong && lastSpace != std::string::npos && lastSpace > lineStart) {
+            out[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return out;
+}
+
 // ---- The player's card ----
 
 void MagicButton::Start() {
@@ -69,7 +86,7 @@ void MagicButton::UpdateMagic() {
         return;
     }
     SetLabel(_name, _magic->Name);
-    SetLabel(_description, _magic->Description);
+    SetLabel(_description, BreakIntoLines(_magic->Description, _descriptionLineChars));
     SetLabel(_cost, std::to_string(_magic->CurrentCost));
     if (Image* icon = _icon.Get()) icon->SetSprite(_magic->Icon);
     ChangeVisual();

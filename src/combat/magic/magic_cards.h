@@ -38,6 +38,7 @@ class MagicButton final : public Component {
         v("_showAnimationDuration", _showAnimationDuration);
         v("_useCurve", _useCurve);
         v("_firstMagic", _firstMagic);
+        v("_descriptionLineChars", _descriptionLineChars);
     }
 
     // Where the card is, for taps and for what it shows.
@@ -71,6 +72,9 @@ class MagicButton final : public Component {
     float _showAnimationDuration = 0.25f;
     AnimationCurve _useCurve;
     bool _firstMagic = false;
+    // The description breaks between words into lines of at most this many characters (0: one
+    // line).
+    int _descriptionLineChars = 0;
 
 private:
     void Subscribe(bool on);
@@ -92,6 +96,10 @@ private:
     State _state = State::Closed;
     bool _listening = false;
 };
+
+// `text` with its spaces turned into line breaks so that no line passes `maxChars` (a longer word
+// keeps a line of its own); `maxChars` 0 leaves it whole.
+std::string BreakIntoLines(const std::string& text, int maxChars);
 
 class EnemyMagicHand final : public Component {
     PS_COMPONENT(EnemyMagicHand)

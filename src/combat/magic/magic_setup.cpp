@@ -23,25 +23,27 @@ namespace ps {
 
 namespace {
 
-// A buffed unit trails teal sparks while its buff runs; an enraged one bursts red once.
+// A buffed unit trails blue sparks while its buff runs; an enraged one bursts red once.
 constexpr float kSpeedTrailInterval = 0.15f;
 constexpr float kEnrageSeconds = 1.0f;
 constexpr glm::vec3 kEffectHeight{0.0f, 0.4f, 0.0f};
+// The description's lines over the hand, at its font size.
+constexpr int kDescriptionLineChars = 40;
 
 GameObject* SpeedFXTemplate(SceneManager& scenes) {
     if (GameObject* existing = scenes.Templates().Find("SpeedFX")) return existing;
     GameObject* t = scenes.CreateTemplate("SpeedFX");
     t->GetTransform()->SetLocalPosition(kEffectHeight);
     auto* fx = t->AddComponent<ParticleEffect>();
-    fx->_burstCount = 4;
-    fx->_lifetime = 0.5f;
-    fx->_speed = 1.2f;
-    fx->_spread = 0.6f;
-    fx->_gravity = -1.0f;
-    fx->_sizeStart = 0.22f;
-    fx->_sizeEnd = 0.04f;
-    fx->_colorStart = palette::kTeal;
-    fx->_colorEnd = {1.0f, 1.0f, 1.0f, 0.0f};
+    fx->_burstCount = 6;
+    fx->_lifetime = 0.7f;
+    fx->_speed = 1.5f;
+    fx->_spread = 0.7f;
+    fx->_gravity = -1.5f;
+    fx->_sizeStart = 0.6f;
+    fx->_sizeEnd = 0.15f;
+    fx->_colorStart = {0.2f, 0.45f, 1.0f, 1.0f};
+    fx->_colorEnd = {0.1f, 0.85f, 0.9f, 0.0f};
     fx->_loop = true;
     fx->_loopInterval = kSpeedTrailInterval;
     fx->_playOnAwake = true;
@@ -66,6 +68,7 @@ GameObject* EnrageFXTemplate(SceneManager& scenes) {
 MagicButton* AddCard(const MagicCardViews& face, const BattleSettings& battle) {
     auto* card = face.button->GetGameObject()->AddComponent<MagicButton>();
     card->_reverseCd = battle.MagicUseWindow;
+    card->_descriptionLineChars = kDescriptionLineChars;
     card->_name = face.name;
     card->_description = face.description;
     card->_cost = face.cost;

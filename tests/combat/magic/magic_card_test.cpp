@@ -152,3 +152,26 @@ TEST_F(MagicCardTest, AZeroCoolDownShowsAFullFill) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+TEST(MagicDescription, BreaksBetweenWordsSoNoLinePassesTheLimit) {
+    struct Case {
+        const char* text;
+        int limit;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"Heals every tower", 0, "Heals every tower"},
+        {"Heals every tower", 40, "Heals every tower"},
+        {"Heals every tower", 11, "Heals every\ntower"},
+        {"Heals every tower by half", 6, "Heals\nevery\ntower\nby\nhalf"},
+        {"Supercalifragilistic word", 5, "Supercalifragilistic\nword"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BreakIntoLines(c.text, c.limit), c.lines) << c.text << " / " << c.limit;
+}
+
+}  // namespace
+}  // namespace ps::test
