@@ -4,7 +4,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <numeric>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "combat/magic/magic_managers.h"
 #include "combat/units/buff_managers.h"
 #include "combat/units/units_fixture.h"
+#include "content/record_readers.h"
 #include "economy/passive_income_manager.h"
 #include "platform/core/transform.h"
 
@@ -50,6 +55,26 @@ struct MagicTest : UnitsTest {
         content->Magics.push_back(std::move(m));
         return content->Magics.back();
     }
+    // Reads fixtures/every_magic.json through the content loader into the content; returns the
+    // faults it found, one a line.
+    std::string LoadMagicFixture() {
+        const char* source = std::getenv("PS_SOURCE_DIR");
+        std::ifstream in(std::string(source ? source : ".") +
+                         "/tests/combat/magic/fixtures/every_magic.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<ContentFault> faults;
+        FaultSink sink("every_magic.json", faults);
+        const std::size_t first = content->Magics.size();
+        ReadMagicFile(nlohmann::json::parse(text.str()), sink, content->Magics);
+        for (std::size_t i = first; i < content->Magics.size(); ++i)
+            fixtureNames.insert(content->Magics[i].Name);
+        std::string all;
+        for (const ContentFault& f : faults)
+            all += f.ToString() + "\n";
+        return fixtureNames.empty() ? "no records read" : all;
+    }
+
     // A battle whose player deals from `set` (and whose every level gives the opponent `enemy`).
     void StartWithMagic(std::vector<const Magic*> set, std::vector<const Magic*> enemy = {}) {
         Battle().PlayerMagic = std::move(set);
@@ -164,6 +189,8 @@ struct MagicTest : UnitsTest {
         s.speed = EnemyBuffs().CurrentSpeedMultiplier();
         return s;
     }
+
+    std::set<std::string> fixtureNames;
 
     // Children of `unit` that are copies of the effect template `name`.
     int EffectsOn(const Component& unit, const std::string& name) {

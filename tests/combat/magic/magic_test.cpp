@@ -2,6 +2,8 @@
 // content can hold on a field set up for it, heal order, draws with replacement, the timed buffs
 // the units read, and enrage.
 #include <functional>
+#include <set>
+#include <string>
 
 #include "combat/magic/magic_fixture.h"
 
@@ -88,9 +90,8 @@ TEST_F(MagicTest, TheOpponentsCardFollowsEveryDealOfItsManager) {
 // ---- Effects ----
 
 struct EffectCase {
-    const char* name;
-    bool player;
-    Magic magic;
+    const char* record;  // in the fixture
+    bool player;         // which side casts it
     std::function<void(const SideShot& before, const SideShot& after)> check;
 };
 
@@ -108,149 +109,152 @@ Magic With(Magic m, std::function<void(Magic&)> edit) {
     return m;
 }
 
-// Every combination of type, destination and count type the content loader accepts, on both
-// sides, with the values after the cast. The Random draws are with replacement, so only sums are
-// fixed.
+// Every combination of type, destination, count and entity type the content loader accepts,
+// read by the loader from a fixture and cast on both sides, with the values after the cast. The
+// Random draws are with replacement, so only sums are fixed.
 TEST_F(MagicTest, EveryEffectReachesItsTargetsOnBothSides) {
     using V = std::vector<int>;
-    const Magic level3 = MakeMagic(MT::Level, DT::Field, CT::Random, 3);
     const EffectCase cases[] = {
-        {"Level Hand All", true, MakeMagic(MT::Level, DT::Hand, CT::All),
+        {"Level Hand All", true,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.cardLevels, a.cardLevels), (V{1, 1}));
          }},
-        {"Level Hand Random 3", true, MakeMagic(MT::Level, DT::Hand, CT::Random, 3),
+        {"Level Hand Random 3", true,
          [](auto& b, auto& a) { EXPECT_EQ(Sum(a.cardLevels) - Sum(b.cardLevels), 3); }},
-        {"Level Field All", true, MakeMagic(MT::Level, DT::Field, CT::All),
+        {"Level Field All", true,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.towerLevels, a.towerLevels), (V{1, 1}));
              EXPECT_EQ(a.cardLevels, b.cardLevels);
          }},
         // Three draws over two towers: one of them gains twice.
-        {"Level Field Random 3", true, level3,
+        {"Level Field Random 3", true,
          [](auto& b, auto& a) {
              const V gain = Gain(b.towerLevels, a.towerLevels);
              EXPECT_EQ(Sum(gain), 3);
              EXPECT_GE(*std::max_element(gain.begin(), gain.end()), 2);
          }},
-        {"LevelAndCost All", true, MakeMagic(MT::LevelAndCost, DT::Hand, CT::All),
+        {"LevelAndCost All", true,
          [](auto&, auto& a) {
              EXPECT_EQ(a.cardLevels, (V{4, 4}));
              EXPECT_EQ(a.cardCosts, (V{15, 15}));
          }},
-        {"LevelAndCost Random 1", true, MakeMagic(MT::LevelAndCost, DT::Hand, CT::Random, 1),
+        {"LevelAndCost Random 1", true,
          [](auto&, auto& a) {
              EXPECT_EQ(Sum(a.cardLevels), 6);
              EXPECT_EQ(Sum(a.cardCosts), 25);
          }},
-        {"PassiveIncome", true, MakeMagic(MT::PassiveIncome, DT::Hand, CT::None),
+        {"PassiveIncome", true,
          [](auto& b, auto& a) { EXPECT_FLOAT_EQ(a.income, b.income + 1.5f); }},
-        {"BuffFirerate", true, MakeMagic(MT::BuffFirerate, DT::Hand, CT::None),
+        {"BuffFirerate", true,
          [](auto&, auto& a) {
              EXPECT_FLOAT_EQ(a.firerate, 0.5f);
              EXPECT_FLOAT_EQ(a.speed, 1.0f);
          }},
-        {"BuffSpeed", true, MakeMagic(MT::BuffSpeed, DT::Hand, CT::None),
+        {"BuffSpeed", true,
          [](auto&, auto& a) {
              EXPECT_FLOAT_EQ(a.speed, 2.0f);
              EXPECT_FLOAT_EQ(a.firerate, 1.0f);
          }},
         {"Heal Tower", true,
-         With(MakeMagic(MT::Heal, DT::Hand, CT::None),
-              [](Magic& m) { m.MagicEntityType = MagicEntityType::Tower; }),
          [](auto& b, auto& a) {
              ExpectHealed(b.towerHealth, a.towerHealth, 0.25f);
              ExpectSame(b.unitHealth, a.unitHealth);
              EXPECT_FLOAT_EQ(a.baseHealth, b.baseHealth);
          }},
         {"Heal Bot", true,
-         With(MakeMagic(MT::Heal, DT::Hand, CT::None),
-              [](Magic& m) { m.MagicEntityType = MagicEntityType::Bot; }),
          [](auto& b, auto& a) {
              ExpectSame(b.towerHealth, a.towerHealth);
              ExpectHealed(b.unitHealth, a.unitHealth, 0.25f);
              EXPECT_FLOAT_EQ(a.baseHealth, b.baseHealth);
          }},
         {"Heal All", true,
-         With(MakeMagic(MT::Heal, DT::Hand, CT::None),
-              [](Magic& m) { m.MagicEntityType = MagicEntityType::All; }),
          [](auto& b, auto& a) {
              ExpectHealed(b.towerHealth, a.towerHealth, 0.25f);
              ExpectHealed(b.unitHealth, a.unitHealth, 0.25f);
              EXPECT_NEAR(a.baseHealth, b.baseHealth + 0.25f, 1e-4f);
          }},
-        {"Power Hand All", true, MakeMagic(MT::Power, DT::Hand, CT::All),
+        {"Power Hand All", true,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.unitCardPower, a.unitCardPower), (V{2, 2}));
          }},
-        {"Power Hand Random 3", true, MakeMagic(MT::Power, DT::Hand, CT::Random, 3),
+        {"Power Hand Random 3", true,
          [](auto& b, auto& a) { EXPECT_EQ(Sum(a.unitCardPower) - Sum(b.unitCardPower), 6); }},
-        {"Power Field All", true, MakeMagic(MT::Power, DT::Field, CT::All),
+        {"Power Field All", true,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.unitPower, a.unitPower), (V{2, 2}));
              EXPECT_EQ(a.unitCardPower, b.unitCardPower);
          }},
-        {"Power Field Random 3", true, MakeMagic(MT::Power, DT::Field, CT::Random, 3),
+        {"Power Field Random 3", true,
          [](auto& b, auto& a) { EXPECT_EQ(Sum(a.unitPower) - Sum(b.unitPower), 6); }},
-        {"Count Hand All", true, MakeMagic(MT::Count, DT::Hand, CT::All),
+        {"Count Hand All", true,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.unitCardCount, a.unitCardCount), (V{3, 3}));
          }},
-        {"Count Hand Random 2", true, MakeMagic(MT::Count, DT::Hand, CT::Random, 2),
+        {"Count Hand Random 2", true,
          [](auto& b, auto& a) { EXPECT_EQ(Sum(a.unitCardCount) - Sum(b.unitCardCount), 6); }},
 
-        {"enemy Level Field All", false, MakeMagic(MT::Level, DT::Field, CT::All),
+        {"Level Field All", false,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.towerLevels, a.towerLevels), (V{1, 1}));
          }},
-        {"enemy Level Field Random 3", false, level3,
+        {"Level Field Random 3", false,
          [](auto& b, auto& a) {
              const V gain = Gain(b.towerLevels, a.towerLevels);
              EXPECT_EQ(Sum(gain), 3);
              EXPECT_GE(*std::max_element(gain.begin(), gain.end()), 2);
          }},
-        {"enemy PassiveIncome", false, MakeMagic(MT::PassiveIncome, DT::Hand, CT::None),
+        {"PassiveIncome", false,
          [](auto& b, auto& a) { EXPECT_FLOAT_EQ(a.income, b.income + 1.5f); }},
-        {"enemy BuffFirerate", false, MakeMagic(MT::BuffFirerate, DT::Hand, CT::None),
-         [](auto&, auto& a) { EXPECT_FLOAT_EQ(a.firerate, 0.5f); }},
-        {"enemy BuffSpeed", false, MakeMagic(MT::BuffSpeed, DT::Hand, CT::None),
-         [](auto&, auto& a) { EXPECT_FLOAT_EQ(a.speed, 2.0f); }},
-        {"enemy Heal All", false,
-         With(MakeMagic(MT::Heal, DT::Hand, CT::None),
-              [](Magic& m) { m.MagicEntityType = MagicEntityType::All; }),
+        {"BuffFirerate", false, [](auto&, auto& a) { EXPECT_FLOAT_EQ(a.firerate, 0.5f); }},
+        {"BuffSpeed", false, [](auto&, auto& a) { EXPECT_FLOAT_EQ(a.speed, 2.0f); }},
+        {"Heal All", false,
          [](auto& b, auto& a) {
              ExpectHealed(b.towerHealth, a.towerHealth, 0.25f);
              ExpectHealed(b.unitHealth, a.unitHealth, 0.25f);
              EXPECT_NEAR(a.baseHealth, b.baseHealth + 0.25f, 1e-4f);
          }},
-        {"enemy Heal Bot", false,
-         With(MakeMagic(MT::Heal, DT::Hand, CT::None),
-              [](Magic& m) { m.MagicEntityType = MagicEntityType::Bot; }),
+        {"Heal Bot", false,
          [](auto& b, auto& a) {
              ExpectSame(b.towerHealth, a.towerHealth);
              ExpectHealed(b.unitHealth, a.unitHealth, 0.25f);
          }},
-        {"enemy Power Field All", false, MakeMagic(MT::Power, DT::Field, CT::All),
+        {"Power Field All", false,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.unitPower, a.unitPower), (V{2, 2}));
          }},
-        {"enemy Power Field Random 3", false, MakeMagic(MT::Power, DT::Field, CT::Random, 3),
+        {"Power Field Random 3", false,
          [](auto& b, auto& a) { EXPECT_EQ(Sum(a.unitPower) - Sum(b.unitPower), 6); }},
-        {"enemy Power Hand Random 3", false, MakeMagic(MT::Power, DT::Hand, CT::Random, 3),
+        {"Power Hand Random 3", false,
          [](auto& b, auto& a) { EXPECT_EQ(Sum(a.unitCardPower) - Sum(b.unitCardPower), 6); }},
-        {"enemy Count Hand All", false, MakeMagic(MT::Count, DT::Hand, CT::All),
+        {"Count Hand All", false,
          [](auto& b, auto& a) {
              EXPECT_EQ(Gain(b.unitCardCount, a.unitCardCount), (V{3, 3}));
          }},
+        {"Count Hand Random 2", false,
+         [](auto& b, auto& a) { EXPECT_EQ(Sum(a.unitCardCount) - Sum(b.unitCardCount), 6); }},
+        {"Power Hand All", false,
+         [](auto& b, auto& a) {
+             EXPECT_EQ(Gain(b.unitCardPower, a.unitCardPower), (V{2, 2}));
+         }},
+        {"Heal Tower", false,
+         [](auto& b, auto& a) {
+             ExpectHealed(b.towerHealth, a.towerHealth, 0.25f);
+             ExpectSame(b.unitHealth, a.unitHealth);
+             EXPECT_FLOAT_EQ(a.baseHealth, b.baseHealth);
+         }},
     };
+    ASSERT_EQ(LoadMagicFixture(), "");
+    std::set<std::string> untested = fixtureNames;
     for (const EffectCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Magic& magic = Record(c.magic);
-        StartWithMagic({&magic}, {&magic});
+        SCOPED_TRACE(std::string(c.player ? "player " : "enemy ") + c.record);
+        untested.erase(c.record);
+        const Magic* magic = content->FindMagic(c.record);
+        ASSERT_NE(magic, nullptr);
+        StartWithMagic({magic}, {magic});
         SetUpField();
         const SideShot before = c.player ? PlayerShot() : EnemyShot();
         if (c.player) {
-            PlayerMagic().UseCurrentMagic(magic);
+            PlayerMagic().UseCurrentMagic(*magic);
         } else {
             EnemyMagic().MaigcInHand()->Activate();
         }
@@ -262,6 +266,7 @@ TEST_F(MagicTest, EveryEffectReachesItsTargetsOnBothSides) {
         EXPECT_EQ(other.unitPower, (std::vector<int>{1, 1}));
         EXPECT_FLOAT_EQ(other.speed * other.firerate, 1.0f);
     }
+    EXPECT_TRUE(untested.empty()) << "a fixture record no case casts: " << *untested.begin();
 }
 
 // The opponent's tower cards are reached through the hooks its building connects.
