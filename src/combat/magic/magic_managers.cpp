@@ -12,6 +12,8 @@
 #include "combat/units/spawners.h"
 #include "economy/passive_income_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
 #include "platform/random/random.h"
 #include "platform/trace/trace.h"
 
@@ -53,35 +55,6 @@ int Select(List& list, const Magic& magic, bool noneDraws, Random& random, Apply
             apply(*target);
             ++reached;
         }
-    }
-    return reached;
-}
-
-// Heals by MagicEntityType: units, towers, or units then towers then the base.
-template <class Units, class Towers, class Base>
-int Heal(const Magic& magic, const Units& units, const Towers& towers, Base* base) {
-    const MagicEntityType who = magic.MagicEntityType;
-    const float share = magic.HealMultiplier;
-    int reached = 0;
-    if (who == MagicEntityType::Bot || who == MagicEntityType::All) {
-        for (const auto& unit : units) {
-            if (auto* u = Target(unit)) {
-                u->Heal(share);
-                ++reached;
-            }
-        }
-    }
-    if (who == MagicEntityType::Tower || who == MagicEntityType::All) {
-        for (const auto& tower : towers) {
-            if (auto* t = Target(tower)) {
-                t->Heal(share);
-                ++reached;
-            }
-        }
-    }
-    if (who == MagicEntityType::All && base) {
-        base->Heal(share);
-        ++reached;
     }
     return reached;
 }
@@ -143,6 +116,37 @@ void MagicManagerBody<Side>::UpdateCurrentMagic(const Magic& magic) {
     OnMagicUpdate.Invoke();
 }
 
+template <class Side>
+template <class Units, class Towers, class Base>
+int MagicManagerBody<Side>::HealTargets(const Magic& magic, const Units& units,
+                                        const Towers& towers, Base* base) {
+    const MagicEntityType who = magic.MagicEntityType;
+    int reached = 0;
+    auto heal = [&](auto& target) {
+        target.Heal(magic.HealMultiplier);
+        ShowHealAt(target);
+        ++reached;
+    };
+    if (who == MagicEntityType::Bot || who == MagicEntityType::All) {
+        for (const auto& unit : units) {
+            if (auto* u = Target(unit)) heal(*u);
+        }
+    }
+    if (who == MagicEntityType::Tower || who == MagicEntityType::All) {
+        for (const auto& tower : towers) {
+            if (auto* t = Target(tower)) heal(*t);
+        }
+    }
+    if (who == MagicEntityType::All && base) heal(*base);
+    return reached;
+}
+
+template <class Side>
+void MagicManagerBody<Side>::ShowHealAt(const Component& target) {
+    if (GameObject* original = _healFX.Get())
+        Instantiate(original, target.GetTransform()->Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
 template class MagicManagerBody<PlayerMagicManager>;
 template class MagicManagerBody<EnemyMagicManager>;
 
@@ -191,7 +195,7 @@ int PlayerMagicManager::EvaluateMagic(const Magic& magic) {
             PlayerBuffManager::Instance->SetSpeedBuff(magic.SpeedMultiplier, magic.BuffDuration);
             return 1;
         case MagicType::Heal:
-            return Heal(magic, PlayerUnits(), PlayerTowers(), _playerBase.Get());
+            return HealTargets(magic, PlayerUnits(), PlayerTowers(), _playerBase.Get());
         case MagicType::Power:
             if (field) {
                 if (!PlayerBuffManager::Instance) return 0;
@@ -265,7 +269,7 @@ int EnemyMagicManager::EvaluateMagic(const Magic& magic) {
             EnemyBuffManager::Instance->SetSpeedBuff(magic.SpeedMultiplier, magic.BuffDuration);
             return 1;
         case MagicType::Heal:
-            return Heal(magic, EnemyUnits(), FieldTowers(), _enemyBase.Get());
+            return HealTargets(magic, EnemyUnits(), FieldTowers(), _enemyBase.Get());
         case MagicType::Power:
             // No enrage on this side: plain power, no effect.
             if (field) {

@@ -32,13 +32,22 @@ public:
 
     std::vector<const Magic*> _magicQueue;
     const Magic* _currentMagic = nullptr;
+    // A short effect played where a heal lands (optional).
+    Ref<GameObject> _healFX;
 
 protected:
     template <class V>
     void DealFields(V& v) {
         v("_magicQueue", _magicQueue);
         v("_currentMagic", _currentMagic);
+        v("_healFX", _healFX);
     }
+
+    // Heals by MagicEntityType: units, towers, or units then towers then the base; returns how
+    // many it reached.
+    template <class Units, class Towers, class Base>
+    int HealTargets(const Magic& magic, const Units& units, const Towers& towers, Base* base);
+    void ShowHealAt(const Component& target);
 
     // A fresh cycle of `set` in list order, shuffled front to back.
     void CreateMagicQueue(const std::vector<const Magic*>& set);

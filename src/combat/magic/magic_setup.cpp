@@ -23,9 +23,10 @@ namespace ps {
 
 namespace {
 
-// A buffed unit trails blue sparks while its buff runs; an enraged one bursts red once.
+// A unit under a speed buff trails blue sparks while it runs; enrage bursts red on a unit, a
+// fire-rate buff orange, a heal green where it lands.
 constexpr float kSpeedTrailInterval = 0.15f;
-constexpr float kEnrageSeconds = 1.0f;
+constexpr float kBurstSeconds = 1.0f;
 constexpr glm::vec3 kEffectHeight{0.0f, 0.4f, 0.0f};
 // The description's lines over the hand, at its font size.
 constexpr int kDescriptionLineChars = 40;
@@ -50,18 +51,21 @@ GameObject* SpeedFXTemplate(SceneManager& scenes) {
     return t;
 }
 
-GameObject* EnrageFXTemplate(SceneManager& scenes) {
-    if (GameObject* existing = scenes.Templates().Find("EnrageFX")) return existing;
-    GameObject* t = scenes.CreateTemplate("EnrageFX");
+// A one-off burst that removes itself once played.
+GameObject* BurstTemplate(SceneManager& scenes, const char* name, const glm::vec4& from,
+                          const glm::vec4& to, float gravity) {
+    if (GameObject* existing = scenes.Templates().Find(name)) return existing;
+    GameObject* t = scenes.CreateTemplate(name);
     t->GetTransform()->SetLocalPosition(kEffectHeight);
     auto* fx = t->AddComponent<ParticleEffect>();
     fx->_burstCount = 18;
     fx->_lifetime = 0.7f;
     fx->_speed = 2.5f;
-    fx->_colorStart = {0.95f, 0.2f, 0.15f, 1.0f};
-    fx->_colorEnd = {1.0f, 0.6f, 0.1f, 0.0f};
+    fx->_gravity = gravity;
+    fx->_colorStart = from;
+    fx->_colorEnd = to;
     fx->_playOnAwake = true;
-    t->AddComponent<EffectLifetime>()->_seconds = kEnrageSeconds;
+    t->AddComponent<EffectLifetime>()->_seconds = kBurstSeconds;
     return t;
 }
 
@@ -96,17 +100,24 @@ BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
 
     made.playerBuffs = managers.AddComponent<PlayerBuffManager>();
     made.playerBuffs->_speedFX = SpeedFXTemplate(scenes);
-    made.playerBuffs->_enrageFX = EnrageFXTemplate(scenes);
+    made.playerBuffs->_enrageFX = BurstTemplate(scenes, "EnrageFX", {0.95f, 0.2f, 0.15f, 1.0f},
+                                                {1.0f, 0.6f, 0.1f, 0.0f}, 4.0f);
+    made.playerBuffs->_firerateFX = BurstTemplate(scenes, "FirerateFX", {1.0f, 0.6f, 0.1f, 1.0f},
+                                                  {1.0f, 0.9f, 0.3f, 0.0f}, 4.0f);
+    GameObject* heal =
+        BurstTemplate(scenes, "HealFX", {0.3f, 0.9f, 0.35f, 1.0f}, {0.8f, 1.0f, 0.8f, 0.0f}, -2.0f);
     made.enemyBuffs = managers.AddComponent<EnemyBuffManager>();
 
     made.player = managers.AddComponent<PlayerMagicManager>();
     made.player->_cdSecondsFirstMagic = battle.MagicCooldownFirst;
     made.player->_cdSecondGlobal = battle.MagicCooldownGlobal;
     made.player->_magicPlayerHave = battle.PlayerMagic;
+    made.player->_healFX = heal;
 
     made.enemy = managers.AddComponent<EnemyMagicManager>();
     made.enemyCard = scene.CreateObject("EnemyMagicHand")->AddComponent<EnemyMagicHand>();
     made.enemy->_magicInHand = made.enemyCard;
+    made.enemy->_healFX = heal;
     Ref<EnemyMagicManager> enemy(made.enemy);
     levels.OnEnemySetup.Add([enemy](const LevelConfig& level) {
         if (enemy) enemy->SetEnemyMagic(level.MagicBot);

@@ -45,6 +45,14 @@ void PlayerBuffManager::AttachSpeedFX(BotPlayer& unit) {
     if (!marked) _speedFXCopies.emplace_back(Instantiate(original, at));
 }
 
+void PlayerBuffManager::FirerateBuffStarted() {
+    GameObject* original = _firerateFX.Get();
+    if (!original || !PlayerBotSpawner::Instance) return;
+    for (const Ref<BotPlayer>& ref : PlayerBotSpawner::Instance->SpawnedBotLinks()) {
+        if (BotPlayer* unit = ref.Get()) Instantiate(original, unit->GetTransform());
+    }
+}
+
 void PlayerBuffManager::SetEnrageBuff(const Magic& magic) {
     PlayerBotSpawner* spawner = PlayerBotSpawner::Instance;
     if (!spawner) return;

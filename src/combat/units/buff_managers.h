@@ -59,6 +59,7 @@ protected:
 
     // The side's units take their speed afresh; `started`: a speed buff began rather than ended.
     virtual void UpdateSpeed(bool started) = 0;
+    virtual void FirerateBuffStarted() {}
 
 private:
     Task WaitWithCallback(float duration, std::function<void()> callback) {
@@ -78,6 +79,7 @@ class PlayerBuffManager final : public BuffManagerBody<PlayerBuffManager> {
         BuffFields(v);
         v("_speedFX", _speedFX);
         v("_enrageFX", _enrageFX);
+        v("_firerateFX", _firerateFX);
     }
 
     // Power for units on the field: `All` each unit, otherwise RandomCount draws with
@@ -90,9 +92,12 @@ class PlayerBuffManager final : public BuffManagerBody<PlayerBuffManager> {
     // enraged unit is given (one per portion of power).
     Ref<GameObject> _speedFX;
     Ref<GameObject> _enrageFX;
+    // A short burst on each unit a fire-rate buff reaches (optional).
+    Ref<GameObject> _firerateFX;
 
 private:
     void UpdateSpeed(bool started) override;
+    void FirerateBuffStarted() override;
     void AttachSpeedFX(BotPlayer& unit);
     void Enrage(BotPlayer& unit, int power);
 

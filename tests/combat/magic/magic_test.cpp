@@ -320,6 +320,14 @@ TEST_F(MagicTest, HealAllReachesUnitsThenTowersThenTheBase) {
     listen(PlayerMagic()._playerBase->_playerHealth.Get(), "base");
     PlayerMagic().UseCurrentMagic(heal);
     EXPECT_EQ(order, (std::vector<std::string>{"unit", "unit", "tower", "tower", "base"}));
+    // A burst where each heal landed.
+    std::vector<EffectLifetime*> bursts;
+    Game().Scenes().ActiveScene()->FindObjectsOfType(bursts);
+    EXPECT_EQ(std::count_if(bursts.begin(), bursts.end(),
+                            [](EffectLifetime* e) {
+                                return e->GetGameObject()->Name().rfind("HealFX", 0) == 0;
+                            }),
+              5);
 }
 
 // ---- Buffs ----
