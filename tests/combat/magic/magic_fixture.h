@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <numeric>
 #include <set>
@@ -58,9 +57,8 @@ struct MagicTest : UnitsTest {
     // Reads fixtures/every_magic.json through the content loader into the content; returns the
     // faults it found, one a line.
     std::string LoadMagicFixture() {
-        const char* source = std::getenv("PS_SOURCE_DIR");
-        std::ifstream in(std::string(source ? source : ".") +
-                         "/tests/combat/magic/fixtures/every_magic.json");
+        std::ifstream in(PS_MAGIC_FIXTURES "/every_magic.json");
+        if (!in) return "cannot read " PS_MAGIC_FIXTURES "/every_magic.json";
         std::stringstream text;
         text << in.rdbuf();
         std::vector<ContentFault> faults;
