@@ -5,7 +5,12 @@
 #include <set>
 #include <string>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "combat/magic/magic_fixture.h"
+#include "platform/trace/trace.h"
 
 namespace ps::test {
 namespace {
@@ -328,6 +333,36 @@ TEST_F(MagicTest, HealAllReachesUnitsThenTowersThenTheBase) {
                                 return e->GetGameObject()->Name().rfind("HealFX", 0) == 0;
                             }),
               5);
+}
+
+// The opponent's cast, as its decision maker makes it, is traced with its side, type and the
+// targets it reached: here two units, two towers and the base.
+TEST_F(MagicTest, ACastIsTracedWithItsSideTypeAndTargets) {
+    std::string error;
+    const auto path = dir / "trace.jsonl";
+    auto trace = MatchTrace::Open(Game(), path, error);
+    ASSERT_TRUE(trace) << error;
+    Game().AddSystem(std::move(trace));
+    Magic& heal = Record(With(MakeMagic(MT::Heal, DT::Hand, CT::None),
+                              [](Magic& m) { m.MagicEntityType = MagicEntityType::All; }));
+    StartWithMagic({&heal}, {&heal});
+    SetUpField();
+    EnemyMagic().MaigcInHand()->Activate();
+    PlayerMagic().UseCurrentMagic(heal);
+    std::vector<nlohmann::json> casts;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json e = nlohmann::json::parse(line);
+        if (e["event"] == "magic") casts.push_back(e);
+    }
+    ASSERT_EQ(casts.size(), 2u);
+    EXPECT_EQ(casts[0]["side"], "enemy");
+    EXPECT_EQ(casts[1]["side"], "player");
+    for (const nlohmann::json& e : casts) {
+        EXPECT_EQ(e["type"], "Heal");
+        EXPECT_EQ(e["name"], heal.Name);
+        EXPECT_EQ(e["targets"], 5);
+    }
 }
 
 // ---- Buffs ----
