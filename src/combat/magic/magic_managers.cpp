@@ -21,6 +21,7 @@ namespace ps {
 
 namespace {
 
+// What a list entry names: a live reference's target, a pointer, or an opponent card's hooks.
 template <class T>
 T* Target(const Ref<T>& ref) {
     return ref.Get();
