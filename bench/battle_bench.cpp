@@ -4,6 +4,8 @@
 // allocations are counted over the whole tick, Detour's and Bullet's own allocators included.
 // BattleTick adds 30 towers of every kind firing at the units and 60 more bullets in flight,
 // beside the reference of the same 200 raw queries and one bare Bullet step of the same bodies.
+// MagicTick: the same field with magic in play on both sides (speed and strike-rate buffs
+// running, the player's units enraged and trailing their buff's sparks).
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>
@@ -17,11 +19,13 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "combat/magic/magic_managers.h"
 #include "combat/towers/building_manager.h"
 #include "combat/towers/bullet.h"
 #include "combat/towers/tower.h"
 #include "combat/towers/tower_projectiles.h"
 #include "combat/towers/tower_ui_button.h"
+#include "combat/units/buff_managers.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
 #include "library_allocs.h"
@@ -307,6 +311,46 @@ void BM_BattleReference(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BattleReference)->Name("BattleReference")->Unit(benchmark::kMicrosecond);
+
+Magic MagicOf(MagicType type) {
+    Magic m;
+    m.Name = "Bench";
+    m.MagicType = type;
+    m.DestinationType = DestinationType::Field;
+    m.MagicCountType = MagicCountType::All;
+    m.PowerMultiplier = 1;
+    m.SpeedMultiplier = 1.2f;
+    m.FirerateMultiplier = 0.8f;
+    m.BuffDuration = 60.0f;  // running through the whole measurement
+    return m;
+}
+
+void BM_MagicTick(benchmark::State& state) {
+    Battle b;
+    const Magic casts[] = {MagicOf(MagicType::BuffSpeed), MagicOf(MagicType::BuffFirerate),
+                           MagicOf(MagicType::Power)};
+    for (const Magic& m : casts) {
+        PlayerMagicManager::Instance->UseCurrentMagic(m);
+        EnemyMagicManager::Instance->UseCurrentMagic(m);
+    }
+    // The enrage bursts play out and the sparks reach their steady count.
+    for (int i = 0; i < kWarmUpTicks; ++i)
+        b.engine->Tick();
+    long long ticks = 0, allocs = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        b.engine->Tick();
+        allocs += gAllocations.load() - before;
+        ++ticks;
+    }
+    state.counters["allocs/tick"] = static_cast<double>(allocs) / static_cast<double>(ticks);
+    state.counters["speed"] = PlayerBuffManager::Instance->CurrentSpeedMultiplier();
+    // Faster units reach the far base within the run; a unit's end allocates, magic does not.
+    state.counters["live"] =
+        static_cast<double>(PlayerBotSpawner::Instance->SpawnedBotLinks().size() +
+                            EnemySpawnManager::Instance->SpawnedBotLinks().size());
+}
+BENCHMARK(BM_MagicTick)->Iterations(kMeasuredTicks)->Unit(benchmark::kMicrosecond);
 
 // The reference alone: the 200 raw road queries of the same field.
 void BM_UnitReference(benchmark::State& state) {

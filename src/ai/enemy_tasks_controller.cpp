@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "combat/magic/magic_cards.h"
+#include "combat/magic/magic_managers.h"
 #include "combat/towers/enemy_building_manager.h"
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
@@ -103,7 +105,8 @@ void EnemyTasksController::StartLogic() {
     if (_decisions.empty()) return;
     BotDecision decision = _decisions.back();
     if (decision == BotDecision::Magic) {
-        if (!_isMagicTimer && MagicManagersPresent()) {
+        // An empty magic set deals nothing: its decisions stand aside as under a cool-down.
+        if (!_isMagicTimer && MagicManagersPresent() && MagicInHand()) {
             if (TryMagic()) _decisions.pop_back();
             return;
         }
@@ -169,26 +172,35 @@ bool EnemyTasksController::TryMagic() {
     return true;
 }
 
-// ---- Magic (not in the battle yet) ----
-// When the magic managers join the scene these read PlayerMagicManager's CDFirstMagic and
-// CDGlobal, the opponent's magic in hand and its CurrentCost, and Activate() its card.
+// ---- Magic ----
+// The opponent times its magic with the player's two cool-down lengths.
+
+const Magic* EnemyTasksController::MagicInHand() const {
+    const EnemyMagicManager* magic = EnemyMagicManager::Instance;
+    const EnemyMagicHand* card = magic ? magic->MaigcInHand() : nullptr;
+    return card ? card->Magic() : nullptr;
+}
 
 bool EnemyTasksController::MagicManagersPresent() const {
-    return false;
+    return PlayerMagicManager::Instance && EnemyMagicManager::Instance &&
+           EnemyMagicManager::Instance->MaigcInHand();
 }
 
 float EnemyTasksController::FirstMagicCooldown() const {
-    return 0.0f;
+    return static_cast<float>(PlayerMagicManager::Instance->CDFirstMagic());
 }
 
 float EnemyTasksController::GlobalMagicCooldown() const {
-    return 0.0f;
+    return static_cast<float>(PlayerMagicManager::Instance->CDGlobal());
 }
 
 float EnemyTasksController::MagicCost() const {
-    return 0.0f;
+    const Magic* magic = MagicInHand();
+    return magic ? static_cast<float>(magic->CurrentCost) : 0.0f;
 }
 
-void EnemyTasksController::CastMagic() {}
+void EnemyTasksController::CastMagic() {
+    EnemyMagicManager::Instance->MaigcInHand()->Activate();
+}
 
 }  // namespace ps

@@ -73,8 +73,9 @@ private:
     bool TryMagic();
     void Gesture();
 
-    // The magic managers arrive with the magic cards; until then magic counts as cooling down.
+    // Without the magic managers (scenes built without magic) magic counts as cooling down.
     bool MagicManagersPresent() const;
+    const Magic* MagicInHand() const;
     float FirstMagicCooldown() const;
     float GlobalMagicCooldown() const;
     float MagicCost() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "combat/magic/magic_cards.h"
 #include "combat/towers/building_manager.h"
 #include "combat/towers/grid_cell.h"
 #include "content/records.h"
@@ -83,6 +84,8 @@ void AutoplayBot::FindHand() {
     _towerCards = Numbered<TowerUIButton>(scene, "TowerCard");
     _unitCards = Numbered<BotButton>(scene, "UnitCard");
     _cells = Numbered<GridCell>(scene, "PlayerCell");
+    GameObject* magic = scene.Find("MagicCard");
+    _magicCard = magic ? magic->GetComponent<MagicButton>() : nullptr;
 }
 
 Task AutoplayBot::PlayMenu() {
@@ -216,14 +219,19 @@ bool AutoplayBot::TapUnitCard() {
     return button && button->Press();
 }
 
-// The one place the magic card will be played from: when the magic cards join the hand, this
-// reads the player's magic card and its cool-down and taps it.
+// The magic card is played as a person would: only while its window for use is open, and only
+// when the balance covers it; otherwise the bot saves up or lets the window run out.
 bool AutoplayBot::MagicCardReady() const {
-    return false;
+    return _magicCard && _magicCard->CurrentMagic() &&
+           _magicCard->CurrentState() == MagicButton::State::WindowOpen;
 }
 
 bool AutoplayBot::TapMagicCard() {
-    return false;
+    const Magic* magic = _magicCard ? _magicCard->CurrentMagic() : nullptr;
+    if (!magic || Balance() < static_cast<float>(magic->CurrentCost)) return false;
+    auto* button = _magicCard->GetComponent<Button>();
+    if (!button || !button->Press()) return false;
+    return _magicCard->CurrentState() == MagicButton::State::Closing;
 }
 
 void InstallAutoplay(Engine& engine, AutoplayPolicy policy) {

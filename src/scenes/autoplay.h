@@ -19,6 +19,7 @@ namespace ps {
 
 class Engine;
 class GridCell;
+class MagicButton;
 
 enum class AutoplayPolicy { Idle, Mirror };
 
@@ -54,7 +55,7 @@ private:
     bool TapBuild();
     bool TapMerge();
     bool TapUnitCard();
-    // The magic card joins the hand with the magic cards; until then it is never ready.
+    // The magic card with its window for use open; a scene without one is never ready.
     bool MagicCardReady() const;
     bool TapMagicCard();
     bool Select(TowerUIButton* card);
@@ -62,6 +63,7 @@ private:
     std::vector<Ref<TowerUIButton>> _towerCards;
     std::vector<Ref<BotButton>> _unitCards;
     std::vector<Ref<GridCell>> _cells;
+    Ref<MagicButton> _magicCard;
     TaskSlot _play{this};
 };
 

@@ -153,6 +153,34 @@ void AddUnitHand(UiBuilder& ui, Transform* root, UnitHandViews& hand) {
     hand.noMoneySprite = "Panel";
 }
 
+// The magic card's face, named MagicCard; magic gives it its behaviour.
+MagicCardViews AddMagicCard(UiBuilder& ui, Transform* root) {
+    const std::string n = "MagicCard";
+    MagicCardViews card;
+    Image* hit = ui.Panel(root, n, {kBottomLeft, {kMagicCardX, kHandY}, kTowerCardSize},
+                          {0.0f, 0.0f, 0.0f, 0.0f});
+    Transform* at = hit->GetTransform();
+    card.button = hit->GetGameObject()->AddComponent<Button>();
+    card.background = ui.Panel(at, n + "Face", kCardFace, kMagicFace);
+    card.icon = ui.Panel(at, n + "Icon", kCardIcon, palette::kWhite);
+    card.timerFill = ui.Panel(at, n + "Fill", kMagicFan, kMagicFanColor);
+    card.timerFill->SetSprite("Circle");
+    card.timerFill->fillMethod = FillMethod::Radial360;
+    card.timerFill->fillAmount = 0.0f;
+    Image* mask = ui.Panel(at, n + "NotAvailable", kCardMask, palette::kShade);
+    mask->SetSprite("Panel");
+    card.notAvailable = mask->GetGameObject();
+    card.timerText = ui.Label(at, n + "Timer", "", kMagicTimer);
+    card.name = ui.Label(at, n + "Name", "", kCardName);
+    card.cost = ui.Label(at, n + "Cost", "", kCardCost);
+    card.background->SetSprite("Panel");
+    for (Image* image : {card.background, card.icon, card.timerFill, mask})
+        image->raycastTarget = false;
+    card.description = ui.Label(root, n + "Description", "", kMagicDescription);
+    card.description->GetGameObject()->SetActive(false);
+    return card;
+}
+
 struct ResultScreen {
     GameObject* screen;
     Text* reward;
@@ -203,6 +231,7 @@ BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases) {
     AddPlayerStrip(ui, root, bases.player, hud);
     AddTowerHand(ui, root, hud.towers);
     AddUnitHand(ui, root, hud.units);
+    hud.magic = AddMagicCard(ui, root);
     return hud;
 }
 

@@ -3,6 +3,7 @@
 // floating numbers.
 #pragma once
 
+#include "combat/magic/magic_setup.h"
 #include "combat/towers/player_building.h"
 #include "combat/units/player_units.h"
 #include "economy/economy_setup.h"
@@ -18,10 +19,11 @@ struct BattleHud {
     EconomyViews economy;
     TowerHandViews towers;
     UnitHandViews units;
+    MagicCardViews magic;
 };
 
-// Fills `hud.match` but for the result screens, `hud.economy` and the tower and unit cards'
-// faces.
+// Fills `hud.match` but for the result screens, `hud.economy` and the faces of the tower, unit
+// and magic cards.
 BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases);
 // The ways out of a result screen.
 struct ResultButtons {

@@ -52,10 +52,10 @@ inline constexpr UiLabel kIncome{48, {kRight, {-100, 0}, {180, 64}}};
 // tower's icon, name, level star and price. Offsets inside a card are from its centre.
 inline constexpr int kTowerCards = 2;
 inline constexpr glm::vec2 kTowerCardSize{200, 270};
-inline constexpr float kFirstTowerCardX = 125;  // centre, from the left edge
-inline constexpr float kTowerCardStep = 225;
+inline constexpr float kFirstTowerCardX = 116;  // centre, from the left edge
+inline constexpr float kTowerCardStep = 212;
 inline constexpr float kHandY = 160;  // card centres, from the bottom edge
-inline constexpr UiPlace kCardFrame{kCentre, {0, 0}, {228, 298}};
+inline constexpr UiPlace kCardFrame{kCentre, {0, 0}, {220, 290}};
 inline constexpr UiPlace kCardFace{kCentre, {0, 0}, {200, 270}};
 inline constexpr UiPlace kCardIcon{kCentre, {0, 30}, {140, 140}};
 inline constexpr UiPlace kCardMask{kCentre, {0, 0}, {200, 270}};
@@ -69,8 +69,8 @@ inline constexpr glm::vec4 kCardNoMoneyStar{0.55f, 0.52f, 0.48f, 1.0f};
 // The unit cards right of the tower cards, UnitCard1 … from the left: the food's icon, name,
 // price, the count and power badges and the income mark (one, two or three dots).
 inline constexpr int kUnitCards = 2;
-inline constexpr float kFirstUnitCardX = 575;
-inline constexpr float kUnitCardStep = 225;
+inline constexpr float kFirstUnitCardX = 540;
+inline constexpr float kUnitCardStep = 212;
 inline constexpr UiPlace kUnitCount{kTopLeft, {30, -30}, {64, 64}};
 inline constexpr UiLabel kUnitCountText{38, {kCentre, {0, 0}, {64, 64}}};
 inline constexpr UiPlace kUnitPower{kTopRight, {-30, -30}, {64, 64}};
@@ -80,6 +80,16 @@ inline constexpr float kIncomeDotsY = -70;  // from the card's top, under the ba
 inline constexpr float kIncomeDotStep = 24;
 inline constexpr glm::vec4 kUnitCountColor{0.2f, 0.55f, 0.95f, 1.0f};
 inline constexpr glm::vec4 kUnitPowerColor{0.92f, 0.3f, 0.25f, 1.0f};
+
+// The magic card at the right end of the hand: the magic's icon under the cool-down's fan, its
+// name and price, the seconds left over the icon; the description shows above the hand while
+// the window for use is open.
+inline constexpr float kMagicCardX = 964;
+inline constexpr UiPlace kMagicFan{kCentre, {0, 30}, {150, 150}};
+inline constexpr UiLabel kMagicTimer{72, {kCentre, {0, 30}, {150, 100}}};
+inline constexpr UiLabel kMagicDescription{40, {kBottom, {0, 545}, {1000, 110}}};
+inline constexpr glm::vec4 kMagicFace{0.86f, 0.95f, 0.94f, 1.0f};
+inline constexpr glm::vec4 kMagicFanColor{0.16f, 0.68f, 0.66f, 0.55f};
 
 // A result screen: a shade over everything and a card with the title, the reward and two
 // buttons.

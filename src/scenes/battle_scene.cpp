@@ -2,8 +2,10 @@
 
 #include "ai/opponent_setup.h"
 #include "combat/bases/base_setup.h"
+#include "combat/magic/magic_setup.h"
 #include "combat/towers/building_manager.h"
 #include "combat/towers/enemy_building.h"
+#include "combat/towers/enemy_building_manager.h"
 #include "combat/towers/player_building.h"
 #include "combat/towers/tower_ui_button.h"
 #include "combat/units/player_units.h"
@@ -34,14 +36,19 @@ void BuildBattleScene(Scene& scene, Content& content) {
     // The opponent's managers subscribe to the level in this order: income, magic, towers,
     // units, decisions.
     AddPassiveIncomes(managers, content.Battle, *match.levels, hud.economy);
+    const BattleMagic magic = AddMagic(scene, managers, content, *match.levels, hud.magic);
     const PlayerBuilding building =
         AddPlayerBuilding(scene, managers, content, field.arena, hud.towers);
     building.building->_chief = baseBehaviour.playerChief;
-    AddEnemyBuilding(scene, managers, content.Battle.Field, *match.levels);
+    EnemyBuildingManager* enemyBuilding =
+        AddEnemyBuilding(scene, managers, content.Battle.Field, *match.levels);
     const UnitSides sides{bases.player->GetTransform(), bases.enemy->GetTransform(),
                           baseBehaviour.playerChief};
     const PlayerUnits units =
         AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);
+    ConnectMagicTargets(scene, content, magic,
+                        {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
+                         building.cards, units.cards, units.enemyHand, enemyBuilding});
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
     managers.AddComponent<MatchRecorder>();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/units/bot_button.h"
+#include "combat/units/buff_managers.h"
 #include "match/resource_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -89,6 +90,7 @@ BotPlayer* PlayerBotSpawner::SpawnBot(BotPlayer* botPref, int power) {
     unit->SetTarget(_enemyBase.Get());
     unit->SetPower(power);
     _spawnedBotLinks.emplace_back(unit);
+    if (PlayerBuffManager::Instance) PlayerBuffManager::Instance->OnUnitSetup(*unit);
     return unit;
 }
 
@@ -101,6 +103,7 @@ BotPlayer* PlayerBotSpawner::SpawnBotAfterDeath(BotPlayer* botPref, Transform* p
     unit->SetTarget(_enemyBase.Get());
     unit->SetPower(unit->Params() ? unit->Params()->Power : 1);
     _spawnedBotLinks.emplace_back(unit);
+    if (PlayerBuffManager::Instance) PlayerBuffManager::Instance->OnUnitSetup(*unit);
     return unit;
 }
 
@@ -137,6 +140,7 @@ BotPlayer* PlayerBotSpawner::Spawn() {
     unit->SetPararms(_defaultParams);
     unit->SetTarget(_enemyBase.Get());
     _spawnedBotLinks.emplace_back(unit);
+    if (PlayerBuffManager::Instance) PlayerBuffManager::Instance->OnUnitSetup(*unit);
     return unit;
 }
 

@@ -6,6 +6,7 @@
 
 #include "combat/towers/building_manager.h"
 #include "combat/towers/tower_ui_button.h"
+#include "combat/units/buff_managers.h"
 #include "combat/units/spawners.h"
 #include "content/battle_settings.h"
 #include "match/dynamic_screen.h"
@@ -353,6 +354,16 @@ void BotPlayer::ActivateSkin(SkinType skinType) {
     }
 }
 
+float BotPlayer::FirerateMultiplier() const {
+    return PlayerBuffManager::Instance ? PlayerBuffManager::Instance->CurrentFirerateMultiplier()
+                                       : 1.0f;
+}
+
+float BotPlayer::SpeedMultiplier() const {
+    return PlayerBuffManager::Instance ? PlayerBuffManager::Instance->CurrentSpeedMultiplier()
+                                       : 1.0f;
+}
+
 int BotPlayer::NextAvoidancePriority() const {
     if (!PlayerBotSpawner::Instance) return _agent ? _agent->AvoidancePriority() : 0;
     return PlayerBotSpawner::Instance->NextAvoidancePriority();
@@ -391,6 +402,15 @@ void BotPlayer::Release(GameObject* original) {
 }
 
 // ---- The opponent's unit ----
+
+float Enemy::FirerateMultiplier() const {
+    return EnemyBuffManager::Instance ? EnemyBuffManager::Instance->CurrentFirerateMultiplier()
+                                      : 1.0f;
+}
+
+float Enemy::SpeedMultiplier() const {
+    return EnemyBuffManager::Instance ? EnemyBuffManager::Instance->CurrentSpeedMultiplier() : 1.0f;
+}
 
 int Enemy::CardLevel() const {
     return EnemySpawnManager::Instance ? EnemySpawnManager::Instance->CardLevel() : 0;

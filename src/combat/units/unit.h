@@ -190,6 +190,8 @@ class BotPlayer final : public UnitBase {
 private:
     HealthBase* UnitHealth() const override { return _playerHealth.Get(); }
     int CardLevel() const override { return _params ? _params->UpgradeNumber : 0; }
+    float FirerateMultiplier() const override;
+    float SpeedMultiplier() const override;
     int NextAvoidancePriority() const override;
     TowerBase* ClosestTower(const glm::vec3& position) const override;
     HealthBase* TowerHealth(const TowerBase& tower) const override;
@@ -217,6 +219,8 @@ class Enemy final : public UnitBase {
 private:
     HealthBase* UnitHealth() const override { return _enemyHealth.Get(); }
     int CardLevel() const override;
+    float FirerateMultiplier() const override;
+    float SpeedMultiplier() const override;
     // An opponent unit walks at its record's speed until the next speed refresh.
     float SetupSpeed() const override { return _speedBase; }
     bool IgnoresAbsentTarget() const override { return true; }

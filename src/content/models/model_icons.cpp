@@ -48,6 +48,64 @@ SpriteId AddIcon(Engine& engine, std::string_view icon, float scale, Build build
     return render->RenderModelSprite(std::string(icon), *model, shot);
 }
 
+// One emblem per magic type, standing where a tower's first stage stands in its icon.
+void BuildMagicEmblem(ModelBuilder& b, MagicType type) {
+    using glm::vec3;
+    using glm::vec4;
+    MeshCache& m = b.Meshes();
+    const vec4 gold{1.0f, 0.82f, 0.2f, 1.0f};
+    const vec4 teal = SideColor(Side::Player);
+    const vec4 red{0.9f, 0.22f, 0.2f, 1.0f};
+    const vec4 white{0.98f, 0.96f, 0.92f, 1.0f};
+    switch (type) {
+        case MagicType::Level:  // an arrow up
+            b.Part("Shaft", m.Box(), gold, vec3(0.0f, 0.55f, 0.0f), vec3(0.35f, 0.7f, 0.35f));
+            b.Part("Head", m.Cone(), gold, vec3(0.0f, 1.2f, 0.0f), vec3(0.9f, 0.6f, 0.9f));
+            break;
+        case MagicType::LevelAndCost:  // coins under an arrow
+            for (int i = 0; i < 3; ++i) {
+                b.Part("Coin", m.Cylinder(), gold, vec3(0.0f, 0.12f + 0.16f * i, 0.0f),
+                       vec3(0.9f, 0.14f, 0.9f));
+            }
+            b.Part("Head", m.Cone(), teal, vec3(0.0f, 1.15f, 0.0f), vec3(0.8f, 0.6f, 0.8f));
+            break;
+        case MagicType::PassiveIncome:  // a tip jar with coins
+            b.Part("Jar", m.Cylinder(), vec4(0.7f, 0.9f, 0.95f, 1.0f), vec3(0.0f, 0.6f, 0.0f),
+                   vec3(0.9f, 1.1f, 0.9f));
+            b.Part("Coin", m.Cylinder(), gold, vec3(0.0f, 1.25f, 0.0f), vec3(0.5f, 0.1f, 0.5f),
+                   vec3(0.0f, 0.0f, 70.0f));
+            break;
+        case MagicType::BuffFirerate:  // a flame
+            b.Part("Flame", m.Sphere(), red, vec3(0.0f, 0.5f, 0.0f), vec3(0.9f));
+            b.Part("Tip", m.Cone(), vec4(1.0f, 0.55f, 0.1f, 1.0f), vec3(0.0f, 1.1f, 0.0f),
+                   vec3(0.7f, 0.9f, 0.7f));
+            break;
+        case MagicType::BuffSpeed:  // two arrows forward
+            for (float x : {-0.35f, 0.35f}) {
+                b.Part("Arrow", m.Cone(), teal, vec3(x, 0.85f, 0.0f), vec3(0.5f, 0.8f, 0.5f),
+                       vec3(0.0f, 0.0f, -90.0f));
+            }
+            break;
+        case MagicType::Heal:  // a red cross on a white disc
+            b.Part("Disc", m.Cylinder(), white, vec3(0.0f, 0.85f, 0.0f), vec3(1.3f, 0.2f, 1.3f),
+                   vec3(90.0f, 0.0f, 0.0f));
+            b.Part("Bar", m.Box(), red, vec3(0.0f, 0.85f, 0.15f), vec3(0.8f, 0.25f, 0.1f));
+            b.Part("Bar", m.Box(), red, vec3(0.0f, 0.85f, 0.15f), vec3(0.25f, 0.8f, 0.1f));
+            break;
+        case MagicType::Power:  // a dumbbell
+            b.Part("Bar", m.Cylinder(), vec4(0.4f, 0.4f, 0.45f, 1.0f), vec3(0.0f, 0.8f, 0.0f),
+                   vec3(0.15f, 1.4f, 0.15f), vec3(0.0f, 0.0f, 90.0f));
+            for (float x : {-0.6f, 0.6f})
+                b.Part("Weight", m.Sphere(), red, vec3(x, 0.8f, 0.0f), vec3(0.55f));
+            break;
+        case MagicType::Count:  // three of a kind
+            for (float x : {-0.5f, 0.0f, 0.5f})
+                b.Part("Head", m.Sphere(), gold, vec3(x, 0.45f + (x == 0.0f ? 0.4f : 0.0f), 0.0f),
+                       vec3(0.55f));
+            break;
+    }
+}
+
 }  // namespace
 
 SpriteId AddTowerIcon(Engine& engine, std::string_view icon, std::string_view kind) {
@@ -60,11 +118,20 @@ SpriteId AddUnitIcon(Engine& engine, std::string_view icon, std::string_view kin
                    [&](ModelBuilder& b) { return BuildUnit(b, kind, Side::Player); });
 }
 
+SpriteId AddMagicIcon(Engine& engine, std::string_view icon, MagicType type) {
+    return AddIcon(engine, icon, 1.0f, [&](ModelBuilder& b) {
+        BuildMagicEmblem(b, type);
+        return true;
+    });
+}
+
 void AddCardIcons(Engine& engine, const Content& content) {
     for (const TowerData& tower : content.Towers)
         AddTowerIcon(engine, tower.Icon, EnumName(tower.TowerType));
     for (const EnemyWaveParams& unit : content.Units)
         AddUnitIcon(engine, unit.Icon, unit.Name);
+    for (const Magic& magic : content.Magics)
+        AddMagicIcon(engine, magic.Icon, magic.MagicType);
 }
 
 }  // namespace ps::models

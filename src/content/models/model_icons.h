@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "content/enums.h"
 #include "platform/render/sprite_atlas.h"
 
 namespace ps {
@@ -14,8 +15,8 @@ class Engine;
 
 namespace models {
 
-// Draws the icon of every tower and unit card whose icon is not in the atlas yet, each from its
-// player-side model; headless, a disc in the player's colour stands in. Needs the engine's
+// Draws the icon of every tower, unit and magic card whose icon is not in the atlas yet, each from
+// its player-side model; headless, a disc in the player's colour stands in. Needs the engine's
 // render system; without one it does nothing.
 void AddCardIcons(Engine& engine, const Content& content);
 
@@ -23,6 +24,8 @@ void AddCardIcons(Engine& engine, const Content& content);
 // the kind has no model or the atlas is full.
 SpriteId AddTowerIcon(Engine& engine, std::string_view icon, std::string_view kind);
 SpriteId AddUnitIcon(Engine& engine, std::string_view icon, std::string_view kind);
+// A magic card's icon: a small emblem of what its type does.
+SpriteId AddMagicIcon(Engine& engine, std::string_view icon, MagicType type);
 
 }  // namespace models
 }  // namespace ps

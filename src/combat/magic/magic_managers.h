@@ -1,0 +1,152 @@
+// The magic of both sides: PlayerMagicManager and EnemyMagicManager deal the side's magic set one
+// card at a time from a shuffled cycle and apply a magic when it is used, on the side's cards in
+// hand, its towers and units on the field, its base, its income or its timed buffs. The player's
+// manager also holds the two cool-downs that time magic on both sides. The cards that show and
+// play the current magic are in magic_cards.h.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "combat/bases/bases.h"
+#include "combat/magic/magic_cards.h"
+#include "combat/towers/grid_cell.h"
+#include "combat/towers/tower_ui_button.h"
+#include "combat/units/bot_button.h"
+#include "content/records.h"
+#include "platform/core/event.h"
+#include "platform/core/singleton.h"
+
+namespace ps {
+
+// The deal both sides share: `_magicQueue` is the cycle (its last entry dealt next),
+// `_currentMagic` the magic on offer. An empty set deals nothing: the current magic stays null.
+template <class Side>
+class MagicManagerBody : public Singleton<Side> {
+public:
+    // Raised each time the current magic has been dealt: after a use, a skip, a new set.
+    Event<> OnMagicUpdate;
+
+    const Magic* CurrentMagic() const { return _currentMagic; }
+    const std::vector<const Magic*>& MagicQueue() const { return _magicQueue; }
+
+    std::vector<const Magic*> _magicQueue;
+    const Magic* _currentMagic = nullptr;
+    // A short effect played where a heal lands (optional).
+    Ref<GameObject> _healFX;
+
+protected:
+    template <class V>
+    void DealFields(V& v) {
+        v("_magicQueue", _magicQueue);
+        v("_currentMagic", _currentMagic);
+        v("_healFX", _healFX);
+    }
+
+    // Heals by MagicEntityType: units, towers, or units then towers then the base; returns how
+    // many it reached.
+    template <class Units, class Towers, class Base>
+    int HealTargets(const Magic& magic, const Units& units, const Towers& towers, Base* base);
+    void ShowHealAt(const Component& target);
+
+    // A fresh cycle of `set` in list order, shuffled front to back.
+    void CreateMagicQueue(const std::vector<const Magic*>& set);
+    // The cycle's last entry becomes current; none with an empty cycle.
+    void Deal() { _currentMagic = _magicQueue.empty() ? nullptr : _magicQueue.back(); }
+    // Applies `magic`, takes one copy of it out of the cycle and deals again.
+    void UseMagic(const Magic& magic);
+    // Takes one copy of `magic` out of the cycle; an emptied cycle is rebuilt from the whole set
+    // and the magic just used stays current, to be offered again at the new cycle's start.
+    void UpdateCurrentMagic(const Magic& magic);
+
+    virtual const std::vector<const Magic*>& MagicSet() const = 0;
+    // Applies the effect; returns how many targets it reached (a side's income or buff counts 1).
+    virtual int EvaluateMagic(const Magic& magic) = 0;
+    virtual const char* SideName() const = 0;
+};
+
+class PlayerMagicManager final : public MagicManagerBody<PlayerMagicManager> {
+    PS_COMPONENT(PlayerMagicManager)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_cdSecondsFirstMagic", _cdSecondsFirstMagic);
+        v("_cdSecondGlobal", _cdSecondGlobal);
+        v("_magicPlayerHave", _magicPlayerHave);
+        DealFields(v);
+        v("_towersInHand", _towersInHand);
+        v("_botsInHand", _botsInHand);
+        v("_playerBase", _playerBase);
+        v("_chief", _chief);
+    }
+
+    // Builds the first cycle and deals, so every reader finds the first magic before the first
+    // frame.
+    void Awake() override;
+
+    int CDFirstMagic() const { return _cdSecondsFirstMagic; }
+    int CDGlobal() const { return _cdSecondGlobal; }
+
+    // The chief gestures, then the magic acts; the card has taken its cost.
+    void UseCurrentMagic(const Magic& magic);
+    // Drops `magic` from the cycle without an effect and deals the next.
+    void SkipCurrentMagic(const Magic& magic);
+
+    int _cdSecondsFirstMagic = 0;
+    int _cdSecondGlobal = 0;
+    std::vector<const Magic*> _magicPlayerHave;
+    std::vector<Ref<TowerUIButton>> _towersInHand;
+    std::vector<Ref<BotButton>> _botsInHand;
+    Ref<PlayerBase> _playerBase;
+    Ref<ChiefOnWallController> _chief;
+
+private:
+    const std::vector<const Magic*>& MagicSet() const override { return _magicPlayerHave; }
+    int EvaluateMagic(const Magic& magic) override;
+    const char* SideName() const override { return "player"; }
+};
+
+// An opponent tower card as magic reaches it. The cards belong to the opponent's building, which
+// the scene connects here.
+struct EnemyTowerCardHooks {
+    std::function<void(int)> UpdateLevel;
+    std::function<void(float, float)> UpdateLevelAndCost;
+};
+
+class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
+    PS_COMPONENT(EnemyMagicManager)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_magicAIHave", _magicAIHave);
+        DealFields(v);
+        v("_botsInHand", _botsInHand);
+        v("_magicInHand", _magicInHand);
+        v("_enemyBase", _enemyBase);
+        v("_enemyCells", _enemyCells);
+    }
+
+    EnemyMagicHand* MaigcInHand() const { return _magicInHand.Get(); }
+
+    // Installs a copy of the level's set, deals its first magic and says so, so the opponent's
+    // card holds it whichever of the two started first.
+    void SetEnemyMagic(const std::vector<const Magic*>& enemyMagic);
+    // The magic acts; the opponent's decision maker has paid and gestured itself.
+    void UseCurrentMagic(const Magic& magic);
+
+    std::vector<const Magic*> _magicAIHave;
+    std::vector<EnemyTowerCardHooks> _towersInHand;
+    std::vector<Ref<EnemyBotHand>> _botsInHand;
+    Ref<EnemyMagicHand> _magicInHand;
+    Ref<EnemyBase> _enemyBase;
+    // The opponent's build cells, left to right from its base: its towers on the field.
+    std::vector<Ref<GridCell>> _enemyCells;
+
+private:
+    const std::vector<const Magic*>& MagicSet() const override { return _magicAIHave; }
+    int EvaluateMagic(const Magic& magic) override;
+    const char* SideName() const override { return "enemy"; }
+    std::vector<EnemyTower*> FieldTowers() const;
+};
+
+}  // namespace ps

@@ -1,0 +1,165 @@
+#include "combat/magic/magic_setup.h"
+
+#include <string>
+
+#include "combat/bases/bases.h"
+#include "combat/magic/magic_cards.h"
+#include "combat/magic/magic_managers.h"
+#include "combat/towers/enemy_building_manager.h"
+#include "combat/towers/grid_cell.h"
+#include "combat/towers/player_building.h"
+#include "combat/towers/tower_ui_button.h"
+#include "combat/units/bot_button.h"
+#include "combat/units/buff_managers.h"
+#include "content/content.h"
+#include "content/palette.h"
+#include "match/level_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/render/particle_effect.h"
+#include "platform/ui/controls.h"
+
+namespace ps {
+
+namespace {
+
+// A unit under a speed buff trails blue sparks while it runs; enrage bursts red on a unit, a
+// fire-rate buff orange, a heal green where it lands.
+constexpr float kSpeedTrailInterval = 0.15f;
+constexpr float kBurstSeconds = 1.0f;
+constexpr glm::vec3 kEffectHeight{0.0f, 0.4f, 0.0f};
+// The description's lines over the hand, at its font size.
+constexpr int kDescriptionLineChars = 40;
+
+GameObject* SpeedFXTemplate(SceneManager& scenes) {
+    if (GameObject* existing = scenes.Templates().Find("SpeedFX")) return existing;
+    GameObject* t = scenes.CreateTemplate("SpeedFX");
+    t->GetTransform()->SetLocalPosition(kEffectHeight);
+    auto* fx = t->AddComponent<ParticleEffect>();
+    fx->_burstCount = 6;
+    fx->_lifetime = 0.7f;
+    fx->_speed = 1.5f;
+    fx->_spread = 0.7f;
+    fx->_gravity = -1.5f;
+    fx->_sizeStart = 0.6f;
+    fx->_sizeEnd = 0.15f;
+    fx->_colorStart = {0.2f, 0.45f, 1.0f, 1.0f};
+    fx->_colorEnd = {0.1f, 0.85f, 0.9f, 0.0f};
+    fx->_loop = true;
+    fx->_loopInterval = kSpeedTrailInterval;
+    fx->_playOnAwake = true;
+    return t;
+}
+
+// A one-off burst that removes itself once played.
+GameObject* BurstTemplate(SceneManager& scenes, const char* name, const glm::vec4& from,
+                          const glm::vec4& to, float gravity) {
+    if (GameObject* existing = scenes.Templates().Find(name)) return existing;
+    GameObject* t = scenes.CreateTemplate(name);
+    t->GetTransform()->SetLocalPosition(kEffectHeight);
+    auto* fx = t->AddComponent<ParticleEffect>();
+    fx->_burstCount = 18;
+    fx->_lifetime = 0.7f;
+    fx->_speed = 2.5f;
+    fx->_gravity = gravity;
+    fx->_colorStart = from;
+    fx->_colorEnd = to;
+    fx->_playOnAwake = true;
+    t->AddComponent<EffectLifetime>()->_seconds = kBurstSeconds;
+    return t;
+}
+
+MagicButton* AddCard(const MagicCardViews& face, const BattleSettings& battle) {
+    auto* card = face.button->GetGameObject()->AddComponent<MagicButton>();
+    card->_reverseCd = battle.MagicUseWindow;
+    card->_descriptionLineChars = kDescriptionLineChars;
+    card->_name = face.name;
+    card->_description = face.description;
+    card->_cost = face.cost;
+    card->_icon = face.icon;
+    card->_timerText = face.timerText;
+    card->_timerFill = face.timerFill;
+    card->_background = face.background;
+    card->_iconNotAvliable = face.notAvailable;
+    card->_defaultBGSprite = "Panel";
+    card->_notAvliableBGSprite = "Panel";
+    card->_closeAnimationDuration = kCardCloseSeconds;
+    card->_showAnimationDuration = kCardShowSeconds;
+    card->_useCurve = AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
+    face.button->AddListener(card, &MagicButton::Click);
+    return card;
+}
+
+}  // namespace
+
+BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
+                     LevelManager& levels, const MagicCardViews& face) {
+    SceneManager& scenes = scene.GetEngine().Scenes();
+    const BattleSettings& battle = content.Battle;
+    BattleMagic made;
+
+    made.playerBuffs = managers.AddComponent<PlayerBuffManager>();
+    made.playerBuffs->_speedFX = SpeedFXTemplate(scenes);
+    made.playerBuffs->_enrageFX = BurstTemplate(scenes, "EnrageFX", {0.95f, 0.2f, 0.15f, 1.0f},
+                                                {1.0f, 0.6f, 0.1f, 0.0f}, 4.0f);
+    made.playerBuffs->_firerateFX = BurstTemplate(scenes, "FirerateFX", {1.0f, 0.6f, 0.1f, 1.0f},
+                                                  {1.0f, 0.9f, 0.3f, 0.0f}, 4.0f);
+    GameObject* heal =
+        BurstTemplate(scenes, "HealFX", {0.3f, 0.9f, 0.35f, 1.0f}, {0.8f, 1.0f, 0.8f, 0.0f}, -2.0f);
+    made.enemyBuffs = managers.AddComponent<EnemyBuffManager>();
+
+    made.player = managers.AddComponent<PlayerMagicManager>();
+    made.player->_cdSecondsFirstMagic = battle.MagicCooldownFirst;
+    made.player->_cdSecondGlobal = battle.MagicCooldownGlobal;
+    made.player->_magicPlayerHave = battle.PlayerMagic;
+    made.player->_healFX = heal;
+
+    made.enemy = managers.AddComponent<EnemyMagicManager>();
+    made.enemyCard = scene.CreateObject("EnemyMagicHand")->AddComponent<EnemyMagicHand>();
+    made.enemy->_magicInHand = made.enemyCard;
+    made.enemy->_healFX = heal;
+    Ref<EnemyMagicManager> enemy(made.enemy);
+    levels.OnEnemySetup.Add([enemy](const LevelConfig& level) {
+        if (enemy) enemy->SetEnemyMagic(level.MagicBot);
+    });
+
+    if (face.button) made.card = AddCard(face, battle);
+    return made;
+}
+
+void ConnectMagicTargets(Scene& scene, const Content& content, const BattleMagic& magic,
+                         const MagicTargets& targets) {
+    if (PlayerMagicManager* player = magic.player) {
+        player->_playerBase = targets.playerBase;
+        player->_chief = targets.playerChief;
+        for (TowerUIButton* card : targets.towerCards)
+            player->_towersInHand.emplace_back(card);
+        for (BotButton* card : targets.unitCards)
+            player->_botsInHand.emplace_back(card);
+    }
+    if (EnemyMagicManager* enemy = magic.enemy) {
+        enemy->_enemyBase = targets.enemyBase;
+        for (EnemyBotHand* card : targets.enemyUnitCards)
+            enemy->_botsInHand.emplace_back(card);
+        if (EnemyBuildingManager* building = targets.enemyBuilding) {
+            for (const Ref<EnemyTowerHand>& ref : building->TowersInHand()) {
+                Ref<EnemyTowerHand> card = ref;
+                enemy->_towersInHand.push_back({[card](int add) {
+                                                    if (card) card->UpdateLevel(add);
+                                                },
+                                                [card](float cost, float level) {
+                                                    if (card) card->UpdateLevelAndCost(cost, level);
+                                                }});
+            }
+        }
+        const FieldLayout& field = content.Battle.Field;
+        for (int n = 1; n <= field.Rows * field.Columns; ++n) {
+            GameObject* object = scene.Find("EnemyCell" + std::to_string(n));
+            if (auto* cell = object ? object->GetComponent<GridCell>() : nullptr)
+                enemy->_enemyCells.emplace_back(cell);
+        }
+    }
+}
+
+}  // namespace ps
