@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -126,6 +129,46 @@ TEST(NavLane, GoalOffTheSurfaceOrNoBuildIsInvalid) {
     EXPECT_FALSE(f.surface->CalculatePath(kStart, {50, 0, 0}, path));
     EXPECT_EQ(path.Status(), NavPathStatus::Invalid);
     EXPECT_EQ(path.CornerCount(), 0);
+}
+
+// Points on the surface, on the shared edges and corners of its polygons, beside the carved
+// towers and off the lane: the surface's nearest point and polygon are Detour's own, ties
+// between neighbouring polygons included.
+TEST(NavLane, NearestPointsAreDetoursOwn) {
+    LaneFixture f;
+    f.FillRow();
+    f.row[2]->SetEnabled(false);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    const dtNavMesh& mesh = *f.surface->DetourMesh();
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile->header) continue;
+        for (int v = 0; v < tile->header->vertCount; ++v) {
+            const float* p = &tile->verts[v * 3];
+            points.push_back({p[0], p[1], p[2]});
+            points.push_back({p[0], p[1] + 0.25f, p[2]});
+        }
+    }
+    for (float x = -kLaneWidth / 2 - 1.0f; x <= kLaneWidth / 2 + 1.0f; x += 0.37f) {
+        for (float z = -3.0f; z <= 3.0f; z += 0.29f)
+            points.push_back({x, 0.0f, z});
+    }
+    points.push_back({0.0f, 0.0f, kLaneLength / 2 + 2.0f});
+    ASSERT_GT(points.size(), 300u);
+    for (const glm::vec3& p : points) {
+        dtPolyRef want = 0;
+        float wantAt[3] = {0, 0, 0};
+        f.surface->DetourQuery()->findNearestPoly(&p.x, f.surface->DetourExtents(),
+                                                  f.surface->DetourFilter(), &want, wantAt);
+        glm::vec3 at(0.0f);
+        NavPolyRef ref = 0;
+        const bool found = f.surface->SamplePosition(p, at, &ref);
+        ASSERT_EQ(found, want != 0) << p.x << " " << p.y << " " << p.z;
+        if (!found) continue;
+        EXPECT_EQ(ref, want) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(at, glm::vec3(wantAt[0], wantAt[1], wantAt[2])) << p.x << " " << p.z;
+    }
 }
 
 TEST(NavLane, AgentWalksThePathInTheTimeItsSpeedImplies) {
