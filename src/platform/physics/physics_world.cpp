@@ -58,6 +58,15 @@ bool SegmentMeetsBounds(const btVector3& from, const btVector3& to, const btVect
     return true;
 }
 
+// Bullet's dispatcher lists its contact manifolds in an array that grows as pairs first appear;
+// room made up front keeps a warm step from allocating when a crowd forms new pairs.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(static_cast<int>(kReserve));
+    }
+};
+
 // Gathers the colliders a query shape touches; the caller sorts and deduplicates.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
@@ -132,7 +141,7 @@ struct BoundsCallback final : btBroadphaseAabbCallback {
 
 PhysicsWorld::PhysicsWorld()
     : _config(std::make_unique<btDefaultCollisionConfiguration>()),
-      _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
+      _dispatcher(std::make_unique<Dispatcher>(_config.get())),
       _broadphase(std::make_unique<bt32BitAxisSweep3>(
           ToBt(-kWorldHalfExtent), ToBt(kWorldHalfExtent), kMaxColliders, nullptr, true)),
       _world(
