@@ -216,6 +216,42 @@ TEST(NavLane, StoppedOrDisabledAgentsStandAndTimeScaleZeroFreezes) {
     EXPECT_GT(a->GetTransform()->Position().z, kStart.z);
 }
 
+// Agents put down on one point: the crowd parts over a few ticks, none thrown across the lane in
+// one tick, and all stay on the lane.
+TEST(NavLane, AStackOfAgentsPartsWithoutAnyBeingThrownFar) {
+    LaneFixture f;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    std::vector<NavAgent*> stack;
+    for (int i = 0; i < 25; ++i)
+        stack.push_back(f.MakeAgent({1.0f, 0, 4.0f}, 4.0f, 50 + i % 3));
+    std::vector<glm::vec3> before(stack.size());
+    float furthest = 0.0f;
+    for (int tick = 0; tick < 3 * 60; ++tick) {
+        for (std::size_t i = 0; i < stack.size(); ++i)
+            before[i] = stack[i]->GetTransform()->Position();
+        f.engine.Tick();
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            const glm::vec3 p = stack[i]->GetTransform()->Position();
+            furthest = std::max(furthest, glm::distance(p, before[i]));
+            EXPECT_LE(std::abs(p.x), kLaneWidth / 2) << tick;
+        }
+    }
+    EXPECT_LE(furthest, stack[0]->Radius() + 1e-4f);
+    // Parted: hardly any agent still has a neighbour well inside its reach.
+    int crowded = 0;
+    for (const NavAgent* a : stack) {
+        const glm::vec3 p = a->GetTransform()->Position();
+        for (const NavAgent* b : stack) {
+            const glm::vec3 q = b->GetTransform()->Position();
+            if (a != b && glm::distance(glm::vec2(p.x, p.z), glm::vec2(q.x, q.z)) < 0.6f) {
+                ++crowded;
+                break;
+            }
+        }
+    }
+    EXPECT_LE(crowded, 2);
+}
+
 // Agent `walker` crosses the spot where `stander` waits; whoever has the higher number gives way.
 struct CrowdCase {
     const char* name;
