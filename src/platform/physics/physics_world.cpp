@@ -127,16 +127,6 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// Every collider whose bounds meet a box.
-struct BoundsCallback final : btBroadphaseAabbCallback {
-    std::vector<Collider*>& found;
-    explicit BoundsCallback(std::vector<Collider*>& f) : found(f) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
-        return true;
-    }
-};
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
@@ -368,6 +358,20 @@ void PhysicsWorld::DetectPairs() {
 }
 
 void PhysicsWorld::CollectSweeps() {
+    // Only colliders thinner than a move can be jumped over: list them once a step for the
+    // spheres' sweeps (sweep and prune would look at every collider for each fast sphere).
+    float fastest = 0.0f;
+    for (const Collider* c : _colliders) {
+        const Rigidbody* rb = c->_body;
+        if (!rb || !rb->Integrates()) continue;
+        const float moved = glm::length(rb->_stepMove);
+        if (moved > c->Thickness()) fastest = std::max(fastest, moved);
+    }
+    if (!(fastest > 0.0f)) return;
+    _sweepCandidates.clear();
+    for (Collider* c : _colliders) {
+        if (c->Thickness() < fastest * 1.001f) _sweepCandidates.push_back(c);
+    }
     for (Collider* c : _colliders) {
         const Rigidbody* rb = c->_body;
         if (!rb || !rb->Integrates()) continue;
@@ -431,12 +435,12 @@ static glm::vec3 ClosestOnShape(const Collider& c, const btTransform& t, const g
 void PhysicsWorld::SweepSphere(Collider& c, const glm::vec3& from, const glm::vec3& to) {
     const float r = c._builtDims.x;
     const float moved = glm::distance(from, to);
-    _sweepCandidates.clear();
-    BoundsCallback candidates(_sweepCandidates);
-    const glm::vec3 lo = glm::min(from, to) - glm::vec3(r), hi = glm::max(from, to) + glm::vec3(r);
-    _broadphase->aabbTest(ToBt(lo), ToBt(hi), candidates);
+    const btVector3 lo = ToBt(glm::min(from, to) - glm::vec3(r)),
+                    hi = ToBt(glm::max(from, to) + glm::vec3(r));
     for (Collider* other : _sweepCandidates) {
-        if (!other || other == &c || (c._body && other->_body == c._body)) continue;
+        if (other == &c || (c._body && other->_body == c._body)) continue;
+        const btBroadphaseProxy* proxy = other->_btObject->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
         // Anything thicker than the move cannot be jumped over: the discrete test sees it.
         if (other->Thickness() + r >= moved) continue;
         const btTransform& t = other->_btObject->getWorldTransform();
