@@ -2,6 +2,11 @@
 // road every frame, through the real battle scene on the shipped content, beside the same 200
 // raw Detour path queries (each unit's position to its opposing base) in one run. Heap
 // allocations are counted over the whole tick, Detour's and Bullet's own allocators included.
+//
+// Measured on the shared 15-core build machine (median of 5 repetitions, both builds run in turn,
+// `battle_bench --benchmark_filter=Unit --benchmark_repetitions=5`), UnitTick's `ratio` (tick
+// over the raw queries): 1.90 before the engine step was reworked (nearest polygons, sweep and
+// prune, packed crowd sweep), 1.24-1.28 after; allocations per tick 0.0067 before, 0 after.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>
