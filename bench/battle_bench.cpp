@@ -6,6 +6,11 @@
 // beside the reference of the same 200 raw queries and one bare Bullet step of the same bodies.
 // MagicTick: the same field with magic in play on both sides (speed and strike-rate buffs
 // running, the player's units enraged and trailing their buff's sparks).
+//
+// Measured on the shared 15-core build machine (median of 5 repetitions, both builds run in turn,
+// `battle_bench --benchmark_filter=Unit --benchmark_repetitions=5`), UnitTick's `ratio` (tick
+// over the raw queries): 1.90 before the engine step was reworked (nearest polygons, sweep and
+// prune, packed crowd sweep), 1.24-1.28 after; allocations per tick 0.0067 before, 0 after.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>

@@ -1,6 +1,7 @@
 #include "platform/nav/nav_surface.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,51 @@ struct RecastBuild {
         rcFreePolyMeshDetail(detail);
     }
 };
+
+// Detour's own nearest-polygon rule (findNearestPoly), with the winning distance kept: a point
+// over a polygon within climb height is at distance 0 from it, any other at its straight-line
+// distance; the first polygon met with the smallest distance wins.
+class NearestQuery final : public dtPolyQuery {
+public:
+    NearestQuery(const dtNavMeshQuery& query, const float* centre)
+        : _query(query), _centre(centre) {}
+
+    void process(const dtMeshTile* tile, dtPoly** /*polys*/, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            float closest[3];
+            bool over = false;
+            _query.closestPointOnPoly(refs[i], _centre, closest, &over);
+            float d = 0.0f;
+            if (over) {
+                d = std::abs(_centre[1] - closest[1]) - tile->header->walkableClimb;
+                d = d > 0.0f ? d * d : 0.0f;
+            } else {
+                const float dx = _centre[0] - closest[0], dy = _centre[1] - closest[1],
+                            dz = _centre[2] - closest[2];
+                d = dx * dx + dy * dy + dz * dz;
+            }
+            if (d < _distance) {
+                _distance = d;
+                _ref = refs[i];
+                std::memcpy(_nearest, closest, sizeof closest);
+            }
+        }
+    }
+
+    dtPolyRef Ref() const { return _ref; }
+    float Distance() const { return _distance; }
+    const float* Nearest() const { return _nearest; }
+
+private:
+    const dtNavMeshQuery& _query;
+    const float* _centre;
+    float _distance = FLT_MAX;
+    dtPolyRef _ref = 0;
+    float _nearest[3] = {};
+};
+
+// Half the width of the box first searched around a point: the polygons it meets are few.
+constexpr float kTightExtent = 0.01f;
 
 }  // namespace
 
@@ -251,15 +297,47 @@ int NavSurface::PolygonCount() const {
 
 bool NavSurface::SamplePosition(const glm::vec3& p, glm::vec3& onSurface, NavPolyRef* ref) const {
     if (!_hasTile) return false;
-    dtPolyRef found = 0;
+    NavPolyRef found = 0;
     float nearest[3];
+    if (!NearestPoly(p, found, nearest)) return false;
+    onSurface = {nearest[0], nearest[1], nearest[2]};
+    if (ref) *ref = found;
+    return true;
+}
+
+// A polygon at distance 0 has the point inside its bounds, so a box around the point of any width
+// (and the same height) meets every such polygon, in the order the wide box meets them: when the
+// tight box finds one, the wide search would find the same one. Only otherwise is it needed.
+bool NavSurface::NearestPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const {
+    const float tight[3] = {std::min(kTightExtent, _queryExtents.x), _queryExtents.y,
+                            std::min(kTightExtent, _queryExtents.z)};
+    NearestQuery query(*_query, &p.x);
+    if (dtStatusSucceed(_query->queryPolygons(&p.x, tight, _filter.get(), &query)) && query.Ref() &&
+        query.Distance() == 0.0f) {
+        ref = query.Ref();
+        std::memcpy(nearest, query.Nearest(), 3 * sizeof(float));
+        return true;
+    }
+    dtPolyRef found = 0;
     if (dtStatusFailed(
             _query->findNearestPoly(&p.x, &_queryExtents.x, _filter.get(), &found, nearest)) ||
         !found) {
         return false;
     }
-    onSurface = {nearest[0], nearest[1], nearest[2]};
-    if (ref) *ref = found;
+    ref = found;
+    return true;
+}
+
+bool NavSurface::NearestGoalPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const {
+    for (const Goal& g : _goals) {
+        if (g.generation != _generation || g.point != p) continue;
+        ref = g.ref;
+        std::memcpy(nearest, &g.nearest.x, 3 * sizeof(float));
+        return true;
+    }
+    if (!NearestPoly(p, ref, nearest)) return false;
+    _goals[_nextGoal] = {_generation, p, ref, {nearest[0], nearest[1], nearest[2]}};
+    _nextGoal = (_nextGoal + 1) % _goals.size();
     return true;
 }
 
@@ -273,18 +351,10 @@ bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPa
     if (!_hasTile) return false;
     dtPolyRef startRef = 0;
     float start[3];
-    if (dtStatusFailed(
-            _query->findNearestPoly(&from.x, &_queryExtents.x, _filter.get(), &startRef, start)) ||
-        !startRef) {
-        return false;
-    }
+    if (!NearestPoly(from, startRef, start)) return false;
     dtPolyRef endRef = 0;
     float end[3];
-    if (dtStatusFailed(
-            _query->findNearestPoly(&to.x, &_queryExtents.x, _filter.get(), &endRef, end)) ||
-        !endRef) {
-        return false;
-    }
+    if (!NearestGoalPoly(to, endRef, end)) return false;
     int count = 0;
     const dtStatus found = _query->findPath(startRef, endRef, start, end, _filter.get(),
                                             _polys.data(), &count, kMaxPathPolys);

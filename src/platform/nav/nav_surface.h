@@ -102,6 +102,11 @@ private:
     bool BuildFailed(const char* step) const;
     bool InstallTile(std::vector<unsigned char>& tileData);
     void DropTile();
+    // Detour's nearest polygon to `p` within the query extents, found with less work; false
+    // when there is none.
+    bool NearestPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const;
+    // As NearestPoly, remembering the answer for this build: goals are asked for again and again.
+    bool NearestGoalPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const;
 
     glm::vec2 _size{10.0f, 10.0f};
     NavBuildSettings _settings;
@@ -119,6 +124,14 @@ private:
     NavSystem* _system = nullptr;
     // Scratch for queries; the surface is used from one thread.
     mutable std::vector<NavPolyRef> _polys;
+    struct Goal {
+        std::uint32_t generation = 0;
+        glm::vec3 point{0.0f};
+        NavPolyRef ref = 0;
+        glm::vec3 nearest{0.0f};
+    };
+    mutable std::array<Goal, 4> _goals{};
+    mutable std::size_t _nextGoal = 0;
 };
 
 }  // namespace ps

@@ -81,18 +81,24 @@ void NavSystem::Separate() {
             _moving[j] = _moving[j - 1];
         _moving[j] = a;
     }
+    // The sweep reads its neighbours from one packed array rather than from agents all over the
+    // heap.
+    _crowd.resize(_moving.size());
     float maxRadius = 0.0f;
-    for (const NavAgent* a : _moving)
+    for (std::size_t i = 0; i < _moving.size(); ++i) {
+        const NavAgent* a = _moving[i];
+        _crowd[i] = {a->_wanted, a->_wanted, a->_radius, a->_avoidancePriority};
         maxRadius = std::max(maxRadius, a->_radius);
+    }
 
     for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < _moving.size(); ++i) {
-            NavAgent* a = _moving[i];
-            for (std::size_t j = i + 1; j < _moving.size(); ++j) {
-                NavAgent* b = _moving[j];
-                const float reach = a->_radius + b->_radius;
-                if (b->_wanted.x - a->_wanted.x >= a->_radius + maxRadius) break;
-                glm::vec2 d(b->_wanted.x - a->_wanted.x, b->_wanted.z - a->_wanted.z);
+        for (std::size_t i = 0; i < _crowd.size(); ++i) {
+            Walker& a = _crowd[i];
+            for (std::size_t j = i + 1; j < _crowd.size(); ++j) {
+                Walker& b = _crowd[j];
+                const float reach = a.radius + b.radius;
+                if (b.wanted.x - a.wanted.x >= a.radius + maxRadius) break;
+                glm::vec2 d(b.wanted.x - a.wanted.x, b.wanted.z - a.wanted.z);
                 const float dist2 = glm::dot(d, d);
                 if (dist2 >= reach * reach) continue;
                 const float dist = std::sqrt(dist2);
@@ -101,17 +107,25 @@ void NavSystem::Separate() {
                 const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(0.0f, 1.0f);
                 const float overlap = reach - dist;
                 float shareA = 0.5f, shareB = 0.5f;
-                if (a->_avoidancePriority < b->_avoidancePriority) {
+                if (a.priority < b.priority) {
                     shareA = 0.0f;
                     shareB = 1.0f;
-                } else if (b->_avoidancePriority < a->_avoidancePriority) {
+                } else if (b.priority < a.priority) {
                     shareA = 1.0f;
                     shareB = 0.0f;
                 }
-                a->_wanted -= glm::vec3(dir.x, 0.0f, dir.y) * (overlap * shareA);
-                b->_wanted += glm::vec3(dir.x, 0.0f, dir.y) * (overlap * shareB);
+                a.wanted -= glm::vec3(dir.x, 0.0f, dir.y) * (overlap * shareA);
+                b.wanted += glm::vec3(dir.x, 0.0f, dir.y) * (overlap * shareB);
             }
         }
+    }
+    // A stack of agents (a crowd spawned on one point) would throw some of them metres in one
+    // tick: each gives way by at most its radius a tick, and the crowd parts over a few ticks.
+    for (std::size_t i = 0; i < _moving.size(); ++i) {
+        const Walker& w = _crowd[i];
+        const glm::vec3 push = w.wanted - w.steered;
+        const float length = glm::length(push);
+        _moving[i]->_wanted = length > w.radius ? w.steered + push * (w.radius / length) : w.wanted;
     }
 }
 

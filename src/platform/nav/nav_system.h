@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/engine.h"
 
 namespace ps {
@@ -41,6 +43,13 @@ private:
     std::vector<NavModifier*> _modifiers;
     std::vector<NavAgent*> _agents;
     std::vector<NavAgent*> _moving;  // this tick's walkers, sorted by x for the neighbour sweep
+    struct Walker {
+        glm::vec3 steered;  // where its path alone would take it
+        glm::vec3 wanted;
+        float radius;
+        int priority;
+    };
+    std::vector<Walker> _crowd;  // the same walkers, packed for the sweep
 };
 
 }  // namespace ps

@@ -137,15 +137,16 @@ bool Collider::SyncShape() {
     return true;
 }
 
-void Collider::SyncTransform() {
+bool Collider::SyncTransform() {
     const Transform* t = GetTransform();
     const std::uint64_t stamp = t->ChainStamp();
-    if (stamp == _placedAt) return;
+    if (stamp == _placedAt) return false;
     _placedAt = stamp;
     const glm::vec3 p = t->TransformPoint(_center);
     const glm::quat q = t->Rotation();
     _btObject->setWorldTransform(
         btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+    return true;
 }
 
 float Collider::Thickness() const {

@@ -97,7 +97,8 @@ private:
     void Refit();
     // Brings the Bullet shape to the current size and scale; false when it had to be rebuilt.
     bool SyncShape();
-    void SyncTransform();
+    // Places the Bullet object where the object now is; false when it had not moved.
+    bool SyncTransform();
     // Half the collider's thinnest extent, in world units: moves longer than this are swept.
     float Thickness() const;
     std::unique_ptr<btConvexShape> MakeShape() const;

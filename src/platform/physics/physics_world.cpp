@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/log/log.h"
 
 namespace ps {
 namespace {
@@ -29,6 +30,42 @@ bool Visible(const btBroadphaseProxy* proxy, QueryTriggers triggers) {
 }
 
 constexpr std::size_t kReserve = 1024;
+
+// The broadphase is sweep and prune on 32-bit keys: units and bullets move a little each step,
+// which its sorted axes follow with a few swaps, where a bounding-volume tree would re-insert
+// every moved leaf and search the tree for it. Colliders beyond the bounds still meet correctly
+// (they are clamped onto the boundary), only slower. Its handles are allocated up front.
+const glm::vec3 kWorldHalfExtent{5000.0f, 1000.0f, 5000.0f};
+constexpr unsigned kMaxColliders = 16384;
+
+// Sweep and prune hands ray and sweep queries every collider: these skip the ones whose bounds
+// the query cannot reach before Bullet casts against their shapes.
+bool SegmentMeetsBounds(const btVector3& from, const btVector3& to, const btVector3& lo,
+                        const btVector3& hi) {
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float start = from[axis], delta = to[axis] - start;
+        if (std::abs(delta) < 1e-12f) {
+            if (start < lo[axis] || start > hi[axis]) return false;
+            continue;
+        }
+        float t0 = (lo[axis] - start) / delta, t1 = (hi[axis] - start) / delta;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+// Bullet's dispatcher lists its contact manifolds in an array that grows as pairs first appear;
+// room made up front keeps a warm step from allocating when a crowd forms new pairs.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(static_cast<int>(kReserve));
+    }
+};
 
 // Gathers the colliders a query shape touches; the caller sorts and deduplicates.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
@@ -56,18 +93,23 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, QueryTriggers t)
         : ClosestRayResultCallback(from, to), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ClosestRayResultCallback::needsCollision(proxy) && Visible(proxy, triggers);
+        return ClosestRayResultCallback::needsCollision(proxy) && Visible(proxy, triggers) &&
+               SegmentMeetsBounds(m_rayFromWorld, m_rayToWorld, proxy->m_aabbMin, proxy->m_aabbMax);
     }
 };
 
-// Every collider a fast body's shape meets along its move, not only the first.
+// Every collider a fast body's shape meets along its move, not only the first. `lo` and `hi`
+// bound the whole move.
 template <class Hit>
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     const Collider& self;
     std::vector<Hit>& hits;
-    SweepCallback(const Collider& s, std::vector<Hit>& h) : self(s), hits(h) {}
+    btVector3 lo, hi;
+    SweepCallback(const Collider& s, std::vector<Hit>& h, const btVector3& l, const btVector3& u)
+        : self(s), hits(h), lo(l), hi(u) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return false;
         const Collider* c =
             ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return c && c != &self &&
@@ -93,22 +135,13 @@ bool BroadphaseMeets(const btCollisionObject& x, const btCollisionObject& y) {
            (b->m_collisionFilterGroup & a->m_collisionFilterMask);
 }
 
-// Every collider whose bounds meet a box.
-struct BoundsCallback final : btBroadphaseAabbCallback {
-    std::vector<Collider*>& found;
-    explicit BoundsCallback(std::vector<Collider*>& f) : found(f) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
-        return true;
-    }
-};
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
     : _config(std::make_unique<btDefaultCollisionConfiguration>()),
-      _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _dispatcher(std::make_unique<Dispatcher>(_config.get())),
+      _broadphase(std::make_unique<bt32BitAxisSweep3>(
+          ToBt(-kWorldHalfExtent), ToBt(kWorldHalfExtent), kMaxColliders, nullptr, true)),
       _world(
           std::make_unique<btCollisionWorld>(_dispatcher.get(), _broadphase.get(), _config.get())),
       _querySphere(std::make_unique<btSphereShape>(1.0f)),
@@ -168,10 +201,17 @@ void PhysicsWorld::AddToBullet(Collider& c) {
         if (body) mask |= LayerGroupBit(layer, false);
     }
     _world->addCollisionObject(c._btObject.get(), LayerGroupBit(c._layer, body), mask);
+    // Sweep and prune keeps a proxy's bounds for its queries only from the first update on.
+    _world->updateSingleAabb(c._btObject.get());
 }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c._registered) return;
+    if (_colliders.size() >= kMaxColliders) {
+        Log::Error("PhysicsWorld: more than {} colliders; '{}' takes no part", kMaxColliders,
+                   c.GetGameObject()->Name());
+        return;
+    }
     c._registered = true;
     c._serial = _nextSerial++;
     c._body = FindBody(c);
@@ -252,7 +292,7 @@ void PhysicsWorld::FixedStep(float dt) {
     // 2. Bodies move by their velocity.
     Integrate(dt);
     // 3. Bullet sees every collider where its object now is.
-    SyncTransforms(false);
+    SyncTransforms();
     // 4. Touching pairs: the discrete test at the new positions, plus the moves of fast bodies.
     DetectPairs();
     CollectSweeps();
@@ -287,16 +327,14 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
+// Only colliders that moved get new bounds; Bullet's own step would recompute every collider's,
+// scenery included. A rebuilt shape gets its bounds when it rejoins.
 void PhysicsWorld::SyncTransforms() {
-    SyncTransforms(true);
-}
-
-void PhysicsWorld::SyncTransforms(bool updateBounds) {
     for (Collider* c : _colliders) {
         if (c->SyncShape()) Rejoin(*c);
-        c->SyncTransform();
+        if (c->SyncTransform() && c->_btObject->isActive())
+            _world->updateSingleAabb(c->_btObject.get());
     }
-    if (updateBounds) _world->updateAabbs();
 }
 
 void PhysicsWorld::DetectPairs() {
@@ -306,7 +344,11 @@ void PhysicsWorld::DetectPairs() {
     const int manifolds = _dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
         _dispatcher->getManifoldByIndexInternal(i)->clearManifold();
-    _world->performDiscreteCollisionDetection();
+    // Bullet's discrete step without its pass over every collider's bounds (SyncTransforms
+    // refreshed those that moved).
+    _world->computeOverlappingPairs();
+    _dispatcher->dispatchAllCollisionPairs(_broadphase->getOverlappingPairCache(),
+                                           _world->getDispatchInfo(), _dispatcher.get());
 
     ContactPoint points[4];
     const int count = _dispatcher->getNumManifolds();
@@ -334,6 +376,20 @@ void PhysicsWorld::DetectPairs() {
 }
 
 void PhysicsWorld::CollectSweeps() {
+    // Only colliders thinner than a move can be jumped over: list them once a step for the
+    // spheres' sweeps (sweep and prune would look at every collider for each fast sphere).
+    float fastest = 0.0f;
+    for (const Collider* c : _colliders) {
+        const Rigidbody* rb = c->_body;
+        if (!rb || !rb->Integrates()) continue;
+        const float moved = glm::length(rb->_stepMove);
+        if (moved > c->Thickness()) fastest = std::max(fastest, moved);
+    }
+    if (!(fastest > 0.0f)) return;
+    _sweepCandidates.clear();
+    for (Collider* c : _colliders) {
+        if (c->Thickness() < fastest * 1.001f) _sweepCandidates.push_back(c);
+    }
     for (Collider* c : _colliders) {
         const Rigidbody* rb = c->_body;
         if (!rb || !rb->Integrates()) continue;
@@ -347,7 +403,12 @@ void PhysicsWorld::CollectSweeps() {
         btTransform from = to;
         from.setOrigin(to.getOrigin() - ToBt(rb->_stepMove));
         _sweepHits.clear();
-        SweepCallback<SweepHit> cb(*c, _sweepHits);
+        btVector3 lo, hi, lo2, hi2;
+        c->_btShape->getAabb(from, lo, hi);
+        c->_btShape->getAabb(to, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        SweepCallback<SweepHit> cb(*c, _sweepHits, lo, hi);
         const btBroadphaseProxy* proxy = c->_btObject->getBroadphaseHandle();
         cb.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
         cb.m_collisionFilterMask = proxy->m_collisionFilterMask;
@@ -393,13 +454,13 @@ static glm::vec3 ClosestOnShape(const Collider& c, const btTransform& t, const g
 void PhysicsWorld::SweepSphere(Collider& c, const glm::vec3& from, const glm::vec3& to) {
     const float r = c._builtDims.x;
     const float moved = glm::distance(from, to);
-    _sweepCandidates.clear();
-    BoundsCallback candidates(_sweepCandidates);
-    const glm::vec3 lo = glm::min(from, to) - glm::vec3(r), hi = glm::max(from, to) + glm::vec3(r);
-    _broadphase->aabbTest(ToBt(lo), ToBt(hi), candidates);
+    const btVector3 lo = ToBt(glm::min(from, to) - glm::vec3(r)),
+                    hi = ToBt(glm::max(from, to) + glm::vec3(r));
     for (Collider* other : _sweepCandidates) {
         if (!other || other == &c || (c._body && other->_body == c._body)) continue;
         if (!BroadphaseMeets(*c._btObject, *other->_btObject)) continue;
+        const btBroadphaseProxy* proxy = other->_btObject->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
         // Anything thicker than the move cannot be jumped over: the discrete test sees it.
         if (other->Thickness() + r >= moved) continue;
         const btTransform& t = other->_btObject->getWorldTransform();

@@ -8,7 +8,8 @@
 // along its move against every collider it could have jumped over, so fast bullets cannot pass
 // through thin targets. Only pairs in which at least one collider has a Rigidbody are tested:
 // scenery and ranges never meet each other, and only pairs whose collision layers let them meet
-// (see Collider::SetLayer).
+// (see Collider::SetLayer). At most 16384 colliders take part at once; one more is left out with
+// an error line.
 //
 // Disabling a collider, deactivating or destroying its object ends its pairs silently: no exit
 // is raised on either side. The object may be gone before the next step could report it, and
@@ -104,7 +105,6 @@ private:
     // Phases of a step.
     void DropDoomed();
     void Integrate(float dt);
-    void SyncTransforms(bool updateBounds);
     void DetectPairs();
     void CollectSweeps();
     void SweepSphere(Collider& c, const glm::vec3& from, const glm::vec3& to);

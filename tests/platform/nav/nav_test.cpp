@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -128,6 +131,46 @@ TEST(NavLane, GoalOffTheSurfaceOrNoBuildIsInvalid) {
     EXPECT_EQ(path.CornerCount(), 0);
 }
 
+// Points on the surface, on the shared edges and corners of its polygons, beside the carved
+// towers and off the lane: the surface's nearest point and polygon are Detour's own, ties
+// between neighbouring polygons included.
+TEST(NavLane, NearestPointsAreDetoursOwn) {
+    LaneFixture f;
+    f.FillRow();
+    f.row[2]->SetEnabled(false);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    const dtNavMesh& mesh = *f.surface->DetourMesh();
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile->header) continue;
+        for (int v = 0; v < tile->header->vertCount; ++v) {
+            const float* p = &tile->verts[v * 3];
+            points.push_back({p[0], p[1], p[2]});
+            points.push_back({p[0], p[1] + 0.25f, p[2]});
+        }
+    }
+    for (float x = -kLaneWidth / 2 - 1.0f; x <= kLaneWidth / 2 + 1.0f; x += 0.37f) {
+        for (float z = -3.0f; z <= 3.0f; z += 0.29f)
+            points.push_back({x, 0.0f, z});
+    }
+    points.push_back({0.0f, 0.0f, kLaneLength / 2 + 2.0f});
+    ASSERT_GT(points.size(), 300u);
+    for (const glm::vec3& p : points) {
+        dtPolyRef want = 0;
+        float wantAt[3] = {0, 0, 0};
+        f.surface->DetourQuery()->findNearestPoly(&p.x, f.surface->DetourExtents(),
+                                                  f.surface->DetourFilter(), &want, wantAt);
+        glm::vec3 at(0.0f);
+        NavPolyRef ref = 0;
+        const bool found = f.surface->SamplePosition(p, at, &ref);
+        ASSERT_EQ(found, want != 0) << p.x << " " << p.y << " " << p.z;
+        if (!found) continue;
+        EXPECT_EQ(ref, want) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(at, glm::vec3(wantAt[0], wantAt[1], wantAt[2])) << p.x << " " << p.z;
+    }
+}
+
 TEST(NavLane, AgentWalksThePathInTheTimeItsSpeedImplies) {
     LaneFixture f;
     f.FillRow();
@@ -171,6 +214,42 @@ TEST(NavLane, StoppedOrDisabledAgentsStandAndTimeScaleZeroFreezes) {
     a->SetEnabled(true);
     f.engine.Tick();
     EXPECT_GT(a->GetTransform()->Position().z, kStart.z);
+}
+
+// Agents put down on one point: the crowd parts over a few ticks, none thrown across the lane in
+// one tick, and all stay on the lane.
+TEST(NavLane, AStackOfAgentsPartsWithoutAnyBeingThrownFar) {
+    LaneFixture f;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    std::vector<NavAgent*> stack;
+    for (int i = 0; i < 25; ++i)
+        stack.push_back(f.MakeAgent({1.0f, 0, 4.0f}, 4.0f, 50 + i % 3));
+    std::vector<glm::vec3> before(stack.size());
+    float furthest = 0.0f;
+    for (int tick = 0; tick < 3 * 60; ++tick) {
+        for (std::size_t i = 0; i < stack.size(); ++i)
+            before[i] = stack[i]->GetTransform()->Position();
+        f.engine.Tick();
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            const glm::vec3 p = stack[i]->GetTransform()->Position();
+            furthest = std::max(furthest, glm::distance(p, before[i]));
+            EXPECT_LE(std::abs(p.x), kLaneWidth / 2) << tick;
+        }
+    }
+    EXPECT_LE(furthest, stack[0]->Radius() + 1e-4f);
+    // Parted: hardly any agent still has a neighbour well inside its reach.
+    int crowded = 0;
+    for (const NavAgent* a : stack) {
+        const glm::vec3 p = a->GetTransform()->Position();
+        for (const NavAgent* b : stack) {
+            const glm::vec3 q = b->GetTransform()->Position();
+            if (a != b && glm::distance(glm::vec2(p.x, p.z), glm::vec2(q.x, q.z)) < 0.6f) {
+                ++crowded;
+                break;
+            }
+        }
+    }
+    EXPECT_LE(crowded, 2);
 }
 
 // Agent `walker` crosses the spot where `stander` waits; whoever has the higher number gives way.

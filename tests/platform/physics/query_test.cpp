@@ -42,6 +42,29 @@ TEST(PhysicsQueries, OverlapSphereSeesObjectsMovedSinceTheLastStep) {
     EXPECT_EQ(Names(f.world->OverlapSphere({10, 0, 0}, 1.0f)), (std::vector<std::string>{"unit"}));
 }
 
+// Set up while inactive, as copies of templates are, then woken: the collider joins with its
+// final shape and never moves, and every query sees it from the start and after steps.
+TEST(PhysicsQueries, AColliderThatNeverMovesIsSeenFromItsFirstFrame) {
+    PhysicsFixture f;
+    GameObject* o = f.scene->CreateObject("cell");
+    o->SetActive(false);
+    o->GetTransform()->SetPosition({0, 0, 6});
+    auto* c = o->AddComponent<Collider>();
+    c->SetShape(ColliderShape::Box);
+    c->SetSize({4, 0.2f, 4});
+    o->SetActive(true);
+    for (int step = 0; step < 3; ++step) {
+        const auto hit = f.world->Raycast({0, 5, 6}, {0, -1, 0}, 100.0f);
+        ASSERT_TRUE(hit) << step;
+        EXPECT_EQ(hit->collider, c);
+        EXPECT_NEAR(hit->distance, 4.9f, 1e-3f);
+        EXPECT_EQ(Names(f.world->OverlapSphere({1.5f, 0.5f, 7.5f}, 0.5f)),
+                  (std::vector<std::string>{"cell"}))
+            << step;
+        f.Step();
+    }
+}
+
 TEST(PhysicsQueries, RaycastReturnsTheNearestOfTwo) {
     PhysicsFixture f;
     f.Make("far", {0, 0, 10}, ColliderShape::Box, 2.0f, false, false);

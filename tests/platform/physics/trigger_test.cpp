@@ -286,6 +286,21 @@ TEST(PhysicsContacts, CollisionNeedsABodyAndNoTrigger) {
     EXPECT_EQ(f.Step(), (Journal{"rock.Hit(unit)", "unit.Hit(rock)"}));
 }
 
+// Far off the field (a bullet that flew away, an object parked out of sight) contacts and
+// queries still work.
+TEST(PhysicsContacts, FarBeyondTheFieldBodiesStillMeet) {
+    PhysicsFixture f;
+    const glm::vec3 far{20000.0f, -3000.0f, -40000.0f};
+    f.Make("rock", far, ColliderShape::Sphere, 1.0f, false, false);
+    f.Make("other", far + glm::vec3(0, 0, 30), ColliderShape::Sphere, 1.0f, false, true);
+    EXPECT_EQ(f.Step(), Journal{});
+    f.Make("unit", far + glm::vec3(0, 0, 1.5f), ColliderShape::Sphere, 0.6f, false, true);
+    EXPECT_EQ(f.Step(), (Journal{"rock.Hit(unit)", "unit.Hit(rock)"}));
+    const auto hit = f.world->Raycast(far + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->GetGameObject()->Name(), "rock");
+}
+
 TEST(PhysicsBodies, OnlyNonKinematicBodiesMoveByVelocity) {
     PhysicsFixture f;
     GameObject* free = f.Make("free", {0, 0, 0}, ColliderShape::Sphere, 0.1f, false, false);
