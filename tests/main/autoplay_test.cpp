@@ -55,7 +55,7 @@ TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstAndTheLastLevel) {
     for (int level : {0, 19}) {
         const std::string name = "level" + std::to_string(level + 1);
         StoreLevel(name, level, false);
-        const auto events = Play("--autoplay mirror --scene TestGameplay --seed 5 --ticks " +
+        const auto events = Play("--autoplay mirror --scene TestGameplay --seed 7 --ticks " +
                                      std::to_string(kWholeMatch),
                                  name);
         int results = 0, playerBuys = 0, enemyBuys = 0;

@@ -36,7 +36,7 @@ TEST_F(MagicScript, ATapInTheOpenWindowPaysOnceAndCasts) {
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         const nlohmann::json e = nlohmann::json::parse(line);
-        if (e["event"] == "purchase") purchases.push_back(e);
+        if (e["event"] == "purchase" && e["side"] == "player") purchases.push_back(e);
         if (e["event"] == "magic") casts.push_back(e);
     }
     ASSERT_EQ(casts.size(), 1u) << run.output;

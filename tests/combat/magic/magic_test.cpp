@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "combat/magic/magic_fixture.h"
+#include "combat/towers/enemy_building_manager.h"
 #include "platform/trace/trace.h"
 
 namespace ps::test {
@@ -274,22 +275,37 @@ TEST_F(MagicTest, EveryEffectReachesItsTargetsOnBothSides) {
     EXPECT_TRUE(untested.empty()) << "a fixture record no case casts: " << *untested.begin();
 }
 
-// The opponent's tower cards are reached through the hooks its building connects.
+// The opponent's tower cards, dealt from its level's deck, take hand magic: every card a level,
+// then three draws that double the level and scale the price by 1.5, truncated.
 TEST_F(MagicTest, OpponentTowerCardsTakeLevelAndCostMagic) {
     Magic& all = Record(MakeMagic(MT::Level, DT::Hand, CT::All));
     Magic& drawn = Record(MakeMagic(MT::LevelAndCost, DT::Hand, CT::Random, 3));
     StartWithMagic({&all}, {&all});
-    std::vector<int> levels(2, 0);
-    std::vector<float> factors;
-    for (int i = 0; i < 2; ++i) {
-        EnemyMagic()._towersInHand.push_back(
-            {[&levels, i](int add) { levels[static_cast<std::size_t>(i)] += add; },
-             [&factors](float cost, float level) { factors.push_back(cost * 10 + level); }});
+    const auto& hand = EnemyBuildingManager::Instance->TowersInHand();
+    ASSERT_EQ(hand.size(), 2u);
+    ASSERT_EQ(EnemyMagic()._towersInHand.size(), hand.size());
+    std::vector<int> levels, costs;
+    for (const auto& card : hand) {
+        ASSERT_NE(card->CurrentTower(), nullptr);
+        levels.push_back(card->CurrentLevel());
+        costs.push_back(card->CurrentCost());
     }
     EnemyMagic().UseCurrentMagic(all);
-    EXPECT_EQ(levels, (std::vector<int>{1, 1}));
+    for (std::size_t i = 0; i < hand.size(); ++i)
+        EXPECT_EQ(hand[i]->CurrentLevel(), levels[i] + 1) << i;
     EnemyMagic().UseCurrentMagic(drawn);
-    EXPECT_EQ(factors, (std::vector<float>(3, 17.0f)));  // CoastMultiplier first
+    int draws = 0;
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        int level = levels[i] + 1, cost = costs[i];
+        while (hand[i]->CurrentLevel() > level && draws < 3) {
+            level *= 2;
+            cost = static_cast<int>(static_cast<float>(cost) * 1.5f);
+            ++draws;
+        }
+        EXPECT_EQ(hand[i]->CurrentLevel(), level) << i;
+        EXPECT_EQ(hand[i]->CurrentCost(), cost) << i;
+    }
+    EXPECT_EQ(draws, 3);
 }
 
 TEST_F(MagicTest, NothingOnTheFieldMeansNothingHappensButTheMagicIsUsedUp) {
