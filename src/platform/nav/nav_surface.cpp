@@ -9,6 +9,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -84,10 +85,55 @@ private:
     float _nearest[3] = {};
 };
 
+// A deep copy of a compact height field as rcBuildCompactHeightfield leaves it (no distance
+// field, no regions yet), into an empty one.
+bool CopyCompact(const rcCompactHeightfield& from, rcCompactHeightfield& to) {
+    to.width = from.width;
+    to.height = from.height;
+    to.spanCount = from.spanCount;
+    to.walkableHeight = from.walkableHeight;
+    to.walkableClimb = from.walkableClimb;
+    to.borderSize = from.borderSize;
+    to.maxDistance = from.maxDistance;
+    to.maxRegions = from.maxRegions;
+    rcVcopy(to.bmin, from.bmin);
+    rcVcopy(to.bmax, from.bmax);
+    to.cs = from.cs;
+    to.ch = from.ch;
+    const auto cells = sizeof(rcCompactCell) * static_cast<std::size_t>(from.width * from.height);
+    const auto spans = sizeof(rcCompactSpan) * static_cast<std::size_t>(from.spanCount);
+    const auto areas = static_cast<std::size_t>(from.spanCount);
+    to.cells = static_cast<rcCompactCell*>(rcAlloc(cells, RC_ALLOC_PERM));
+    to.spans = static_cast<rcCompactSpan*>(rcAlloc(spans, RC_ALLOC_PERM));
+    to.areas = static_cast<unsigned char*>(rcAlloc(areas, RC_ALLOC_PERM));
+    if (!to.cells || !to.spans || !to.areas) return false;
+    std::memcpy(to.cells, from.cells, cells);
+    std::memcpy(to.spans, from.spans, spans);
+    std::memcpy(to.areas, from.areas, areas);
+    return true;
+}
+
 // Half the width of the box first searched around a point: the polygons it meets are few.
 constexpr float kTightExtent = 0.01f;
 
 }  // namespace
+
+bool NavSurface::GroundKey::operator==(const GroundKey& o) const {
+    return std::memcmp(verts, o.verts, sizeof verts) == 0 &&
+           std::memcmp(bmin, o.bmin, sizeof bmin) == 0 &&
+           std::memcmp(bmax, o.bmax, sizeof bmax) == 0 && cellSize == o.cellSize &&
+           cellHeight == o.cellHeight && walkableHeight == o.walkableHeight &&
+           walkableClimb == o.walkableClimb;
+}
+
+struct NavSurface::GroundCache {
+    GroundKey key;
+    rcCompactHeightfield* compact = rcAllocCompactHeightfield();
+    GroundCache() = default;
+    GroundCache(const GroundCache&) = delete;
+    GroundCache& operator=(const GroundCache&) = delete;
+    ~GroundCache() { rcFreeCompactHeightfield(compact); }
+};
 
 NavSurface::NavSurface()
     : _mesh(std::make_unique<dtNavMesh>()),
@@ -169,19 +215,39 @@ bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
     RecastBuild b;
     if (!b.solid || !b.compact || !b.contours || !b.polys || !b.detail)
         return BuildFailed("allocate Recast's buffers");
-    int width = 0, height = 0;
-    rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
     const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
     const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    unsigned char areas[2] = {0, 0};
-    if (!rcCreateHeightfield(&ctx, *b.solid, width, height, bmin, bmax, s.cellSize, s.cellHeight))
-        return BuildFailed("create the height field");
-    rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
-    if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *b.solid, walkableClimb))
-        return BuildFailed("rasterize the ground");
-    if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid, *b.compact))
-        return BuildFailed("compact the height field");
+    GroundKey key{};
+    std::memcpy(key.verts, verts, sizeof verts);
+    std::memcpy(key.bmin, bmin, sizeof bmin);
+    std::memcpy(key.bmax, bmax, sizeof bmax);
+    key.cellSize = s.cellSize;
+    key.cellHeight = s.cellHeight;
+    key.walkableHeight = walkableHeight;
+    key.walkableClimb = walkableClimb;
+    if (!_ground || !(_ground->key == key)) {
+        _ground.reset();
+        int width = 0, height = 0;
+        rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
+        unsigned char areas[2] = {0, 0};
+        if (!rcCreateHeightfield(&ctx, *b.solid, width, height, bmin, bmax, s.cellSize,
+                                 s.cellHeight))
+            return BuildFailed("create the height field");
+        rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
+        if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *b.solid, walkableClimb))
+            return BuildFailed("rasterize the ground");
+        if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid, *b.compact))
+            return BuildFailed("compact the height field");
+        _ground = std::make_unique<GroundCache>();
+        _ground->key = key;
+        if (!CopyCompact(*b.compact, *_ground->compact)) {
+            _ground.reset();
+            return BuildFailed("keep the ground's height field");
+        }
+    } else if (!CopyCompact(*_ground->compact, *b.compact)) {
+        return BuildFailed("copy the ground's height field");
+    }
 
     // Carve before eroding, so the agent radius keeps agents off the modifiers too.
     for (const NavModifier* m : modifiers) {

@@ -93,7 +93,19 @@ class NavSurface final : public Component {
     void OnDisable() override;
 
 private:
-    struct Geometry;
+    // The bare ground's height field, rasterized once: every build starts from a copy of it
+    // and carves the modifiers into that, so a tower costs no new rasterization.
+    struct GroundKey {
+        float verts[12];
+        float bmin[3];
+        float bmax[3];
+        float cellSize;
+        float cellHeight;
+        int walkableHeight;
+        int walkableClimb;
+        bool operator==(const GroundKey& o) const;
+    };
+    struct GroundCache;
     void CollectModifiers(std::vector<NavModifier*>& out) const;
     // The whole Recast build, from the ground and the carved modifiers to packed Detour tile data.
     bool BuildTileData(const std::vector<NavModifier*>& modifiers,
@@ -124,6 +136,7 @@ private:
     NavSystem* _system = nullptr;
     // Scratch for queries; the surface is used from one thread.
     mutable std::vector<NavPolyRef> _polys;
+    std::unique_ptr<GroundCache> _ground;
     struct Goal {
         std::uint32_t generation = 0;
         glm::vec3 point{0.0f};
