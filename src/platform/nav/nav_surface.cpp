@@ -15,6 +15,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_erode.h"
 #include "platform/nav/nav_modifier.h"
 #include "platform/nav/nav_system.h"
 
@@ -259,7 +260,8 @@ bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
         m->HeightRange(low, high);
         rcMarkConvexPolyArea(&ctx, poly, 4, low, high, RC_NULL_AREA, *b.compact);
     }
-    if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
+    if (!ErodeSingleLayer(walkableRadius, *b.compact, _erodeScratch) &&
+        !rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
         return BuildFailed("erode by the agent radius");
 
     const int minRegion = 8, mergeRegion = 20;

@@ -137,6 +137,7 @@ private:
     // Scratch for queries; the surface is used from one thread.
     mutable std::vector<NavPolyRef> _polys;
     std::unique_ptr<GroundCache> _ground;
+    std::vector<unsigned char> _erodeScratch;
     struct Goal {
         std::uint32_t generation = 0;
         glm::vec3 point{0.0f};
