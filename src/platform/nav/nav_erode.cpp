@@ -7,65 +7,70 @@
 namespace ps {
 namespace {
 
+// One span a cell, each joined to the cell beside it on every side within the field and to
+// nothing beyond: flat open ground, as a rectangle rasterizes.
+bool IsOpenGrid(const rcCompactHeightfield& chf) {
+    const int w = chf.width, h = chf.height;
+    if (chf.spanCount != w * h) return false;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int i = x + y * w;
+            if (chf.cells[i].count != 1 || static_cast<int>(chf.cells[i].index) != i) return false;
+            const bool inside[4] = {x > 0, y < h - 1, x<w - 1, y> 0};
+            for (int d = 0; d < 4; ++d) {
+                const int con = rcGetCon(chf.spans[i], d);
+                if (inside[d] ? con != 0 : con != RC_NOT_CONNECTED) return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Recast's chamfer steps: 2 along an axis, 3 along a diagonal.
-void Relax(std::vector<unsigned char>& dist, int i, int from, int step) {
-    const auto nd = static_cast<unsigned char>(std::min(dist[from] + step, 255));
-    if (nd < dist[i]) dist[i] = nd;
+inline void Relax(unsigned char* dist, int i, int from, int step) {
+    const int nd = std::min(dist[from] + step, 255);
+    if (nd < dist[i]) dist[i] = static_cast<unsigned char>(nd);
 }
 
 }  // namespace
 
-bool ErodeSingleLayer(int radius, rcCompactHeightfield& chf, std::vector<unsigned char>& dist) {
+bool ErodeSingleLayer(int radius, rcCompactHeightfield& chf, std::vector<unsigned char>& scratch) {
+    if (!IsOpenGrid(chf)) return false;
     const int w = chf.width, h = chf.height, n = w * h;
-    if (chf.spanCount != n) return false;
-    for (int i = 0; i < n; ++i) {
-        if (chf.cells[i].count != 1 || static_cast<int>(chf.cells[i].index) != i) return false;
-    }
-    // With one span a cell, a connected neighbour in direction d is the next cell that way.
-    const int offset[4] = {-1, w, 1, -w};
-    const rcCompactSpan* spans = chf.spans;
     const unsigned char* areas = chf.areas;
-    dist.assign(static_cast<std::size_t>(n), 0xff);
+    scratch.assign(static_cast<std::size_t>(n), 0xff);
+    unsigned char* dist = scratch.data();
 
-    // The edge: unwalkable spans and walkable ones with a side that is not walkable.
-    for (int i = 0; i < n; ++i) {
-        if (areas[i] == RC_NULL_AREA) {
-            dist[i] = 0;
-            continue;
+    // The edge: unwalkable spans, walkable ones beside one, and the field's rim, which lacks a
+    // neighbour. The rim stays at 0, so the passes below need only visit the inside, where
+    // every neighbour is there.
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int i = x + y * w;
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1 || areas[i] == RC_NULL_AREA ||
+                areas[i - 1] == RC_NULL_AREA || areas[i + 1] == RC_NULL_AREA ||
+                areas[i - w] == RC_NULL_AREA || areas[i + w] == RC_NULL_AREA)
+                dist[i] = 0;
         }
-        int walkable = 0;
-        for (int d = 0; d < 4; ++d) {
-            if (rcGetCon(spans[i], d) != RC_NOT_CONNECTED && areas[i + offset[d]] != RC_NULL_AREA)
-                ++walkable;
-        }
-        if (walkable != 4) dist[i] = 0;
     }
-    // Forward: from (-1,0), (-1,-1), (0,-1) and (1,-1).
-    for (int i = 0; i < n; ++i) {
-        const rcCompactSpan& s = spans[i];
-        if (rcGetCon(s, 0) != RC_NOT_CONNECTED) {
-            const int a = i + offset[0];
-            Relax(dist, i, a, 2);
-            if (rcGetCon(spans[a], 3) != RC_NOT_CONNECTED) Relax(dist, i, a + offset[3], 3);
-        }
-        if (rcGetCon(s, 3) != RC_NOT_CONNECTED) {
-            const int a = i + offset[3];
-            Relax(dist, i, a, 2);
-            if (rcGetCon(spans[a], 2) != RC_NOT_CONNECTED) Relax(dist, i, a + offset[2], 3);
+    // Forward, in Recast's order: from (-1,0), (-1,-1), (0,-1) and (1,-1).
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 1; x < w - 1; ++x) {
+            const int i = x + y * w;
+            Relax(dist, i, i - 1, 2);
+            Relax(dist, i, i - 1 - w, 3);
+            Relax(dist, i, i - w, 2);
+            Relax(dist, i, i - w + 1, 3);
         }
     }
     // Backward: from (1,0), (1,1), (0,1) and (-1,1).
-    for (int i = n - 1; i >= 0; --i) {
-        const rcCompactSpan& s = spans[i];
-        if (rcGetCon(s, 2) != RC_NOT_CONNECTED) {
-            const int a = i + offset[2];
-            Relax(dist, i, a, 2);
-            if (rcGetCon(spans[a], 1) != RC_NOT_CONNECTED) Relax(dist, i, a + offset[1], 3);
-        }
-        if (rcGetCon(s, 1) != RC_NOT_CONNECTED) {
-            const int a = i + offset[1];
-            Relax(dist, i, a, 2);
-            if (rcGetCon(spans[a], 0) != RC_NOT_CONNECTED) Relax(dist, i, a + offset[0], 3);
+    for (int y = h - 2; y >= 1; --y) {
+        for (int x = w - 2; x >= 1; --x) {
+            const int i = x + y * w;
+            Relax(dist, i, i + 1, 2);
+            Relax(dist, i, i + 1 + w, 3);
+            Relax(dist, i, i + w, 2);
+            Relax(dist, i, i + w - 1, 3);
         }
     }
     const auto threshold = static_cast<unsigned char>(radius * 2);
