@@ -5,10 +5,7 @@
 #include <Recast.h>
 
 namespace ps {
-namespace {
 
-// One span a cell, each joined to the cell beside it on every side within the field and to
-// nothing beyond: flat open ground, as a rectangle rasterizes.
 bool IsOpenGrid(const rcCompactHeightfield& chf) {
     const int w = chf.width, h = chf.height;
     if (chf.spanCount != w * h) return false;
@@ -26,6 +23,8 @@ bool IsOpenGrid(const rcCompactHeightfield& chf) {
     return true;
 }
 
+namespace {
+
 // Recast's chamfer steps: 2 along an axis, 3 along a diagonal.
 inline void Relax(unsigned char* dist, int i, int from, int step) {
     const int nd = std::min(dist[from] + step, 255);
@@ -34,8 +33,7 @@ inline void Relax(unsigned char* dist, int i, int from, int step) {
 
 }  // namespace
 
-bool ErodeSingleLayer(int radius, rcCompactHeightfield& chf, std::vector<unsigned char>& scratch) {
-    if (!IsOpenGrid(chf)) return false;
+void ErodeOpenGrid(int radius, rcCompactHeightfield& chf, std::vector<unsigned char>& scratch) {
     const int w = chf.width, h = chf.height, n = w * h;
     const unsigned char* areas = chf.areas;
     scratch.assign(static_cast<std::size_t>(n), 0xff);
@@ -77,7 +75,6 @@ bool ErodeSingleLayer(int radius, rcCompactHeightfield& chf, std::vector<unsigne
     for (int i = 0; i < n; ++i) {
         if (dist[i] < threshold) chf.areas[i] = RC_NULL_AREA;
     }
-    return true;
 }
 
 }  // namespace ps

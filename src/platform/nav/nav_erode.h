@@ -1,4 +1,4 @@
-// ErodeSingleLayer: Recast's erosion by the agent radius for a height field of one span per
+// ErodeOpenGrid: Recast's erosion by the agent radius for a height field of one span per
 // cell (flat ground), with the same result as rcErodeWalkableArea and no per-span lookups.
 #pragma once
 
@@ -8,10 +8,14 @@ struct rcCompactHeightfield;
 
 namespace ps {
 
+// One span a cell, each joined to the cell beside it on every side within the field and to
+// nothing beyond: open flat ground, as a rectangle rasterizes. Carving changes areas only, so a
+// field keeps this from its bare ground on.
+bool IsOpenGrid(const rcCompactHeightfield& chf);
+
 // Marks every span within `radius` cells of an unwalkable span or of the field's edge as
-// unwalkable, as Recast does. False, with the field untouched, unless every cell holds one span
-// joined to each neighbour within the field (open flat ground): Recast's own erosion must then
-// run. `dist` is scratch, reused between calls.
-bool ErodeSingleLayer(int radius, rcCompactHeightfield& chf, std::vector<unsigned char>& dist);
+// unwalkable, exactly as rcErodeWalkableArea does, for a field that IsOpenGrid. `scratch` is
+// reused between calls.
+void ErodeOpenGrid(int radius, rcCompactHeightfield& chf, std::vector<unsigned char>& scratch);
 
 }  // namespace ps

@@ -130,6 +130,7 @@ bool NavSurface::GroundKey::operator==(const GroundKey& o) const {
 struct NavSurface::GroundCache {
     GroundKey key;
     rcCompactHeightfield* compact = rcAllocCompactHeightfield();
+    bool openGrid = false;  // then the fast erosion applies to every build from it
     GroundCache() = default;
     GroundCache(const GroundCache&) = delete;
     GroundCache& operator=(const GroundCache&) = delete;
@@ -246,6 +247,7 @@ bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
             _ground.reset();
             return BuildFailed("keep the ground's height field");
         }
+        _ground->openGrid = IsOpenGrid(*_ground->compact);
     } else if (!CopyCompact(*_ground->compact, *b.compact)) {
         return BuildFailed("copy the ground's height field");
     }
@@ -260,9 +262,11 @@ bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
         m->HeightRange(low, high);
         rcMarkConvexPolyArea(&ctx, poly, 4, low, high, RC_NULL_AREA, *b.compact);
     }
-    if (!ErodeSingleLayer(walkableRadius, *b.compact, _erodeScratch) &&
-        !rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
+    if (_ground->openGrid) {
+        ErodeOpenGrid(walkableRadius, *b.compact, _erodeScratch);
+    } else if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact)) {
         return BuildFailed("erode by the agent radius");
+    }
 
     const int minRegion = 8, mergeRegion = 20;
     const bool regions = s.monotone

@@ -60,22 +60,24 @@ TEST(NavErode, SameSpansAsRecast) {
             SCOPED_TRACE(testing::Message() << "radius " << radius << ", case " << c);
             Field fast(20.0f, 50.0f, cases[c]), recast(20.0f, 50.0f, cases[c]);
             std::vector<unsigned char> scratch;
-            ASSERT_TRUE(ErodeSingleLayer(radius, *fast.chf, scratch));
+            ASSERT_TRUE(IsOpenGrid(*fast.chf));
+            ErodeOpenGrid(radius, *fast.chf, scratch);
             ASSERT_TRUE(rcErodeWalkableArea(&recast.ctx, radius, *recast.chf));
             EXPECT_EQ(fast.Areas(), recast.Areas());
         }
     }
 }
 
-// A cell with two spans (a bridge over the ground) is not flat: the field is left to Recast.
-TEST(NavErode, LeavesALayeredFieldUntouched) {
+// A cell with two spans (a bridge over the ground) or a side cut off is not open ground: the
+// field is left to Recast's own erosion.
+TEST(NavErode, OnlyOpenGroundTakesTheFastErosion) {
     Field field(4.0f, 4.0f, {});
-    const std::vector<unsigned char> before = field.Areas();
+    EXPECT_TRUE(IsOpenGrid(*field.chf));
     field.chf->cells[5].count = 2;
-    std::vector<unsigned char> scratch;
-    EXPECT_FALSE(ErodeSingleLayer(2, *field.chf, scratch));
+    EXPECT_FALSE(IsOpenGrid(*field.chf));
     field.chf->cells[5].count = 1;
-    EXPECT_EQ(field.Areas(), before);
+    rcSetCon(field.chf->spans[5], 2, RC_NOT_CONNECTED);
+    EXPECT_FALSE(IsOpenGrid(*field.chf));
 }
 
 }  // namespace
