@@ -114,6 +114,12 @@ bool CopyCompact(const rcCompactHeightfield& from, rcCompactHeightfield& to) {
     return true;
 }
 
+// dtQueryFilter's own test of a polygon's flags (the packaged library does not export it).
+bool Passes(const dtQueryFilter& filter, const dtPoly& poly) {
+    return (poly.flags & filter.getIncludeFlags()) != 0 &&
+           (poly.flags & filter.getExcludeFlags()) == 0;
+}
+
 // Half the width of the box first searched around a point: the polygons it meets are few.
 constexpr float kTightExtent = 0.01f;
 
@@ -427,6 +433,26 @@ bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPa
     dtPolyRef endRef = 0;
     float end[3];
     if (!NearestGoalPoly(to, endRef, end)) return false;
+    return FindPath(startRef, start, endRef, end, path);
+}
+
+bool NavSurface::CalculateCompletePath(const glm::vec3& from, const glm::vec3& to,
+                                       NavPath& path) const {
+    path.Clear();
+    path._generation = _generation;
+    if (!_hasTile) return false;
+    dtPolyRef startRef = 0;
+    float start[3];
+    if (!NearestPoly(from, startRef, start)) return false;
+    dtPolyRef endRef = 0;
+    float end[3];
+    if (!NearestGoalPoly(to, endRef, end)) return false;
+    if (!Connected(startRef, endRef)) return false;
+    return FindPath(startRef, start, endRef, end, path);
+}
+
+bool NavSurface::FindPath(NavPolyRef startRef, const float* start, NavPolyRef endRef, float* end,
+                          NavPath& path) const {
     int count = 0;
     const dtStatus found = _query->findPath(startRef, endRef, start, end, _filter.get(),
                                             _polys.data(), &count, kMaxPathPolys);
@@ -446,6 +472,57 @@ bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPa
     path._count = corners;
     path._status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return corners > 0;
+}
+
+// A flood over the links between polygons that pass the query filter, as Detour's search walks
+// them; every polygon of one island can reach every other.
+void NavSurface::LabelIslands() const {
+    _islandsOf = _generation;
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*_mesh).getTileByRef(_tile);
+    const int count = tile && tile->header ? tile->header->polyCount : 0;
+    constexpr std::uint16_t kNone = 0xffff;
+    _islands.assign(static_cast<std::size_t>(count), kNone);
+    std::uint16_t next = 0;
+    for (int seed = 0; seed < count; ++seed) {
+        if (_islands[seed] != kNone || !Passes(*_filter, tile->polys[seed])) continue;
+        _islands[seed] = next;
+        _islandStack.assign(1, seed);
+        while (!_islandStack.empty()) {
+            const int at = _islandStack.back();
+            _islandStack.pop_back();
+            for (unsigned l = tile->polys[at].firstLink; l != DT_NULL_LINK;
+                 l = tile->links[l].next) {
+                const dtPolyRef ref = tile->links[l].ref;
+                const dtMeshTile* other = nullptr;
+                const dtPoly* poly = nullptr;
+                if (!ref || dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &other, &poly)) ||
+                    other != tile || !Passes(*_filter, *poly))
+                    continue;
+                const auto index = static_cast<int>(poly - tile->polys);
+                if (_islands[index] != kNone) continue;
+                _islands[index] = next;
+                _islandStack.push_back(index);
+            }
+        }
+        ++next;
+    }
+}
+
+bool NavSurface::Connected(NavPolyRef a, NavPolyRef b) const {
+    if (a == b) return true;
+    if (_islandsOf != _generation) LabelIslands();
+    const dtMeshTile* ta = nullptr;
+    const dtMeshTile* tb = nullptr;
+    const dtPoly* pa = nullptr;
+    const dtPoly* pb = nullptr;
+    // Off this tile (no other exists) or unknown: let the search decide.
+    if (dtStatusFailed(_mesh->getTileAndPolyByRef(a, &ta, &pa)) ||
+        dtStatusFailed(_mesh->getTileAndPolyByRef(b, &tb, &pb)) || ta != tb)
+        return true;
+    const auto ia = static_cast<std::size_t>(pa - ta->polys);
+    const auto ib = static_cast<std::size_t>(pb - tb->polys);
+    if (ia >= _islands.size() || ib >= _islands.size()) return true;
+    return _islands[ia] == _islands[ib];
 }
 
 glm::vec3 NavSurface::MoveAlongSurface(NavPolyRef& ref, const glm::vec3& from,
