@@ -2,6 +2,18 @@
 // renderer and audio): a whole 3-minute battle headless, from scene load to the result, and heap
 // allocations per running tick; a whole match with both sides playing (the mirror bot against the
 // opponent) at a level, and matches per second on worker threads side by side.
+//
+// Medians on a shared 15-core machine, the build before and after side by side in one session
+// (`match_bench --benchmark_filter='FullMatch|ParallelMatches'`, two rounds each): FullMatch/1
+// 97-100 ms before, 68-75 ms after; FullMatch/20 203-212 ms before, 161-176 ms after;
+// ParallelMatches/8 28-37 matches/s before, 38-41 after. After: the bare ground rasterized once
+// per surface, a direct erosion of the flat field, cells out of the units' layers, a stand-in
+// icon painted without per-pixel rounding of its colour, and units that stop asking for a road
+// the moment their island does not hold the base; every match outcome and state hash the same.
+// Where a level-20 match still goes: navmesh rebuilds ~24% (detail mesh, contours and monotone
+// regions about equal), units' road queries ~16% (Detour's findPath, findStraightPath and the
+// nearest polygon), physics ~11%, animators ~8%, deferred destroys ~8% (each destroy scans the
+// whole scene's component lists), scene build ~3%.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -10,7 +10,7 @@ namespace ps {
 
 enum class CombatLayer {
     Default = 0,
-    Field = 1,  // the ground under the lane
+    Field = 1,  // the ground under the lane and the build cells on it
     PlayerUnit = 2,
     EnemyUnit = 3,
     PlayerStructure = 4,

@@ -8,6 +8,7 @@
 #include "combat/towers/tower_ui_button.h"
 #include "content/content.h"
 #include "content/palette.h"
+#include "match/combat_layers.h"
 #include "platform/core/engine.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
@@ -37,6 +38,8 @@ GridCell* AddCell(Scene& scene, Transform* grid, const std::string& name, glm::v
     auto* collider = object->AddComponent<Collider>();
     collider->SetShape(ColliderShape::Box);
     collider->SetSize({size, kCellThickness, size});
+    // Bullets that fly low stop on it; units walk over it without meeting it.
+    SetCombatLayer(*collider, CombatLayer::Field);
     auto* cell = object->AddComponent<GridCell>();
     cell->_collider = collider;
     if (player && meshes) {

@@ -147,7 +147,7 @@ void UnitBase::Update() {
     }
     if (!agent) return;
     // 1. A complete road to the base: walk it, whatever the unit was doing.
-    if (agent->CalculatePath(base->Position(), _path) &&
+    if (agent->CalculateCompletePath(base->Position(), _path) &&
         _path.Status() == NavPathStatus::Complete) {
         Walk();
         return;

@@ -31,6 +31,15 @@ bool NavAgent::CalculatePath(const glm::vec3& target, NavPath& path) {
     return surface->CalculatePath(GetTransform()->Position(), target, path);
 }
 
+bool NavAgent::CalculateCompletePath(const glm::vec3& target, NavPath& path) {
+    const NavSurface* surface = Surface();
+    if (!surface) {
+        path.Clear();
+        return false;
+    }
+    return surface->CalculateCompletePath(GetTransform()->Position(), target, path);
+}
+
 bool NavAgent::SetPath(const NavPath& path) {
     if (path.Status() == NavPathStatus::Invalid || path.CornerCount() == 0) {
         ResetPath();

@@ -41,6 +41,8 @@ class NavAgent final : public Component {
 
     // Path from the agent's position to `target`; false when Invalid. Allocates nothing.
     bool CalculatePath(const glm::vec3& target, NavPath& path);
+    // As CalculatePath, but a goal cut off gives false and no path at once (see NavSurface).
+    bool CalculateCompletePath(const glm::vec3& target, NavPath& path);
     // Follows a path from its first corner on; false (and no path) for an Invalid one.
     bool SetPath(const NavPath& path);
     // Computes a path to `target` and follows it; false when there is none.

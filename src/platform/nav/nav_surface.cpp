@@ -9,11 +9,13 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_erode.h"
 #include "platform/nav/nav_modifier.h"
 #include "platform/nav/nav_system.h"
 
@@ -84,10 +86,62 @@ private:
     float _nearest[3] = {};
 };
 
+// A deep copy of a compact height field as rcBuildCompactHeightfield leaves it (no distance
+// field, no regions yet), into an empty one.
+bool CopyCompact(const rcCompactHeightfield& from, rcCompactHeightfield& to) {
+    to.width = from.width;
+    to.height = from.height;
+    to.spanCount = from.spanCount;
+    to.walkableHeight = from.walkableHeight;
+    to.walkableClimb = from.walkableClimb;
+    to.borderSize = from.borderSize;
+    to.maxDistance = from.maxDistance;
+    to.maxRegions = from.maxRegions;
+    rcVcopy(to.bmin, from.bmin);
+    rcVcopy(to.bmax, from.bmax);
+    to.cs = from.cs;
+    to.ch = from.ch;
+    const auto cells = sizeof(rcCompactCell) * static_cast<std::size_t>(from.width * from.height);
+    const auto spans = sizeof(rcCompactSpan) * static_cast<std::size_t>(from.spanCount);
+    const auto areas = static_cast<std::size_t>(from.spanCount);
+    to.cells = static_cast<rcCompactCell*>(rcAlloc(cells, RC_ALLOC_PERM));
+    to.spans = static_cast<rcCompactSpan*>(rcAlloc(spans, RC_ALLOC_PERM));
+    to.areas = static_cast<unsigned char*>(rcAlloc(areas, RC_ALLOC_PERM));
+    if (!to.cells || !to.spans || !to.areas) return false;
+    std::memcpy(to.cells, from.cells, cells);
+    std::memcpy(to.spans, from.spans, spans);
+    std::memcpy(to.areas, from.areas, areas);
+    return true;
+}
+
+// dtQueryFilter's own test of a polygon's flags (the packaged library does not export it).
+bool Passes(const dtQueryFilter& filter, const dtPoly& poly) {
+    return (poly.flags & filter.getIncludeFlags()) != 0 &&
+           (poly.flags & filter.getExcludeFlags()) == 0;
+}
+
 // Half the width of the box first searched around a point: the polygons it meets are few.
 constexpr float kTightExtent = 0.01f;
 
 }  // namespace
+
+bool NavSurface::GroundKey::operator==(const GroundKey& o) const {
+    return std::memcmp(verts, o.verts, sizeof verts) == 0 &&
+           std::memcmp(bmin, o.bmin, sizeof bmin) == 0 &&
+           std::memcmp(bmax, o.bmax, sizeof bmax) == 0 && cellSize == o.cellSize &&
+           cellHeight == o.cellHeight && walkableHeight == o.walkableHeight &&
+           walkableClimb == o.walkableClimb;
+}
+
+struct NavSurface::GroundCache {
+    GroundKey key;
+    rcCompactHeightfield* compact = rcAllocCompactHeightfield();
+    bool openGrid = false;  // then the fast erosion applies to every build from it
+    GroundCache() = default;
+    GroundCache(const GroundCache&) = delete;
+    GroundCache& operator=(const GroundCache&) = delete;
+    ~GroundCache() { rcFreeCompactHeightfield(compact); }
+};
 
 NavSurface::NavSurface()
     : _mesh(std::make_unique<dtNavMesh>()),
@@ -169,19 +223,40 @@ bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
     RecastBuild b;
     if (!b.solid || !b.compact || !b.contours || !b.polys || !b.detail)
         return BuildFailed("allocate Recast's buffers");
-    int width = 0, height = 0;
-    rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
     const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
     const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    unsigned char areas[2] = {0, 0};
-    if (!rcCreateHeightfield(&ctx, *b.solid, width, height, bmin, bmax, s.cellSize, s.cellHeight))
-        return BuildFailed("create the height field");
-    rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
-    if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *b.solid, walkableClimb))
-        return BuildFailed("rasterize the ground");
-    if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid, *b.compact))
-        return BuildFailed("compact the height field");
+    GroundKey key{};
+    std::memcpy(key.verts, verts, sizeof verts);
+    std::memcpy(key.bmin, bmin, sizeof bmin);
+    std::memcpy(key.bmax, bmax, sizeof bmax);
+    key.cellSize = s.cellSize;
+    key.cellHeight = s.cellHeight;
+    key.walkableHeight = walkableHeight;
+    key.walkableClimb = walkableClimb;
+    if (!_ground || !(_ground->key == key)) {
+        _ground.reset();
+        int width = 0, height = 0;
+        rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
+        unsigned char areas[2] = {0, 0};
+        if (!rcCreateHeightfield(&ctx, *b.solid, width, height, bmin, bmax, s.cellSize,
+                                 s.cellHeight))
+            return BuildFailed("create the height field");
+        rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
+        if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *b.solid, walkableClimb))
+            return BuildFailed("rasterize the ground");
+        if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid, *b.compact))
+            return BuildFailed("compact the height field");
+        _ground = std::make_unique<GroundCache>();
+        _ground->key = key;
+        if (!CopyCompact(*b.compact, *_ground->compact)) {
+            _ground.reset();
+            return BuildFailed("keep the ground's height field");
+        }
+        _ground->openGrid = IsOpenGrid(*_ground->compact);
+    } else if (!CopyCompact(*_ground->compact, *b.compact)) {
+        return BuildFailed("copy the ground's height field");
+    }
 
     // Carve before eroding, so the agent radius keeps agents off the modifiers too.
     for (const NavModifier* m : modifiers) {
@@ -193,8 +268,11 @@ bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
         m->HeightRange(low, high);
         rcMarkConvexPolyArea(&ctx, poly, 4, low, high, RC_NULL_AREA, *b.compact);
     }
-    if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
+    if (_ground->openGrid) {
+        ErodeOpenGrid(walkableRadius, *b.compact, _erodeScratch);
+    } else if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact)) {
         return BuildFailed("erode by the agent radius");
+    }
 
     const int minRegion = 8, mergeRegion = 20;
     const bool regions = s.monotone
@@ -355,6 +433,26 @@ bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPa
     dtPolyRef endRef = 0;
     float end[3];
     if (!NearestGoalPoly(to, endRef, end)) return false;
+    return FindPath(startRef, start, endRef, end, path);
+}
+
+bool NavSurface::CalculateCompletePath(const glm::vec3& from, const glm::vec3& to,
+                                       NavPath& path) const {
+    path.Clear();
+    path._generation = _generation;
+    if (!_hasTile) return false;
+    dtPolyRef startRef = 0;
+    float start[3];
+    if (!NearestPoly(from, startRef, start)) return false;
+    dtPolyRef endRef = 0;
+    float end[3];
+    if (!NearestGoalPoly(to, endRef, end)) return false;
+    if (!Connected(startRef, endRef)) return false;
+    return FindPath(startRef, start, endRef, end, path);
+}
+
+bool NavSurface::FindPath(NavPolyRef startRef, const float* start, NavPolyRef endRef, float* end,
+                          NavPath& path) const {
     int count = 0;
     const dtStatus found = _query->findPath(startRef, endRef, start, end, _filter.get(),
                                             _polys.data(), &count, kMaxPathPolys);
@@ -374,6 +472,57 @@ bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPa
     path._count = corners;
     path._status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return corners > 0;
+}
+
+// A flood over the links between polygons that pass the query filter, as Detour's search walks
+// them; every polygon of one island can reach every other.
+void NavSurface::LabelIslands() const {
+    _islandsOf = _generation;
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*_mesh).getTileByRef(_tile);
+    const int count = tile && tile->header ? tile->header->polyCount : 0;
+    constexpr std::uint16_t kNone = 0xffff;
+    _islands.assign(static_cast<std::size_t>(count), kNone);
+    std::uint16_t next = 0;
+    for (int seed = 0; seed < count; ++seed) {
+        if (_islands[seed] != kNone || !Passes(*_filter, tile->polys[seed])) continue;
+        _islands[seed] = next;
+        _islandStack.assign(1, seed);
+        while (!_islandStack.empty()) {
+            const int at = _islandStack.back();
+            _islandStack.pop_back();
+            for (unsigned l = tile->polys[at].firstLink; l != DT_NULL_LINK;
+                 l = tile->links[l].next) {
+                const dtPolyRef ref = tile->links[l].ref;
+                const dtMeshTile* other = nullptr;
+                const dtPoly* poly = nullptr;
+                if (!ref || dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &other, &poly)) ||
+                    other != tile || !Passes(*_filter, *poly))
+                    continue;
+                const auto index = static_cast<int>(poly - tile->polys);
+                if (_islands[index] != kNone) continue;
+                _islands[index] = next;
+                _islandStack.push_back(index);
+            }
+        }
+        ++next;
+    }
+}
+
+bool NavSurface::Connected(NavPolyRef a, NavPolyRef b) const {
+    if (a == b) return true;
+    if (_islandsOf != _generation) LabelIslands();
+    const dtMeshTile* ta = nullptr;
+    const dtMeshTile* tb = nullptr;
+    const dtPoly* pa = nullptr;
+    const dtPoly* pb = nullptr;
+    // Off this tile (no other exists) or unknown: let the search decide.
+    if (dtStatusFailed(_mesh->getTileAndPolyByRef(a, &ta, &pa)) ||
+        dtStatusFailed(_mesh->getTileAndPolyByRef(b, &tb, &pb)) || ta != tb)
+        return true;
+    const auto ia = static_cast<std::size_t>(pa - ta->polys);
+    const auto ib = static_cast<std::size_t>(pb - tb->polys);
+    if (ia >= _islands.size() || ib >= _islands.size()) return true;
+    return _islands[ia] == _islands[ib];
 }
 
 glm::vec3 NavSurface::MoveAlongSurface(NavPolyRef& ref, const glm::vec3& from,

@@ -76,6 +76,11 @@ class NavSurface final : public Component {
     // the path then ends at the reachable point closest to it.
     bool CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPath& path) const;
 
+    // As CalculatePath when `to` can be reached from `from`. When it cannot, false with `path`
+    // left Invalid at once, without searching all that can be reached for the closest point:
+    // for callers that only walk a road that reaches its goal.
+    bool CalculateCompletePath(const glm::vec3& from, const glm::vec3& to, NavPath& path) const;
+
     // The closest point of the surface to `p` within the query extents, and its polygon.
     bool SamplePosition(const glm::vec3& p, glm::vec3& onSurface, NavPolyRef* ref = nullptr) const;
     // Moves from `from` towards `to` along the surface, stopping at its edges. `ref` is the polygon
@@ -93,7 +98,19 @@ class NavSurface final : public Component {
     void OnDisable() override;
 
 private:
-    struct Geometry;
+    // The bare ground's height field, rasterized once: every build starts from a copy of it
+    // and carves the modifiers into that, so a tower costs no new rasterization.
+    struct GroundKey {
+        float verts[12];
+        float bmin[3];
+        float bmax[3];
+        float cellSize;
+        float cellHeight;
+        int walkableHeight;
+        int walkableClimb;
+        bool operator==(const GroundKey& o) const;
+    };
+    struct GroundCache;
     void CollectModifiers(std::vector<NavModifier*>& out) const;
     // The whole Recast build, from the ground and the carved modifiers to packed Detour tile data.
     bool BuildTileData(const std::vector<NavModifier*>& modifiers,
@@ -105,6 +122,12 @@ private:
     // Detour's nearest polygon to `p` within the query extents, found with less work; false
     // when there is none.
     bool NearestPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const;
+    // The search of CalculatePath, from the polygons at its ends on.
+    bool FindPath(NavPolyRef startRef, const float* start, NavPolyRef endRef, float* end,
+                  NavPath& path) const;
+    // Whether the two polygons are joined by walkable links; islands are labelled once a build.
+    bool Connected(NavPolyRef a, NavPolyRef b) const;
+    void LabelIslands() const;
     // As NearestPoly, remembering the answer for this build: goals are asked for again and again.
     bool NearestGoalPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const;
 
@@ -124,6 +147,8 @@ private:
     NavSystem* _system = nullptr;
     // Scratch for queries; the surface is used from one thread.
     mutable std::vector<NavPolyRef> _polys;
+    std::unique_ptr<GroundCache> _ground;
+    std::vector<unsigned char> _erodeScratch;
     struct Goal {
         std::uint32_t generation = 0;
         glm::vec3 point{0.0f};
@@ -132,6 +157,10 @@ private:
     };
     mutable std::array<Goal, 4> _goals{};
     mutable std::size_t _nextGoal = 0;
+    // The island of each polygon of the tile, by polygon index, for the build `_islandsOf`.
+    mutable std::vector<std::uint16_t> _islands;
+    mutable std::vector<int> _islandStack;
+    mutable std::uint32_t _islandsOf = 0;
 };
 
 }  // namespace ps

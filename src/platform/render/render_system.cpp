@@ -30,13 +30,20 @@ glm::mat4 LookFrom(const glm::vec3& eye, const glm::vec3& target) {
 void PaintStandIn(int size, const glm::vec4& tint, std::vector<std::uint8_t>& rgba) {
     rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
     const float half = 0.5f * static_cast<float>(size);
+    std::uint8_t colour[3];
+    for (int c = 0; c < 3; ++c)
+        colour[c] = static_cast<std::uint8_t>(std::lround(tint[c] * 255.0f));
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(x + 0.5f - half, y + 0.5f - half);
+            // The offsets are whole halves, so their squares sum exactly and the rounded root
+            // is hypot's.
+            const float dx = x + 0.5f - half, dy = y + 0.5f - half;
+            const float d = std::sqrt(dx * dx + dy * dy);
             const float a = std::clamp(half * 0.8f - d + 0.5f, 0.0f, 1.0f) * tint.a;
             std::uint8_t* px = &rgba[static_cast<std::size_t>(y * size + x) * 4];
-            for (int c = 0; c < 3; ++c)
-                px[c] = static_cast<std::uint8_t>(std::lround(tint[c] * 255.0f));
+            px[0] = colour[0];
+            px[1] = colour[1];
+            px[2] = colour[2];
             px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
         }
     }

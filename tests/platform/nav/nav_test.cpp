@@ -105,6 +105,41 @@ TEST(NavLane, OpenBlockedAndReopened) {
     EXPECT_NEAR(glm::distance(early->GetTransform()->Position(), kGoal), 0.0f, 0.3f);
 }
 
+// The complete-road query: the very path of CalculatePath while the goal can be reached, no path
+// while a row cuts it off, and the road again once a tower of the row is gone (the islands
+// follow the build).
+TEST(NavLane, CompletePathOnlyWhileTheGoalCanBeReached) {
+    LaneFixture f;
+    auto same = [](const NavPath& a, const NavPath& b) {
+        if (a.Status() != b.Status() || a.CornerCount() != b.CornerCount()) return false;
+        for (int i = 0; i < a.CornerCount(); ++i)
+            if (a.Corners()[i] != b.Corners()[i]) return false;
+        return true;
+    };
+    NavPath full, complete;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, full));
+    ASSERT_TRUE(f.surface->CalculateCompletePath(kStart, kGoal, complete));
+    EXPECT_TRUE(same(full, complete));
+
+    f.FillRow();
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, full));
+    ASSERT_EQ(full.Status(), NavPathStatus::Partial);
+    EXPECT_FALSE(f.surface->CalculateCompletePath(kStart, kGoal, complete));
+    EXPECT_EQ(complete.Status(), NavPathStatus::Invalid);
+    // Both sides of the row are still each reachable within.
+    ASSERT_TRUE(f.surface->CalculateCompletePath(kStart, {3, 0, -10}, complete));
+    EXPECT_EQ(complete.Status(), NavPathStatus::Complete);
+
+    f.row[4]->SetEnabled(false);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, full));
+    ASSERT_TRUE(f.surface->CalculateCompletePath(kStart, kGoal, complete));
+    EXPECT_EQ(complete.Status(), NavPathStatus::Complete);
+    EXPECT_TRUE(same(full, complete));
+}
+
 TEST(NavLane, AgentSentToACarvedTowerStopsAtItsEdge) {
     LaneFixture f;
     f.FillRow();
