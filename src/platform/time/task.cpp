@@ -75,6 +75,11 @@ Task CallAfterRealtime(float seconds, std::function<void()> action) {
 
 // ---- TaskOwner ----
 
+FramePool* FramePoolOf(const TaskOwner& owner) {
+    const Scheduler* scheduler = owner.TaskScheduler();
+    return scheduler ? scheduler->Frames() : nullptr;
+}
+
 TaskOwner::~TaskOwner() {
     _looseSlots.clear();
 }
@@ -149,6 +154,7 @@ Scheduler::~Scheduler() {
             e.handle.promise().scheduler = nullptr;
         }
     }
+    _frames->Release();
 }
 
 void Scheduler::Suspend(Task::Handle h, WaitKind kind, float seconds) {

@@ -8,15 +8,20 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/time/coro.h"
+#include "platform/time/frame_pool.h"
 
 namespace ps {
 
 class Scheduler;
 class TaskSlot;
 class Time;
+class TaskOwner;
+// The frame pool of the owner's scheduler, or null when it has none yet.
+FramePool* FramePoolOf(const TaskOwner& owner);
 
 // The return type of a timed task: `Task Foo::Blink() { co_await WaitSeconds(0.5f); ... }`.
 // A Task may also be awaited from another task, which then continues when it ends.
@@ -47,6 +52,21 @@ public:
         // Game code throws nothing; an escaping exception is a programmer error.
         void unhandled_exception() const noexcept { std::terminate(); }
         ~promise_type();
+
+        // A member task of a component takes its frame from its scheduler's pool; any other
+        // task (or one whose owner is not in a running scene) from the heap.
+        template <class First, class... Rest>
+        static void* operator new(std::size_t size, First& first, Rest&...) {
+            if constexpr (std::is_base_of_v<TaskOwner, std::remove_cv_t<First>>) {
+                return FramePool::Allocate(FramePoolOf(first), size);
+            } else {
+                return FramePool::Allocate(nullptr, size);
+            }
+        }
+        static void* operator new(std::size_t size) { return FramePool::Allocate(nullptr, size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            FramePool::Free(frame, size);
+        }
     };
 
     Task() = default;
@@ -166,6 +186,7 @@ public:
 
     // Tasks currently waiting, for tests and the debug dump.
     std::size_t WaitingCount() const;
+    FramePool* Frames() const { return _frames; }
 
 private:
     friend class TaskSlot;
@@ -188,6 +209,7 @@ private:
     void Resume(Task::Handle h);
 
     const Time& _time;
+    FramePool* _frames = FramePool::Create();
     std::vector<Entry> _lists[kListCount];
     std::vector<const Task::promise_type*> _running;  // roots on the call stack, innermost last
 };
