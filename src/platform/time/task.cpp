@@ -55,6 +55,23 @@ coro::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
     return coro::noop_coroutine();
 }
 
+namespace {
+FramePool* FramePoolOf(const TaskOwner& owner) {
+    const Scheduler* scheduler = owner.TaskScheduler();
+    return scheduler ? scheduler->Frames() : nullptr;
+}
+}  // namespace
+
+void* Task::promise_type::operator new(std::size_t size, TaskOwner& owner) {
+    return FramePool::Allocate(FramePoolOf(owner), size);
+}
+void* Task::promise_type::operator new(std::size_t size, TaskOwner& owner, float&) {
+    return FramePool::Allocate(FramePoolOf(owner), size);
+}
+void* Task::promise_type::operator new(std::size_t size, TaskOwner& owner, int&) {
+    return FramePool::Allocate(FramePoolOf(owner), size);
+}
+
 Task::promise_type::~promise_type() {
     if (waitList >= 0 && scheduler) scheduler->Unregister(*this);
 }
@@ -74,11 +91,6 @@ Task CallAfterRealtime(float seconds, std::function<void()> action) {
 }
 
 // ---- TaskOwner ----
-
-FramePool* FramePoolOf(const TaskOwner& owner) {
-    const Scheduler* scheduler = owner.TaskScheduler();
-    return scheduler ? scheduler->Frames() : nullptr;
-}
 
 TaskOwner::~TaskOwner() {
     _looseSlots.clear();

@@ -8,7 +8,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "platform/time/coro.h"
@@ -20,8 +19,6 @@ class Scheduler;
 class TaskSlot;
 class Time;
 class TaskOwner;
-// The frame pool of the owner's scheduler, or null when it has none yet.
-FramePool* FramePoolOf(const TaskOwner& owner);
 
 // The return type of a timed task: `Task Foo::Blink() { co_await WaitSeconds(0.5f); ... }`.
 // A Task may also be awaited from another task, which then continues when it ends.
@@ -53,16 +50,13 @@ public:
         void unhandled_exception() const noexcept { std::terminate(); }
         ~promise_type();
 
-        // A member task of a component takes its frame from its scheduler's pool; any other
-        // task (or one whose owner is not in a running scene) from the heap.
-        template <class First, class... Rest>
-        static void* operator new(std::size_t size, First& first, Rest&...) {
-            if constexpr (std::is_base_of_v<TaskOwner, std::remove_cv_t<First>>) {
-                return FramePool::Allocate(FramePoolOf(first), size);
-            } else {
-                return FramePool::Allocate(nullptr, size);
-            }
-        }
+        // A component's member task without arguments or with one number (the reloads,
+        // flashes and attack loops) takes its frame from its scheduler's pool; any other task,
+        // or one whose owner is not in a running scene, from the heap. Plain overloads rather
+        // than one template: GCC reads a template allocator as not matching the delete below.
+        static void* operator new(std::size_t size, TaskOwner& owner);
+        static void* operator new(std::size_t size, TaskOwner& owner, float&);
+        static void* operator new(std::size_t size, TaskOwner& owner, int&);
         static void* operator new(std::size_t size) { return FramePool::Allocate(nullptr, size); }
         static void operator delete(void* frame, std::size_t size) noexcept {
             FramePool::Free(frame, size);
