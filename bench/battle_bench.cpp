@@ -11,6 +11,10 @@
 // `battle_bench --benchmark_filter=Unit --benchmark_repetitions=5`), UnitTick's `ratio` (tick
 // over the raw queries): 1.90 before the engine step was reworked (nearest polygons, sweep and
 // prune, packed crowd sweep), 1.24-1.28 after; allocations per tick 0.0067 before, 0 after.
+// Allocations per tick once task frames come from the scheduler's pool and the scene keeps its
+// scratch lists (`--benchmark_filter='BattleTick|MagicTick'`): BattleTick about 112 before,
+// 37.3 after, every one left a template copy (bullet, hit burst, floating number with its
+// tweens); MagicTick 0.63 before, 0.45 after, the base's floating number when a unit arrives.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>

@@ -13,7 +13,6 @@ constexpr float kWalkBob = 0.25f;
 constexpr float kWalkSeconds = 0.4f;
 constexpr float kLungeDistance = 0.6f;
 constexpr float kAttackSeconds = 0.35f;
-constexpr float kStrikeAt = 0.15f;
 constexpr float kFallSink = 0.3f;
 constexpr float kFallSeconds = 0.5f;
 
@@ -43,11 +42,10 @@ void AnimationController::PlayAnimation(BotAnimation state) {
 
 std::shared_ptr<const AnimatorController> MakeBotController(const std::string& body) {
     auto controller = std::make_shared<AnimatorController>();
-    AnimationClip attack = AnimationClip::Lunge(body, kLungeDistance, kAttackSeconds);
-    attack.AddEvent(kStrikeAt, "Strike");
+    // The lunge carries no event: a unit's strike is dealt and timed by its own attack task.
     controller->AddState("Idle", AnimationClip::Bob(body, kIdleBob, kIdleSeconds))
         .AddState("Walk", AnimationClip::Bob(body, kWalkBob, kWalkSeconds))
-        .AddState("Attack", std::move(attack))
+        .AddState("Attack", AnimationClip::Lunge(body, kLungeDistance, kAttackSeconds))
         .AddState("Die", AnimationClip::Fall(body, kFallSink, kFallSeconds));
     return controller;
 }

@@ -34,7 +34,8 @@ class AnimationController final : public Component {
 };
 
 // Idle, Walk, Attack and Die of a food whose model hangs under the child `body`. The attack
-// clip raises "Strike" at its forward peak; the death clip holds its last pose.
+// clip is a lunge without an event (the unit's own task deals the strike); the death clip holds
+// its last pose.
 std::shared_ptr<const AnimatorController> MakeBotController(const std::string& body);
 
 }  // namespace ps

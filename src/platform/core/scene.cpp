@@ -15,6 +15,11 @@ Scene::Scene(Engine& engine, std::string name, bool live)
     _startWork.reserve(64);
     _destroyQueue.reserve(32);
     _destroyWork.reserve(32);
+    _batchObjects.reserve(32);
+    _batchWork.reserve(32);
+    _subtreeWork.reserve(32);
+    _doomedObjects.reserve(32);
+    _doomedComponents.reserve(64);
 }
 
 Scene::~Scene() {
@@ -57,7 +62,8 @@ void Scene::Register(Component* c) {
 
 void Scene::EndBatch() {
     if (_batch == 0 || --_batch > 0) return;
-    std::vector<GameObject*> batch;
+    std::vector<GameObject*> batch = std::move(_batchWork);
+    batch.clear();
     batch.swap(_batchObjects);
     // Parents come before their children in creation order, so one pass settles the flags.
     for (GameObject* o : batch) {
@@ -73,11 +79,14 @@ void Scene::EndBatch() {
         for (std::size_t i = 1; i < o->_components.size(); ++i)
             o->_components[i]->Refresh();
     }
+    batch.clear();
+    _batchWork = std::move(batch);
 }
 
 void Scene::Destroy(GameObject* object) {
     if (!object || object->_destroying || !object->IsAlive()) return;
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> subtree = std::move(_subtreeWork);
+    subtree.clear();
     object->CollectSubtree(subtree);
     for (GameObject* o : subtree) {
         o->_destroying = true;
@@ -85,6 +94,8 @@ void Scene::Destroy(GameObject* object) {
             c->_destroying = true;
     }
     _destroyQueue.push_back({object, nullptr});
+    subtree.clear();
+    _subtreeWork = std::move(subtree);
 }
 
 void Scene::Destroy(Component* component) {
@@ -146,8 +157,10 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyNow(const Doomed& d) {
-    std::vector<GameObject*> objects;
-    std::vector<Component*> comps;
+    std::vector<GameObject*> objects = std::move(_doomedObjects);
+    std::vector<Component*> comps = std::move(_doomedComponents);
+    objects.clear();
+    comps.clear();
     if (d.component) {
         comps.push_back(d.component);
     } else {
@@ -185,6 +198,10 @@ void Scene::DestroyNow(const Doomed& d) {
     } else {
         std::erase_if(_objects, [](const auto& o) { return !o->IsAlive(); });
     }
+    objects.clear();
+    comps.clear();
+    _doomedObjects = std::move(objects);
+    _doomedComponents = std::move(comps);
 }
 
 void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {

@@ -84,6 +84,12 @@ private:
     std::vector<GameObject*> _batchObjects;
     std::vector<Doomed> _destroyQueue;
     std::vector<Doomed> _destroyWork;
+    // Scratch lists kept with their capacity, so a steady stream of copies and destroys does
+    // not allocate; each is taken out while in use, so a nested call gets a fresh one.
+    std::vector<GameObject*> _batchWork;
+    std::vector<GameObject*> _subtreeWork;
+    std::vector<GameObject*> _doomedObjects;
+    std::vector<Component*> _doomedComponents;
 };
 
 template <class T>

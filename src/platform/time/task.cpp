@@ -55,6 +55,23 @@ coro::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
     return coro::noop_coroutine();
 }
 
+namespace {
+FramePool* FramePoolOf(const TaskOwner& owner) {
+    const Scheduler* scheduler = owner.TaskScheduler();
+    return scheduler ? scheduler->Frames() : nullptr;
+}
+}  // namespace
+
+void* Task::promise_type::operator new(std::size_t size, TaskOwner& owner) {
+    return FramePool::Allocate(FramePoolOf(owner), size);
+}
+void* Task::promise_type::operator new(std::size_t size, TaskOwner& owner, float&) {
+    return FramePool::Allocate(FramePoolOf(owner), size);
+}
+void* Task::promise_type::operator new(std::size_t size, TaskOwner& owner, int&) {
+    return FramePool::Allocate(FramePoolOf(owner), size);
+}
+
 Task::promise_type::~promise_type() {
     if (waitList >= 0 && scheduler) scheduler->Unregister(*this);
 }
@@ -149,6 +166,7 @@ Scheduler::~Scheduler() {
             e.handle.promise().scheduler = nullptr;
         }
     }
+    _frames->Release();
 }
 
 void Scheduler::Suspend(Task::Handle h, WaitKind kind, float seconds) {

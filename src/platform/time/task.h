@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/time/coro.h"
+#include "platform/time/frame_pool.h"
 
 namespace ps {
 
 class Scheduler;
 class TaskSlot;
 class Time;
+class TaskOwner;
 
 // The return type of a timed task: `Task Foo::Blink() { co_await WaitSeconds(0.5f); ... }`.
 // A Task may also be awaited from another task, which then continues when it ends.
@@ -47,6 +49,18 @@ public:
         // Game code throws nothing; an escaping exception is a programmer error.
         void unhandled_exception() const noexcept { std::terminate(); }
         ~promise_type();
+
+        // A component's member task without arguments or with one number (the reloads,
+        // flashes and attack loops) takes its frame from its scheduler's pool; any other task,
+        // or one whose owner is not in a running scene, from the heap. Plain overloads rather
+        // than one template: GCC reads a template allocator as not matching the delete below.
+        static void* operator new(std::size_t size, TaskOwner& owner);
+        static void* operator new(std::size_t size, TaskOwner& owner, float&);
+        static void* operator new(std::size_t size, TaskOwner& owner, int&);
+        static void* operator new(std::size_t size) { return FramePool::Allocate(nullptr, size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            FramePool::Free(frame, size);
+        }
     };
 
     Task() = default;
@@ -166,6 +180,7 @@ public:
 
     // Tasks currently waiting, for tests and the debug dump.
     std::size_t WaitingCount() const;
+    FramePool* Frames() const { return _frames; }
 
 private:
     friend class TaskSlot;
@@ -188,6 +203,7 @@ private:
     void Resume(Task::Handle h);
 
     const Time& _time;
+    FramePool* _frames = FramePool::Create();
     std::vector<Entry> _lists[kListCount];
     std::vector<const Task::promise_type*> _running;  // roots on the call stack, innermost last
 };
