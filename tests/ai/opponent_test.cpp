@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ai/enemy_tasks_controller.h"
+#include "combat/magic/magic_cards.h"
+#include "combat/magic/magic_managers.h"
 #include "combat/towers/enemy_building_manager.h"
 #include "combat/units/units_fixture.h"
 #include "economy/passive_income_manager.h"
@@ -143,6 +145,51 @@ TEST_F(OpponentTest, MagicUnderCooldownIsStoodInForAndTheMagicEntryGoes) {
     Tasks().StartLogic();
     EXPECT_EQ(EnemyTowers().size(), 1u);
     EXPECT_EQ(Tasks().Decisions(), (std::vector<D>{D::Build, D::Spawn}));
+}
+
+// With the magic cards in the battle, the opponent's magic waits out the first cool-down; then a
+// magic decision waits for the card's price, pays it and casts; a unit play starts the global
+// cool-down again.
+TEST_F(OpponentTest, MagicWaitsOutTheFirstCooldownThenPaysAndCasts) {
+    StartBattle();
+    // No decision of the opponent's own loop during the test.
+    Tasks()._timeToDecisionMin = Tasks()._timeToDecisionMax = 1000.0f;
+    Loop().SetGameStart();
+    Ticks(1);
+    ASSERT_NE(PlayerMagicManager::Instance, nullptr);
+    const int first = PlayerMagicManager::Instance->CDFirstMagic();
+    const int global = PlayerMagicManager::Instance->CDGlobal();
+    ASSERT_GT(first, 1);
+    Ticks((first - 1) * 60);
+    EXPECT_TRUE(Tasks().IsMagicTimer());
+    Ticks(2 * 60);
+    ASSERT_FALSE(Tasks().IsMagicTimer());
+
+    const EnemyMagicHand* card = EnemyMagicManager::Instance->MaigcInHand();
+    ASSERT_TRUE(card && card->Magic());
+    const float cost = static_cast<float>(card->Magic()->CurrentCost);
+    int deals = 0;
+    EnemyMagicManager::Instance->OnMagicUpdate.Add([&deals] { ++deals; });
+    Tasks()._decisions = {D::Spawn, D::Magic};
+    EnemyBalance() = cost - 1.0f;
+    Tasks().StartLogic();
+    EXPECT_EQ(Tasks().Decisions(), (std::vector<D>{D::Spawn, D::Magic}));
+    EXPECT_EQ(deals, 0);
+    EnemyBalance() = cost + 5.0f;
+    Tasks().StartLogic();
+    EXPECT_EQ(Tasks().Decisions(), (std::vector<D>{D::Spawn}));
+    EXPECT_EQ(deals, 1);
+    EXPECT_FLOAT_EQ(EnemyBalance(), 5.0f);
+    EXPECT_FALSE(Tasks().IsMagicTimer());  // a cast does not start the cool-down
+
+    EnemyBalance() = 1000.0f;
+    Tasks().StartLogic();
+    EXPECT_TRUE(Tasks().Decisions().empty());
+    EXPECT_TRUE(Tasks().IsMagicTimer());
+    Ticks((global - 1) * 60);
+    EXPECT_TRUE(Tasks().IsMagicTimer());
+    Ticks(2 * 60);
+    EXPECT_FALSE(Tasks().IsMagicTimer());
 }
 
 // Builds alternate between the two cards; a one-card hand keeps its one card.
