@@ -85,13 +85,7 @@ void MagicManagerBody<Side>::CreateMagicQueue(const std::vector<const Magic*>& s
     for (const Magic* magic : set) {
         if (magic) _magicQueue.push_back(magic);
     }
-    Random& random = this->GetRandom();
-    const int n = static_cast<int>(_magicQueue.size());
-    for (int k = 0; k + 1 < n; ++k) {
-        const int j = random.Range(k, n);
-        std::swap(_magicQueue[static_cast<std::size_t>(k)],
-                  _magicQueue[static_cast<std::size_t>(j)]);
-    }
+    ShuffleFrontToBack(_magicQueue, this->GetRandom());
 }
 
 template <class Side>

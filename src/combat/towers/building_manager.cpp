@@ -55,13 +55,7 @@ void BuildingManager::Start() {
 void BuildingManager::CreateTowerQueue() {
     _towersQueue = _avliableTowers;
     _spawnedTower = 0;
-    const int n = static_cast<int>(_towersQueue.size());
-    Random& random = GetRandom();
-    for (int k = 0; k + 1 < n; ++k) {
-        const int j = random.Range(k, n);
-        std::swap(_towersQueue[static_cast<std::size_t>(k)],
-                  _towersQueue[static_cast<std::size_t>(j)]);
-    }
+    ShuffleFrontToBack(_towersQueue, GetRandom());
 }
 
 Tower* BuildingManager::GetCurrentTowerAndUpdate() {

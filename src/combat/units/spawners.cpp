@@ -17,16 +17,6 @@ namespace ps {
 
 namespace {
 
-// Position k swaps with a uniformly drawn position from k to the end.
-template <class T>
-void Shuffle(std::vector<T>& queue, Random& random) {
-    const int n = static_cast<int>(queue.size());
-    for (int i = 1; i < n; ++i) {
-        const int j = random.Range(i - 1, n);
-        std::swap(queue[static_cast<std::size_t>(i - 1)], queue[static_cast<std::size_t>(j)]);
-    }
-}
-
 template <class T>
 void RemoveFirst(std::vector<Ref<T>>& list, const T* unit) {
     auto at = std::find_if(list.begin(), list.end(),
@@ -68,7 +58,7 @@ void PlayerBotSpawner::Awake() {
 void PlayerBotSpawner::CreateBotQueue() {
     _botTemplates = _avalibleBotTemplates;
     _spawnedBots = 0;
-    Shuffle(_botTemplates, GetRandom());
+    ShuffleFrontToBack(_botTemplates, GetRandom());
 }
 
 BotPlayer* PlayerBotSpawner::GetCurrentBotAndUpdate() {
@@ -176,7 +166,7 @@ void EnemySpawnManager::SetEnemyBots(const std::vector<Enemy*>& enemyBot, int ca
 void EnemySpawnManager::CreateBotQueue() {
     _enemyQueue = _avaliableEnemies;
     _spawnedEnemies = 0;
-    Shuffle(_enemyQueue, GetRandom());
+    ShuffleFrontToBack(_enemyQueue, GetRandom());
 }
 
 Enemy* EnemySpawnManager::GetCurrentEnemyAndUpdate() {

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace ps {
 
@@ -29,5 +32,16 @@ private:
     std::uint64_t _seed = 0;
     std::array<std::uint32_t, 4> _s{};
 };
+
+// Shuffles front to back: position k swaps with a uniformly drawn position from k to the end.
+// Every deal queue uses it, so one seed deals alike on each side.
+template <class T>
+void ShuffleFrontToBack(std::vector<T>& items, Random& random) {
+    const int n = static_cast<int>(items.size());
+    for (int k = 0; k + 1 < n; ++k) {
+        const int j = random.Range(k, n);
+        std::swap(items[static_cast<std::size_t>(k)], items[static_cast<std::size_t>(j)]);
+    }
+}
 
 }  // namespace ps
