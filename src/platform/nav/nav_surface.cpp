@@ -424,20 +424,16 @@ bool NavSurface::IsValidRef(NavPolyRef ref) const {
 }
 
 bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPath& path) const {
-    path.Clear();
-    path._generation = _generation;
-    if (!_hasTile) return false;
-    dtPolyRef startRef = 0;
-    float start[3];
-    if (!NearestPoly(from, startRef, start)) return false;
-    dtPolyRef endRef = 0;
-    float end[3];
-    if (!NearestGoalPoly(to, endRef, end)) return false;
-    return FindPath(startRef, start, endRef, end, path);
+    return PathBetween(from, to, path, false);
 }
 
 bool NavSurface::CalculateCompletePath(const glm::vec3& from, const glm::vec3& to,
                                        NavPath& path) const {
+    return PathBetween(from, to, path, true);
+}
+
+bool NavSurface::PathBetween(const glm::vec3& from, const glm::vec3& to, NavPath& path,
+                             bool completeOnly) const {
     path.Clear();
     path._generation = _generation;
     if (!_hasTile) return false;
@@ -447,7 +443,7 @@ bool NavSurface::CalculateCompletePath(const glm::vec3& from, const glm::vec3& t
     dtPolyRef endRef = 0;
     float end[3];
     if (!NearestGoalPoly(to, endRef, end)) return false;
-    if (!Connected(startRef, endRef)) return false;
+    if (completeOnly && !Connected(startRef, endRef)) return false;
     return FindPath(startRef, start, endRef, end, path);
 }
 

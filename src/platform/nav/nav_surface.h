@@ -122,6 +122,9 @@ private:
     // Detour's nearest polygon to `p` within the query extents, found with less work; false
     // when there is none.
     bool NearestPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const;
+    // Both path queries; `completeOnly` refuses a goal on another island at once.
+    bool PathBetween(const glm::vec3& from, const glm::vec3& to, NavPath& path,
+                     bool completeOnly) const;
     // The search of CalculatePath, from the polygons at its ends on.
     bool FindPath(NavPolyRef startRef, const float* start, NavPolyRef endRef, float* end,
                   NavPath& path) const;
