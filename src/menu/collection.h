@@ -173,8 +173,4 @@ GameObject* CopyCard(const Ref<GameObject>& cardTemplate, const Ref<GameObject>&
 std::string UpgradeProgressText(int upgrades, int maxUpgrades);
 float UpgradeFill(int upgrades, int maxUpgrades);
 
-// Breaks `text` into lines of at most `width` characters at spaces (a longer word keeps its
-// own line); width 0 or less leaves it whole.
-std::string WrapWords(const std::string& text, int width);
-
 }  // namespace ps

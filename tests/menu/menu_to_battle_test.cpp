@@ -15,6 +15,7 @@
 #include "menu/equipment.h"
 #include "platform/input/input_system.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/text_wrap.h"
 #include "platform/ui/ui_tree.h"
 #include "scenes/menu_layout.h"
 #include "support/game_fixture.h"

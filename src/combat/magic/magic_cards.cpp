@@ -8,6 +8,7 @@
 #include "match/resource_manager.h"
 #include "platform/core/transform.h"
 #include "platform/time/time.h"
+#include "platform/ui/text_wrap.h"
 
 namespace ps {
 
@@ -28,23 +29,6 @@ void SetLabel(const Ref<Text>& label, const std::string& text) {
 }
 
 }  // namespace
-
-std::string BreakIntoLines(const std::string& text, int maxChars) {
-    if (maxChars <= 0) return text;
-    std::string out = text;
-    std::size_t lineStart = 0;
-    std::size_t lastSpace = std::string::npos;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i] == ' ') lastSpace = i;
-        const bool tooLong = i - lineStart >= static_cast<std::size_t>(maxChars);
-        if (tooLong && lastSpace != std::string::npos && lastSpace > lineStart) {
-            out[lastSpace] = '\n';
-            lineStart = lastSpace + 1;
-            lastSpace = std::string::npos;
-        }
-    }
-    return out;
-}
 
 // ---- The player's card ----
 
@@ -86,7 +70,7 @@ void MagicButton::UpdateMagic() {
         return;
     }
     SetLabel(_name, _magic->Name);
-    SetLabel(_description, BreakIntoLines(_magic->Description, _descriptionLineChars));
+    SetLabel(_description, WrapWords(_magic->Description, _descriptionLineChars));
     SetLabel(_cost, std::to_string(_magic->CurrentCost));
     if (Image* icon = _icon.Get()) icon->SetSprite(_magic->Icon);
     ChangeVisual();

@@ -97,10 +97,6 @@ private:
     bool _listening = false;
 };
 
-// `text` with its spaces turned into line breaks so that no line passes `maxChars` (a longer word
-// keeps a line of its own); `maxChars` 0 leaves it whole.
-std::string BreakIntoLines(const std::string& text, int maxChars);
-
 class EnemyMagicHand final : public Component {
     PS_COMPONENT(EnemyMagicHand)
 

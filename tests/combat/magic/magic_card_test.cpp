@@ -3,6 +3,7 @@
 // the taps it refuses, the global cool-down after a use or a skip, and the cost colour.
 #include "combat/magic/magic_fixture.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/text_wrap.h"
 
 namespace ps::test {
 namespace {
@@ -170,7 +171,7 @@ TEST(MagicDescription, BreaksBetweenWordsSoNoLinePassesTheLimit) {
         {"Supercalifragilistic word", 5, "Supercalifragilistic\nword"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BreakIntoLines(c.text, c.limit), c.lines) << c.text << " / " << c.limit;
+        EXPECT_EQ(WrapWords(c.text, c.limit), c.lines) << c.text << " / " << c.limit;
 }
 
 }  // namespace
