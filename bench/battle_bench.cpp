@@ -15,6 +15,11 @@
 // scratch lists (`--benchmark_filter='BattleTick|MagicTick'`): BattleTick about 112 before,
 // 37.3 after, every one left a template copy (bullet, hit burst, floating number with its
 // tweens); MagicTick 0.63 before, 0.45 after, the base's floating number when a unit arrives.
+// Once the floating numbers are kept and shown again instead of copied (same command, one run
+// each, both builds in turn): BattleTick 37.32 -> 32.67 allocations per tick (tick_us 736 -> 468,
+// ratio 0.516 -> 0.518; the machine was busy, so tick_us is noisy), what is left being the bullet
+// and hit-burst copies; MagicTick 0.447 -> 0.377, numbers still being added while the run
+// has more on screen at once than before.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>

@@ -1,5 +1,7 @@
 #include "match/dynamic_screen.h"
 
+#include <algorithm>
+
 #include "match/floating_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -30,16 +32,44 @@ void DynamicScreen::Awake() {
     _cosmeticRandom.Seed(GetEngine().GetRandom().SeedValue() ^ 0x0f1047ULL);
 }
 
+GameObject* DynamicScreen::TakeNumber(GameObject* original, NumberPool& pool) {
+    const std::size_t count = pool.numbers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (pool.next + i) % count;
+        FloatingText* number = pool.numbers[at].Get();
+        if (!number || number->IsShowing()) continue;
+        pool.next = (at + 1) % count;
+        GameObject* object = number->GetGameObject();
+        object->SetActive(true);
+        // A fresh copy would be the last child, drawn over the numbers already up.
+        object->GetTransform()->SetAsLastSibling();
+        return object;
+    }
+    GameObject* copy = Instantiate(original, _spawnRoot.Get());
+    auto* number = copy->GetComponent<FloatingText>();
+    if (number) {
+        // Copies destroyed with their scene leave dead slots: reuse one before growing.
+        auto dead = std::find_if(pool.numbers.begin(), pool.numbers.end(),
+                                 [](const Ref<FloatingText>& n) { return !n; });
+        if (dead != pool.numbers.end()) {
+            *dead = number;
+        } else {
+            pool.numbers.emplace_back(number);
+        }
+    }
+    return copy;
+}
+
 GameObject* DynamicScreen::ShowFloatingText(const glm::vec3& worldPosition, const std::string& text,
                                             const glm::vec4& color, bool isGold) {
     const glm::vec3 screen = ToScreen(worldPosition);
     if (screen.z < 0.0f) return nullptr;
     GameObject* original = isGold ? _goldTextTemplate.Get() : _textTemplate.Get();
     if (!original || !_spawnRoot) return nullptr;
-    GameObject* copy = Instantiate(original, _spawnRoot.Get());
-    PlaceAt(copy, screen);
-    if (auto* floating = copy->GetComponent<FloatingText>()) floating->Show(text, color);
-    return copy;
+    GameObject* number = TakeNumber(original, isGold ? _goldNumbers : _whiteNumbers);
+    PlaceAt(number, screen);
+    if (auto* floating = number->GetComponent<FloatingText>()) floating->Show(text, color);
+    return number;
 }
 
 GameObject* DynamicScreen::ShowTutorHand(const glm::vec3& worldPosition) {

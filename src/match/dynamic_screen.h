@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include "platform/core/game_object.h"
 
 #include <glm/glm.hpp>
@@ -11,6 +12,8 @@
 #include "platform/random/random.h"
 
 namespace ps {
+
+class FloatingText;
 
 class DynamicScreen final : public Singleton<DynamicScreen> {
     PS_COMPONENT(DynamicScreen)
@@ -41,7 +44,17 @@ class DynamicScreen final : public Singleton<DynamicScreen> {
     Random& CosmeticRandom() { return _cosmeticRandom; }
 
 private:
+    // The numbers made from one template, kept for reuse: a number that has ended is shown again
+    // instead of a new copy. Grows only when every number is still on screen.
+    struct NumberPool {
+        std::vector<Ref<FloatingText>> numbers;
+        std::size_t next = 0;  // where the search for a free one starts, so reuse goes in turn
+    };
+    GameObject* TakeNumber(GameObject* original, NumberPool& pool);
+
     Random _cosmeticRandom;
+    NumberPool _whiteNumbers;
+    NumberPool _goldNumbers;
 
     // The point on the screen (canvas units, z = depth); nullopt-like: z < 0 when behind.
     glm::vec3 ToScreen(const glm::vec3& worldPosition) const;

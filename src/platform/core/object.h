@@ -20,6 +20,13 @@ public:
 
     const std::shared_ptr<LifeToken>& Life() const { return _life; }
     bool IsAlive() const { return _life->alive; }
+    // For pooled objects ending one use: Refs taken during it go dead, as if the object had been
+    // destroyed, so a later use never shows through them. Free when nobody holds one.
+    void EndLife() {
+        if (_life.use_count() == 1) return;
+        _life->alive = false;
+        _life = std::make_shared<LifeToken>();
+    }
 
 private:
     friend class Scene;

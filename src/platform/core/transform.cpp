@@ -109,4 +109,11 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     return true;
 }
 
+void Transform::SetAsLastSibling() {
+    if (!_parent) return;
+    std::vector<Transform*>& siblings = _parent->_children;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
 }  // namespace ps

@@ -81,6 +81,8 @@ class Transform final : public Component {
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(index); }
     bool IsChildOf(const Transform* ancestor) const;
+    // Moves this to the end of its parent's children, where it draws over its siblings.
+    void SetAsLastSibling();
     // The first descendant with this name, depth first; null if none.
     Transform* Find(std::string_view name) const;
 

@@ -185,6 +185,43 @@ TEST_F(HealthDisplayTest, FloatingNumberRisesDriftsFadesAndGoes) {
     EXPECT_FALSE(ref);
 }
 
+// An ended number is shown again instead of a new copy: it starts over like a fresh one, drawn
+// over the numbers already up, and a Ref from its last use stays dead.
+TEST_F(HealthDisplayTest, AnEndedNumberIsReusedAsAFreshOne) {
+    Load(kBattleScene);
+    Ticks(1);
+    Scene& scene = *Game().Scenes().ActiveScene();
+    GameObject* first =
+        DynamicScreen::Instance->ShowFloatingText({0, 0, 0}, "9", glm::vec4(1), false);
+    ASSERT_NE(first, nullptr);
+    Ref<GameObject> firstUse(first);
+    Ticks(60);
+    ASSERT_FALSE(firstUse);
+    GameObject* other =
+        DynamicScreen::Instance->ShowFloatingText({0, 0, 0}, "4", glm::vec4(1), true);
+    GameObject* again =
+        DynamicScreen::Instance->ShowFloatingText({0, 0, 0}, "8", glm::vec4(1, 0, 0, 1), false);
+    ASSERT_EQ(again, first);
+    EXPECT_FALSE(firstUse);
+    EXPECT_EQ(FloatingTexts(scene).size(), 2u);
+    EXPECT_TRUE(again->ActiveSelf());
+    EXPECT_EQ(again->GetTransform()->Parent()->Children().back(), again->GetTransform());
+    EXPECT_NE(other->GetTransform()->Parent()->Children().back(), other->GetTransform());
+    auto* rect = again->GetComponent<RectTransform>();
+    Text* label = again->GetComponent<Text>();
+    EXPECT_EQ(label->GetText(), "8");
+    EXPECT_EQ(label->Color(), glm::vec4(1, 0, 0, 1));
+    const glm::vec2 start = rect->AnchoredPosition();
+    Ticks(41);
+    EXPECT_GT(rect->AnchoredPosition().y, start.y + 50.0f);
+    EXPECT_FLOAT_EQ(label->Alpha(), 1.0f);
+    Ticks(18);
+    EXPECT_NEAR(rect->AnchoredPosition().y, start.y + 60.0f, 0.01f);
+    Ref<GameObject> secondUse(again);
+    Ticks(1);
+    EXPECT_FALSE(secondUse);
+}
+
 TEST_F(HealthDisplayTest, BaseLabelsShowCurrentOverStartWithAFill) {
     Battle().BaseHealth = 500.0f;
     Load(kBattleScene);
