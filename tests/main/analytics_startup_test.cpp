@@ -21,19 +21,12 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "scenes/entry_scene.h"
+#include "support/trace_lines.h"
 
 namespace ps {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<nlohmann::json> Lines(const fs::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
 
 struct AnalyticsStartup : ::testing::Test {
     fs::path dir;
@@ -69,11 +62,12 @@ TEST_F(AnalyticsStartup, AMatchLeavesItsStartAndResultInTheEventFile) {
         engine.Shutdown();
     }
     std::vector<std::string> events;
-    for (const auto& line : Lines(dir / "events.jsonl"))
+    for (const auto& line : test::ReadTraceLines(dir / "events.jsonl"))
         events.push_back(line["event"]);
     EXPECT_EQ(events, (std::vector<std::string>{"level_started", "level_completed"}));
-    EXPECT_EQ(Lines(dir / "events.jsonl")[0]["params"]["level"], "0");
-    EXPECT_EQ(Lines(dir / "social.jsonl").size(), 1u) << "one app activation at start-up";
+    EXPECT_EQ(test::ReadTraceLines(dir / "events.jsonl")[0]["params"]["level"], "0");
+    EXPECT_EQ(test::ReadTraceLines(dir / "social.jsonl").size(), 1u)
+        << "one app activation at start-up";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/store/store.h"
 #include "support/game_process.h"
+#include "support/trace_lines.h"
 
 namespace ps {
 namespace {
@@ -27,11 +28,7 @@ struct Autoplay : test::TempDirTest {
         const test::GameRun run = test::RunGame("--headless --data-dir " + (dir / name).string() +
                                                 " --trace " + trace.string() + " " + args);
         EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
-        std::vector<nlohmann::json> events;
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);)
-            events.push_back(nlohmann::json::parse(line));
-        return events;
+        return test::ReadTraceLines(trace);
     }
     void StoreLevel(const std::string& name, int level, bool pastTutorial) {
         auto store = Store::Open(dir / name);

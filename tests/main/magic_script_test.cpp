@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/game_process.h"
+#include "support/trace_lines.h"
 
 namespace ps {
 namespace {
@@ -33,9 +34,7 @@ TEST_F(MagicScript, ATapInTheOpenWindowPaysOnceAndCasts) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<nlohmann::json> purchases, casts;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        const nlohmann::json e = nlohmann::json::parse(line);
+    for (const nlohmann::json& e : test::ReadTraceLines(trace)) {
         if (e["event"] == "purchase" && e["side"] == "player") purchases.push_back(e);
         if (e["event"] == "magic") casts.push_back(e);
     }

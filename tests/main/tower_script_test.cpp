@@ -9,19 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "support/game_process.h"
+#include "support/trace_lines.h"
 
 namespace ps {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        events.push_back(nlohmann::json::parse(line));
-    return events;
-}
 
 using TowerScript = test::TempDirTest;
 
@@ -38,7 +31,7 @@ TEST_F(TowerScript, ACardAndACellTapBuildATowerAndTheMatchRunsToItsResult) {
     const std::string& output = run.output;
     ASSERT_EQ(run.exitCode, 0) << output;
 
-    const std::vector<nlohmann::json> events = ReadTrace(trace);
+    const std::vector<nlohmann::json> events = test::ReadTraceLines(trace);
     const auto find = [&](const char* name) {
         for (const nlohmann::json& e : events) {
             if (e["event"] == name) return e;

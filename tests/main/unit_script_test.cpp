@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/game_process.h"
+#include "support/trace_lines.h"
 
 namespace ps {
 namespace {
@@ -32,9 +33,7 @@ TEST_F(UnitScript, AUnitCardTapSendsAFoodThatHitsTheOpponentsBase) {
 
     std::vector<nlohmann::json> purchases;
     double lowestEnemyHealth = 1e9;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        const nlohmann::json e = nlohmann::json::parse(line);
+    for (const nlohmann::json& e : test::ReadTraceLines(trace)) {
         // The opponent buys too once the match runs; this script is about the player's taps.
         if (e["event"] == "purchase" && e["side"] == "player") purchases.push_back(e);
         if (e["event"] == "second")

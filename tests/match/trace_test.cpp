@@ -7,19 +7,12 @@
 #include "match/resource_manager.h"
 #include "platform/trace/trace.h"
 #include "support/game_fixture.h"
+#include "support/trace_lines.h"
 
 namespace ps::test {
 namespace {
 
 using TraceTest = GameFixture;
-
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& path) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
 
 TEST_F(TraceTest, RecordsTheMatchFromSceneLoadToTheStoredLevel) {
     std::string error;
@@ -38,12 +31,12 @@ TEST_F(TraceTest, RecordsTheMatchFromSceneLoadToTheStoredLevel) {
     Get<EnemyHealth>("EnemyBase")->GetDamage(1000.0f);
 
     std::vector<std::string> events;
-    for (const auto& line : ReadLines(path))
+    for (const auto& line : ReadTraceLines(path))
         events.push_back(line["event"]);
     EXPECT_EQ(events, (std::vector<std::string>{"scene_loaded", "match_started", "second", "second",
                                                 "purchase", "second", "death", "result",
                                                 "reward_paid", "level_stored"}));
-    const auto lines = ReadLines(path);
+    const auto lines = ReadTraceLines(path);
     EXPECT_EQ(lines[0]["scene"], kBattleScene);
     EXPECT_EQ(lines[3]["left"], 178);
     // The countdown wakes before the opponent's payment of the same second.

@@ -12,6 +12,7 @@
 #include "combat/magic/magic_fixture.h"
 #include "combat/towers/enemy_building_manager.h"
 #include "platform/trace/trace.h"
+#include "support/trace_lines.h"
 
 namespace ps::test {
 namespace {
@@ -366,9 +367,7 @@ TEST_F(MagicTest, ACastIsTracedWithItsSideTypeAndTargets) {
     EnemyMagic().MaigcInHand()->Activate();
     PlayerMagic().UseCurrentMagic(heal);
     std::vector<nlohmann::json> casts;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        nlohmann::json e = nlohmann::json::parse(line);
+    for (const nlohmann::json& e : test::ReadTraceLines(path)) {
         if (e["event"] == "magic") casts.push_back(e);
     }
     ASSERT_EQ(casts.size(), 2u);

@@ -19,6 +19,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/physics_world.h"
 #include "platform/trace/trace.h"
+#include "support/trace_lines.h"
 
 namespace ps::test {
 namespace {
@@ -503,10 +504,8 @@ TEST_F(TowerCombatTest, AKillPaysTheRewardWithGoldTextAndIsRecordedWithItsKiller
     EXPECT_TRUE(unit->IsDie());
     EXPECT_FLOAT_EQ(ResourceManager::Instance->Resource(), before + reward);
     EXPECT_EQ(FloatingTexts(true), std::vector<std::string>{fmt::format("{}", reward)});
-    std::ifstream in(path);
     std::vector<nlohmann::json> deaths;
-    for (std::string line; std::getline(in, line);) {
-        nlohmann::json event = nlohmann::json::parse(line);
+    for (const nlohmann::json& event : test::ReadTraceLines(path)) {
         if (event["event"] == "death") deaths.push_back(event);
     }
     ASSERT_EQ(deaths.size(), 1u);
