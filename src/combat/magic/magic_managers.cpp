@@ -21,7 +21,7 @@ namespace ps {
 
 namespace {
 
-// What a list entry names: a live reference's target, a pointer, or an opponent card's hooks.
+// What a list entry names: a live reference's target or a pointer.
 template <class T>
 T* Target(const Ref<T>& ref) {
     return ref.Get();
@@ -29,9 +29,6 @@ T* Target(const Ref<T>& ref) {
 template <class T>
 T* Target(T* pointer) {
     return pointer;
-}
-EnemyTowerCardHooks* Target(EnemyTowerCardHooks& card) {
-    return &card;
 }
 
 // How a selection reaches a list: `All` each element in list order; `Random` RandomCount draws
@@ -242,13 +239,11 @@ int EnemyMagicManager::EvaluateMagic(const Magic& magic) {
                 return Select(towers, magic, false, random,
                               [&](EnemyTower& t) { t.AddLevel(magic.LevelAdd); });
             }
-            return Select(_towersInHand, magic, false, random, [&](EnemyTowerCardHooks& card) {
-                if (card.UpdateLevel) card.UpdateLevel(magic.LevelAdd);
-            });
+            return Select(_towersInHand, magic, false, random,
+                          [&](EnemyTowerHand& card) { card.UpdateLevel(magic.LevelAdd); });
         case MagicType::LevelAndCost:
-            return Select(_towersInHand, magic, false, random, [&](EnemyTowerCardHooks& card) {
-                if (card.UpdateLevelAndCost)
-                    card.UpdateLevelAndCost(magic.CoastMultiplier, magic.LevelMultiplier);
+            return Select(_towersInHand, magic, false, random, [&](EnemyTowerHand& card) {
+                card.UpdateLevelAndCost(magic.CoastMultiplier, magic.LevelMultiplier);
             });
         case MagicType::PassiveIncome:
             if (!EnemyPassiveIncomeManager::Instance) return 0;

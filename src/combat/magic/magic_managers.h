@@ -5,11 +5,11 @@
 // play the current magic are in magic_cards.h.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "combat/bases/bases.h"
 #include "combat/magic/magic_cards.h"
+#include "combat/towers/enemy_building_manager.h"
 #include "combat/towers/grid_cell.h"
 #include "combat/towers/tower_ui_button.h"
 #include "combat/units/bot_button.h"
@@ -106,13 +106,6 @@ private:
     const char* SideName() const override { return "player"; }
 };
 
-// An opponent tower card as magic reaches it. The cards belong to the opponent's building, which
-// the scene connects here.
-struct EnemyTowerCardHooks {
-    std::function<void(int)> UpdateLevel;
-    std::function<void(float, float)> UpdateLevelAndCost;
-};
-
 class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
     PS_COMPONENT(EnemyMagicManager)
 
@@ -120,6 +113,7 @@ class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
     void Fields(V& v) {
         v("_magicAIHave", _magicAIHave);
         DealFields(v);
+        v("_towersInHand", _towersInHand);
         v("_botsInHand", _botsInHand);
         v("_magicInHand", _magicInHand);
         v("_enemyBase", _enemyBase);
@@ -135,7 +129,7 @@ class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
     void UseCurrentMagic(const Magic& magic);
 
     std::vector<const Magic*> _magicAIHave;
-    std::vector<EnemyTowerCardHooks> _towersInHand;
+    std::vector<Ref<EnemyTowerHand>> _towersInHand;
     std::vector<Ref<EnemyBotHand>> _botsInHand;
     Ref<EnemyMagicHand> _magicInHand;
     Ref<EnemyBase> _enemyBase;

@@ -142,17 +142,8 @@ void ConnectMagicTargets(Scene& scene, const Content& content, const BattleMagic
         enemy->_enemyBase = targets.enemyBase;
         for (EnemyBotHand* card : targets.enemyUnitCards)
             enemy->_botsInHand.emplace_back(card);
-        if (EnemyBuildingManager* building = targets.enemyBuilding) {
-            for (const Ref<EnemyTowerHand>& ref : building->TowersInHand()) {
-                Ref<EnemyTowerHand> card = ref;
-                enemy->_towersInHand.push_back({[card](int add) {
-                                                    if (card) card->UpdateLevel(add);
-                                                },
-                                                [card](float cost, float level) {
-                                                    if (card) card->UpdateLevelAndCost(cost, level);
-                                                }});
-            }
-        }
+        if (EnemyBuildingManager* building = targets.enemyBuilding)
+            enemy->_towersInHand = building->TowersInHand();
         const FieldLayout& field = content.Battle.Field;
         for (int n = 1; n <= field.Rows * field.Columns; ++n) {
             GameObject* object = scene.Find("EnemyCell" + std::to_string(n));
