@@ -267,12 +267,23 @@ async function main() {
     if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
     return r.result.value;
   };
+  // An evaluation that meets a page being replaced fails without saying anything about the game;
+  // while waiting, that only means "not yet".
+  const kPageChanging = /Inspected target navigated or closed|Execution context was destroyed|Cannot find context/;
+  const evaluateWhileChanging = async (expr, fallback) => {
+    try {
+      return await evaluate(expr);
+    } catch (e) {
+      if (kPageChanging.test(e.message)) return fallback;
+      throw e;
+    }
+  };
   const waitFor = async (expr, what, ms = kStepTimeoutMs) => {
     const end = Date.now() + ms;
     while (Date.now() < end) {
-      const v = await evaluate(`(() => { try { return ${expr}; } catch (e) { return false; } })()`);
+      const v = await evaluateWhileChanging(`(() => { try { return ${expr}; } catch (e) { return false; } })()`, false);
       if (v) return v;
-      const exit = await evaluate('window.psPage ? window.psPage.exitCode : null');
+      const exit = await evaluateWhileChanging('window.psPage ? window.psPage.exitCode : null', null);
       if (exit !== null && exit !== undefined) throw new Error(`the game exited with ${exit} waiting for ${what}`);
       await sleep(200);
     }
