@@ -59,7 +59,8 @@ inline constexpr UiPlace kCardFrame{kCentre, {0, 0}, {220, 290}};
 inline constexpr UiPlace kCardFace{kCentre, {0, 0}, {200, 270}};
 inline constexpr UiPlace kCardIcon{kCentre, {0, 30}, {140, 140}};
 inline constexpr UiPlace kCardMask{kCentre, {0, 0}, {200, 270}};
-inline constexpr UiLabel kCardName{36, {kBottom, {0, 84}, {196, 44}}};
+// Names run from "Egg" to "Protein Boost"; long ones shrink to the card.
+inline constexpr UiLabel kCardName{36, {kBottom, {0, 84}, {196, 44}}, true};
 inline constexpr UiPlace kCardStar{kTopLeft, {30, -30}, {64, 64}};
 inline constexpr UiLabel kCardLevel{38, {kCentre, {0, 0}, {64, 64}}};
 inline constexpr UiLabel kCardCost{44, {kBottom, {0, 32}, {196, 52}}};

@@ -39,6 +39,7 @@ Text* UiBuilder::Label(Transform* parent, const std::string& name, const std::st
     auto* label = Element(parent, name, shape.rect)->AddComponent<Text>();
     label->SetText(text);
     label->SetFontSize(shape.fontSize);
+    label->bestFit = shape.fit;
     label->SetColor(palette::kWhite);
     label->outlineColor = palette::kInk;
     label->outlineWidth = 3.0f;

@@ -38,6 +38,7 @@ struct UiPlace {
 struct UiLabel {
     float fontSize;
     UiPlace rect;
+    bool fit = false;  // shrink text wider than the rect
 };
 
 class UiBuilder {

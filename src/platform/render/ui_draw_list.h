@@ -45,6 +45,7 @@ struct UiTextCommand {
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0 = no outline
     TextVAlign valign = TextVAlign::Middle;
     glm::vec4 clip = kNoClip;
+    bool fit = false;  // shrink so the widest line fits the rect's width
 };
 
 class UiDrawList {

@@ -98,7 +98,18 @@ void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vecto
 
 void MeshText(const UiTextCommand& c, FontAtlas& font, std::vector<UiVertex>& out) {
     if (c.text.empty() || c.color.a <= 0.0f) return;
-    const float scale = c.size / static_cast<float>(font.BakedSize());
+    float size = c.size;
+    if (c.fit && c.rect.w > 0.0f) {
+        float widest = 0.0f;
+        for (std::string_view rest = c.text;;) {
+            const std::size_t cut = rest.find('\n');
+            widest = std::max(widest, font.Measure(rest.substr(0, cut), size).x);
+            if (cut == std::string_view::npos) break;
+            rest = rest.substr(cut + 1);
+        }
+        if (widest > c.rect.w) size *= c.rect.w / widest;
+    }
+    const float scale = size / static_cast<float>(font.BakedSize());
     const float lineHeight = font.LineHeight() * scale;
     int lineCount = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
     const float spare = c.rect.h - lineHeight * static_cast<float>(lineCount);
@@ -110,7 +121,7 @@ void MeshText(const UiTextCommand& c, FontAtlas& font, std::vector<UiVertex>& ou
     while (true) {
         const std::size_t cut = rest.find('\n');
         const std::string_view line = rest.substr(0, cut);
-        const float width = font.Measure(line, c.size).x;
+        const float width = font.Measure(line, size).x;
         float left = c.rect.x;
         if (c.align == TextAlign::Center) left += 0.5f * (c.rect.w - width);
         if (c.align == TextAlign::Right) left += c.rect.w - width;

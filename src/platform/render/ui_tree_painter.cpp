@@ -85,6 +85,7 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
         c.color = e.EffectiveColor(text->color);
         c.align = Horizontal(text->alignment);
         c.valign = Vertical(text->alignment);
+        c.fit = text->bestFit;
         if (text->outlineWidth > 0.0f) c.outlineColor = e.EffectiveColor(text->outlineColor);
         list.Text(std::move(c));
     }

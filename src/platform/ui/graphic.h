@@ -85,6 +85,7 @@ class Text : public Graphic {
         v("alignment", alignment);
         v("outlineColor", outlineColor);
         v("outlineWidth", outlineWidth);
+        v("bestFit", bestFit);
     }
 
     std::string text;
@@ -94,6 +95,8 @@ class Text : public Graphic {
     // A dark outline keeps labels readable on light ground; width 0 draws none.
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f;
+    // A line wider than the rect is drawn smaller until it fits, for names that vary in length.
+    bool bestFit = false;
 
     const std::string& GetText() const { return text; }
     void SetText(std::string t) { text = std::move(t); }

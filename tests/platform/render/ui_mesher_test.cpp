@@ -154,6 +154,30 @@ TEST_F(TextTest, OutlinesDrawBehindTheLettersAndLinesStack) {
     EXPECT_GT(twoLines[6].position.y, twoLines[0].position.y + 40.0f);
 }
 
+TEST_F(TextTest, BestFitShrinksOnlyLinesWiderThanTheRect) {
+    // A card name: wider than its 196-unit rect at 36 it shrinks to the rect, centred; a short
+    // one, or one without the flag, keeps its size.
+    const UiRect rect{100, 0, 196, 44};
+    const auto extent = [&](const char* text, bool fit) {
+        UiTextCommand c{text, rect, 36.0f};
+        c.fit = fit;
+        std::vector<UiVertex> v;
+        MeshText(c, *font, v);
+        return Extent(v);
+    };
+    ASSERT_GT(font->Measure("Protein Boost", 36.0f).x, rect.w);
+    const glm::vec4 fitted = extent("Protein Boost", true);
+    EXPECT_GE(fitted.x, rect.x - 2.0f);
+    EXPECT_LE(fitted.z, rect.x + rect.w + 2.0f);
+    EXPECT_NEAR(0.5f * (fitted.x + fitted.z), rect.x + 0.5f * rect.w, 3.0f);
+    const glm::vec4 spilled = extent("Protein Boost", false);
+    EXPECT_LT(spilled.x, rect.x - 10.0f);
+    EXPECT_EQ(extent("Egg", true), extent("Egg", false));
+    // Lines shrink together, by the widest.
+    const glm::vec4 two = extent("Protein Boost\nEgg", true);
+    EXPECT_LE(two.z - two.x, rect.w + 4.0f);
+}
+
 TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
     const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8D\x85\xFF\xC3";
     std::size_t i = 0;
