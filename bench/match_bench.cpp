@@ -10,10 +10,15 @@
 // per surface, a direct erosion of the flat field, cells out of the units' layers, a stand-in
 // icon painted without per-pixel rounding of its colour, and units that stop asking for a road
 // the moment their island does not hold the base; every match outcome and state hash the same.
-// Where a level-20 match still goes: navmesh rebuilds ~24% (detail mesh, contours and monotone
-// regions about equal), units' road queries ~16% (Detour's findPath, findStraightPath and the
-// nearest polygon), physics ~11%, animators ~8%, deferred destroys ~8% (each destroy scans the
-// whole scene's component lists), scene build ~3%.
+// A later round, the same way: FullMatch/1 65.9-68.9 ms before, 60.7-60.9 after; FullMatch/20
+// 139-145 ms before, 129-134 after; ParallelMatches/8 45-52 matches/s before, 44-55 after (the
+// machine busy with other builds). After: destroys that find their list slots directly, the
+// erosion tested row by row, icons painted without a root per pixel, state parameters found
+// once per controller, units no longer meeting tower bodies; outcomes and hashes the same.
+// Where a level-20 match still goes: navmesh rebuilds ~26% (detail mesh ~7, monotone regions
+// ~7, contours ~6, the erosion ~2.5), units' road queries ~20% (Detour's findPath,
+// findStraightPath and the nearest polygon), physics ~11%, template copies ~8%, animators ~7%,
+// deferred destroys ~3.5% (mostly the freed objects' destructors).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -40,7 +40,7 @@ void AddBaseCollider(GameObject& base, const FieldLayout& field, const char* tag
     collider->SetSize({field.Width > 0.0f ? field.Width : kFallbackDepth, kColliderHeight, depth});
     collider->SetCenter({0.0f, kColliderHeight * 0.5f, 0.0f});
     const bool player = std::string_view(tag) == "PlayerBase";
-    SetCombatLayer(*collider, player ? CombatLayer::PlayerStructure : CombatLayer::EnemyStructure);
+    SetCombatLayer(*collider, player ? CombatLayer::PlayerBase : CombatLayer::EnemyBase);
     base.SetTag(tag);
 }
 

@@ -115,7 +115,7 @@ std::string_view Animator::CurrentState() const {
 int Animator::WantedState() const {
     const auto& states = _controller->States();
     auto isSet = [&](int s) {
-        const int p = _controller->FindParameter(states[static_cast<std::size_t>(s)].name);
+        const int p = _controller->StateParameter(s);
         return p >= 0 && _bools[static_cast<std::size_t>(p)] != 0;
     };
     if (_state >= 0 && isSet(_state)) return _state;

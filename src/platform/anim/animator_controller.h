@@ -22,6 +22,7 @@ public:
     // Adds a state and a bool parameter of the same name. The first state is the default.
     AnimatorController& AddState(std::string name, AnimationClip clip, float speed = 1.0f) {
         AddBool(name);
+        _stateParameters.push_back(FindParameter(name));
         _states.push_back({std::move(name), std::move(clip), speed});
         return *this;
     }
@@ -33,6 +34,9 @@ public:
     const std::vector<AnimatorState>& States() const { return _states; }
     const std::vector<std::string>& Parameters() const { return _parameters; }
     int FindState(std::string_view name) const { return Find(_states, name); }
+    // The bool parameter named as state `s`, found once when the state was added: animators ask
+    // for it every tick.
+    int StateParameter(int s) const { return _stateParameters[static_cast<std::size_t>(s)]; }
     int FindParameter(std::string_view name) const {
         for (std::size_t i = 0; i < _parameters.size(); ++i) {
             if (_parameters[i] == name) return static_cast<int>(i);
@@ -50,6 +54,7 @@ private:
 
     std::vector<AnimatorState> _states;
     std::vector<std::string> _parameters;
+    std::vector<int> _stateParameters;  // by state
 };
 
 }  // namespace ps

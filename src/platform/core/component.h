@@ -9,6 +9,7 @@
 // Physics, taps and application notices arrive through the remaining hooks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/fields.h"
@@ -101,6 +102,10 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroying = false;
+    // Where the scene keeps it in its component and update lists, so a destroy finds it at once.
+    std::uint32_t _slot = 0;
+    std::uint32_t _updateSlot = kNoSlot;
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
 };
 
 }  // namespace ps

@@ -2,6 +2,7 @@
 // Objects are created and owned by their scene; code keeps Ref<GameObject>, never owning pointers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,8 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroying = false;
+    // Creation order within the scene: the scene's object list is sorted by it.
+    std::uint64_t _serial = 0;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
 };

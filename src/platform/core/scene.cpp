@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 
@@ -20,6 +21,7 @@ Scene::Scene(Engine& engine, std::string name, bool live)
     _subtreeWork.reserve(32);
     _doomedObjects.reserve(32);
     _doomedComponents.reserve(64);
+    _deadSlots.reserve(32);
 }
 
 Scene::~Scene() {
@@ -44,6 +46,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     }
     auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
     GameObject* o = owned.get();
+    o->_serial = _nextSerial++;
     _objects.push_back(std::move(owned));
     if (parent) {
         o->_transform->BeforeReparent();
@@ -56,8 +59,37 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 void Scene::Register(Component* c) {
+    c->_slot = static_cast<std::uint32_t>(_components.size());
     _components.push_back(c);
-    if (c->HasUpdate()) _updaters.push_back(c);
+    c->_updateSlot = Component::kNoSlot;
+    if (c->HasUpdate()) {
+        c->_updateSlot = static_cast<std::uint32_t>(_updaters.size());
+        _updaters.push_back(c);
+    }
+}
+
+void Scene::Unregister(Component* c) {
+    PS_ASSERT(c->_slot < _components.size() && _components[c->_slot] == c,
+              "a component is unregistered from the scene that holds it");
+    _components[c->_slot] = nullptr;
+    ++_gaps;
+    if (c->_updateSlot != Component::kNoSlot) {
+        _updaters[c->_updateSlot] = nullptr;
+        c->_updateSlot = Component::kNoSlot;
+    }
+}
+
+// Closing the gaps touches every component; once they are a quarter of the list, the cost is
+// spread over the destroys that made them.
+void Scene::CloseGaps() {
+    if (_gaps == 0 || _gaps * 4 < _components.size()) return;
+    std::erase(_components, nullptr);
+    std::erase(_updaters, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        _components[i]->_slot = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < _updaters.size(); ++i)
+        _updaters[i]->_updateSlot = static_cast<std::uint32_t>(i);
+    _gaps = 0;
 }
 
 void Scene::EndBatch() {
@@ -141,7 +173,7 @@ void Scene::RunUpdates() {
     const std::size_t count = _updaters.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _updaters[i];
-        if (c->_started && c->_onEnableCalled && !c->_destroying) c->Update();
+        if (c && c->_started && c->_onEnableCalled && !c->_destroying) c->Update();
     }
 }
 
@@ -154,6 +186,7 @@ void Scene::FlushDestroys() {
         }
         _destroyWork.clear();
     }
+    CloseGaps();
 }
 
 void Scene::DestroyNow(const Doomed& d) {
@@ -196,7 +229,7 @@ void Scene::DestroyNow(const Doomed& d) {
         std::erase_if(d.component->_gameObject->_components,
                       [&](const auto& c) { return c.get() == d.component; });
     } else {
-        std::erase_if(_objects, [](const auto& o) { return !o->IsAlive(); });
+        RemoveObjects(objects);
     }
     objects.clear();
     comps.clear();
@@ -205,10 +238,10 @@ void Scene::DestroyNow(const Doomed& d) {
 }
 
 void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {
-    auto dead = [](const Component* c) { return !c->IsAlive(); };
-    std::erase_if(_components, dead);
-    std::erase_if(_updaters, dead);
-    std::erase_if(_pendingStart, dead);
+    for (Component* c : comps)
+        Unregister(c);
+    if (!_pendingStart.empty())
+        std::erase_if(_pendingStart, [](const Component* c) { return !c->IsAlive(); });
     std::erase_if(_batchObjects, [](const GameObject* o) { return !o->IsAlive(); });
     // Requests that name something freed now must not run later in this flush.
     auto drop = [&](std::vector<Doomed>& list) {
@@ -222,6 +255,25 @@ void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Co
     };
     drop(_destroyQueue);
     drop(_destroyWork);
+}
+
+// Each dead object is found by its serial, then all are freed in list order, as one sweep of the
+// list would free them; closing the gaps compares addresses only, without reading every object.
+void Scene::RemoveObjects(const std::vector<GameObject*>& dead) {
+    if (dead.empty()) return;
+    _deadSlots.clear();
+    for (const GameObject* o : dead) {
+        const auto it = std::lower_bound(
+            _objects.begin(), _objects.end(), o->_serial,
+            [](const auto& owned, std::uint64_t serial) { return owned->_serial < serial; });
+        PS_ASSERT(it != _objects.end() && it->get() == o, "a destroyed object is in its scene");
+        _deadSlots.push_back(static_cast<std::size_t>(it - _objects.begin()));
+    }
+    std::sort(_deadSlots.begin(), _deadSlots.end());
+    for (const std::size_t slot : _deadSlots)
+        _objects[slot].reset();
+    const auto from = _objects.begin() + static_cast<std::ptrdiff_t>(_deadSlots.front());
+    _objects.erase(std::remove(from, _objects.end(), nullptr), _objects.end());
 }
 
 void Scene::DestroyAll() {
@@ -243,23 +295,21 @@ void Scene::MoveRootTo(GameObject* root, Scene& other) {
     for (GameObject* o : subtree) {
         auto it = std::find_if(_objects.begin(), _objects.end(),
                                [&](const auto& owned) { return owned.get() == o; });
+        o->_serial = other._nextSerial++;
         other._objects.push_back(std::move(*it));
         _objects.erase(it);
         o->_scene = &other;
         for (std::size_t i = 1; i < o->_components.size(); ++i) {
             Component* c = o->_components[i].get();
-            std::erase(_components, c);
-            other._components.push_back(c);
-            if (c->HasUpdate()) {
-                std::erase(_updaters, c);
-                other._updaters.push_back(c);
-            }
+            Unregister(c);
+            other.Register(c);
             if (std::find(_pendingStart.begin(), _pendingStart.end(), c) != _pendingStart.end()) {
                 std::erase(_pendingStart, c);
                 other._pendingStart.push_back(c);
             }
         }
     }
+    CloseGaps();
 }
 
 void Destroy(GameObject* object) {

@@ -66,6 +66,10 @@ private:
     };
 
     void Register(Component* c);
+    // Empties a destroyed component's slots; the lists close their gaps now and then.
+    void Unregister(Component* c);
+    void CloseGaps();
+    void RemoveObjects(const std::vector<GameObject*>& dead);
     bool Batching() const { return _batch > 0; }
     void DestroyNow(const Doomed& doomed);
     void Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps);
@@ -76,9 +80,13 @@ private:
     std::string _name;
     bool _live;
     int _batch = 0;
-    std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _components;  // live-updating components, creation order
-    std::vector<Component*> _updaters;    // those of them with an Update, same order
+    std::vector<std::unique_ptr<GameObject>> _objects;  // by serial, that is creation order
+    std::uint64_t _nextSerial = 0;
+    // Live-updating components in creation order, and those of them with an Update; a destroyed
+    // one leaves a null slot until enough of them pile up to be worth closing.
+    std::vector<Component*> _components;
+    std::vector<Component*> _updaters;
+    std::size_t _gaps = 0;
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startWork;
     std::vector<GameObject*> _batchObjects;
@@ -90,6 +98,7 @@ private:
     std::vector<GameObject*> _subtreeWork;
     std::vector<GameObject*> _doomedObjects;
     std::vector<Component*> _doomedComponents;
+    std::vector<std::size_t> _deadSlots;
 };
 
 template <class T>
@@ -111,7 +120,7 @@ void Scene::ForEachActiveComponent(F&& f) {
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
-        if (c->IsActiveAndEnabled() && !c->IsBeingDestroyed()) f(*c);
+        if (c && c->IsActiveAndEnabled() && !c->IsBeingDestroyed()) f(*c);
     }
 }
 

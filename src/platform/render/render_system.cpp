@@ -33,18 +33,32 @@ void PaintStandIn(int size, const glm::vec4& tint, std::vector<std::uint8_t>& rg
     std::uint8_t colour[3];
     for (int c = 0; c < 3; ++c)
         colour[c] = static_cast<std::uint8_t>(std::lround(tint[c] * 255.0f));
+    // Only a ring one pixel wide is partly covered: well inside it the disc is full, well
+    // outside it empty (as assigned), and neither needs the root. The margin is far wider than the
+    // rounding.
+    const float edge = half * 0.8f;
+    const float inner = std::max(edge - 0.5f - 0.01f, 0.0f), outer = edge + 0.5f + 0.01f;
+    const auto full = static_cast<std::uint8_t>(std::lround(tint.a * 255.0f));
+    // Every pixel takes the colour; only the disc takes alpha.
+    const auto stride = static_cast<std::size_t>(size) * 4;
+    for (std::size_t i = 0; i < stride; i += 4)
+        std::copy(colour, colour + 3, &rgba[i]);
+    for (int y = 1; y < size; ++y)
+        std::copy_n(rgba.begin(), stride, rgba.begin() + static_cast<std::ptrdiff_t>(y * stride));
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             // The offsets are whole halves, so their squares sum exactly and the rounded root
             // is hypot's.
             const float dx = x + 0.5f - half, dy = y + 0.5f - half;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const float a = std::clamp(half * 0.8f - d + 0.5f, 0.0f, 1.0f) * tint.a;
-            std::uint8_t* px = &rgba[static_cast<std::size_t>(y * size + x) * 4];
-            px[0] = colour[0];
-            px[1] = colour[1];
-            px[2] = colour[2];
-            px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+            const float d2 = dx * dx + dy * dy;
+            std::uint8_t& alpha = rgba[static_cast<std::size_t>(y) * stride + x * 4 + 3];
+            if (d2 < inner * inner) {
+                alpha = full;
+            } else if (d2 <= outer * outer) {
+                const float d = std::sqrt(d2);
+                const float a = std::clamp(half * 0.8f - d + 0.5f, 0.0f, 1.0f) * tint.a;
+                alpha = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+            }
         }
     }
 }

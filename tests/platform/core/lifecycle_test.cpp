@@ -184,5 +184,24 @@ TEST(Lifecycle, DestroyingOneComponentKeepsTheObject) {
     EXPECT_EQ(j.back(), "a.OnDestroy");
 }
 
+TEST(Lifecycle, AComponentThenItsObjectInOneFlushEachHookOnceAndUpdatesStop) {
+    Journal j;  // outlives the engine, whose shutdown still writes to it
+    EngineFixture f;
+    Recorder* a = f.MakeRecorder(j, "a");
+    auto* b = a->GetGameObject()->AddComponent<Recorder>();
+    b->journal = &j;
+    b->label = "b";
+    Recorder* c = f.MakeRecorder(j, "c");
+    f.Ticks(1);
+    j.clear();
+    Destroy(b);
+    Destroy(a->GetGameObject());
+    f.Ticks(2);
+    EXPECT_EQ(j, (Journal{"b.OnDisable", "b.OnDestroy", "a.OnDisable", "a.OnDestroy", "c.Update",
+                          "c.Update"}));
+    ASSERT_EQ(f.scene->Objects().size(), 1u);
+    EXPECT_EQ(f.scene->Objects()[0].get(), c->GetGameObject());
+}
+
 }  // namespace
 }  // namespace ps::test

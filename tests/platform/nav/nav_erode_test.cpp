@@ -68,6 +68,20 @@ TEST(NavErode, SameSpansAsRecast) {
     }
 }
 
+// Radii that reach several rows away, where the reach differs from row to row.
+TEST(NavErode, WideRadiiSameSpansAsRecast) {
+    const std::vector<std::array<float, 4>> towers = {
+        {3.0f, 10.0f, 4.1f, 11.3f}, {12.2f, 18.0f, 13.0f, 25.5f}, {6.0f, 30.0f, 6.3f, 30.2f}};
+    for (int radius : {4, 9, 17}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        Field fast(20.0f, 50.0f, towers), recast(20.0f, 50.0f, towers);
+        std::vector<unsigned char> scratch;
+        ErodeOpenGrid(radius, *fast.chf, scratch);
+        ASSERT_TRUE(rcErodeWalkableArea(&recast.ctx, radius, *recast.chf));
+        EXPECT_EQ(fast.Areas(), recast.Areas());
+    }
+}
+
 // A cell with two spans (a bridge over the ground) or a side cut off is not open ground: the
 // field is left to Recast's own erosion.
 TEST(NavErode, OnlyOpenGroundTakesTheFastErosion) {
