@@ -14,6 +14,15 @@
 // regions about equal), units' road queries ~16% (Detour's findPath, findStraightPath and the
 // nearest polygon), physics ~11%, animators ~8%, deferred destroys ~8% (each destroy scans the
 // whole scene's component lists), scene build ~3%.
+//
+// FullMatch's allocations (`--benchmark_filter=FullMatch`, one run each, the build before and
+// after the magic, decisions and floating numbers stopped allocating): level 1 5.75 -> 5.73 a
+// tick over the whole match, 1.62 -> 1.60 over its quiet ticks (99.7% of them); level 20 on the
+// same content 15.32 -> 15.15, quiet 4.80 -> 4.73 (99.1%); with the shorter magic wait and the
+// retuned levels 14.50, quiet 4.51. Most of a quiet tick's allocations are the towers' bullet
+// and hit-burst copies; the rest are a tower's stage shown anew (merges aside: a level magic),
+// effect copies a cast or an enrage makes, and lists and task-frame pools still growing to the
+// most they hold at once (towers' targets, navigation and physics scratch).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +33,7 @@
 
 #include "alloc_counter.h"
 #include "combat/towers/building_manager.h"
+#include "combat/towers/enemy_building_manager.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
 #include "match/game_loop_manager.h"
@@ -93,7 +103,7 @@ void BM_RunningMatchTick(benchmark::State& state) {
 BENCHMARK(BM_RunningMatchTick)->Unit(benchmark::kMicrosecond)->Iterations(9000);
 
 // What one match cost: its ticks and heap allocations, and the same over its quiet ticks (the
-// match running, no unit spawned, the field unchanged: no tower built, merged or fallen).
+// match running, no unit spawned, no tower built, merged or fallen).
 struct MatchCount {
     long long ticks = 0, allocations = 0, quietTicks = 0, quietAllocations = 0;
     MatchCount& operator+=(const MatchCount& o) {
@@ -105,25 +115,40 @@ struct MatchCount {
     }
 };
 
-// Changes with every unit spawned on either side and every rebuild of the field's surface.
+// Changes with every unit spawned on either side, every tower built or merged (the newest
+// tower of a side is another) and every rebuild of the field's surface (a tower fallen too).
 struct Stir {
     int playerUnits = 0, enemyUnits = 0;
+    std::size_t playerTowers = 0, enemyTowers = 0;
+    const void* newestPlayerTower = nullptr;
+    const void* newestEnemyTower = nullptr;
     std::uint32_t field = 0;
     bool running = false;
+
+    template <class Towers>
+    static void NewestTower(const Towers& towers, std::size_t& count, const void*& newest) {
+        count = towers.size();
+        newest = towers.empty() ? nullptr : towers.back().Get();
+    }
     static Stir Now() {
         Stir s;
         if (auto* p = ps::PlayerBotSpawner::Instance) s.playerUnits = p->_count;
         if (auto* e = ps::EnemySpawnManager::Instance) s.enemyUnits = e->_count;
-        auto* building = ps::BuildingManager::Instance;
-        if (const ps::NavSurface* surface = building ? building->NavMesh() : nullptr)
-            s.field = surface->Generation();
+        if (auto* b = ps::BuildingManager::Instance) {
+            NewestTower(b->SpawnedTowerLinks(), s.playerTowers, s.newestPlayerTower);
+            if (const ps::NavSurface* surface = b->NavMesh()) s.field = surface->Generation();
+        }
+        if (auto* b = ps::EnemyBuildingManager::Instance)
+            NewestTower(b->SpawnedTowerLinks(), s.enemyTowers, s.newestEnemyTower);
         auto* loop = ps::GameLoopManager::Instance;
         s.running = loop && loop->IsGameStart() && !loop->IsGameEnd();
         return s;
     }
     bool QuietUntil(const Stir& after) const {
         return running && after.running && playerUnits == after.playerUnits &&
-               enemyUnits == after.enemyUnits && field == after.field;
+               enemyUnits == after.enemyUnits && playerTowers == after.playerTowers &&
+               enemyTowers == after.enemyTowers && newestPlayerTower == after.newestPlayerTower &&
+               newestEnemyTower == after.newestEnemyTower && field == after.field;
     }
 };
 
