@@ -20,6 +20,9 @@
 // ratio 0.516 -> 0.518; the machine was busy, so tick_us is noisy), what is left being the bullet
 // and hit-burst copies; MagicTick 0.447 -> 0.377, numbers still being added while the run
 // has more on screen at once than before.
+// Once the match's floating numbers are made when it starts (16 white, 4 gold) instead of the
+// first time more are up at once than before (`--benchmark_filter=MagicTick`): MagicTick
+// 0.377 -> 0 allocations per tick, units arriving at both bases included.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>
@@ -359,7 +362,7 @@ void BM_MagicTick(benchmark::State& state) {
     }
     state.counters["allocs/tick"] = static_cast<double>(allocs) / static_cast<double>(ticks);
     state.counters["speed"] = PlayerBuffManager::Instance->CurrentSpeedMultiplier();
-    // Faster units reach the far base within the run; a unit's end allocates, magic does not.
+    // Faster units reach the far base within the run: neither that nor magic allocates.
     state.counters["live"] =
         static_cast<double>(PlayerBotSpawner::Instance->SpawnedBotLinks().size() +
                             EnemySpawnManager::Instance->SpawnedBotLinks().size());

@@ -19,6 +19,15 @@
 // ~7, contours ~6, the erosion ~2.5), units' road queries ~20% (Detour's findPath,
 // findStraightPath and the nearest polygon), physics ~11%, template copies ~8%, animators ~7%,
 // deferred destroys ~3.5% (mostly the freed objects' destructors).
+//
+// FullMatch's allocations (`--benchmark_filter=FullMatch`, one run each, the build before and
+// after the magic, decisions and floating numbers stopped allocating): level 1 5.75 -> 5.73 a
+// tick over the whole match, 1.62 -> 1.60 over its quiet ticks (99.7% of them); level 20 on the
+// same content 15.32 -> 15.15, quiet 4.80 -> 4.73 (99.1%); with the shorter magic wait and the
+// retuned levels 14.50, quiet 4.51. Most of a quiet tick's allocations are the towers' bullet
+// and hit-burst copies; the rest are a tower's stage shown anew (merges aside: a level magic),
+// effect copies a cast or an enrage makes, and lists and task-frame pools still growing to the
+// most they hold at once (towers' targets, navigation and physics scratch).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,10 +37,14 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "combat/towers/building_manager.h"
+#include "combat/towers/enemy_building_manager.h"
+#include "combat/units/spawners.h"
 #include "content/content.h"
 #include "match/game_loop_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
+#include "platform/nav/nav_surface.h"
 #include "platform/store/store.h"
 #include "scenes/autoplay.h"
 #include "support/game_engine.h"
@@ -94,33 +107,98 @@ void BM_RunningMatchTick(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningMatchTick)->Unit(benchmark::kMicrosecond)->Iterations(9000);
 
+// What one match cost: its ticks and heap allocations, and the same over its quiet ticks (the
+// match running, no unit spawned, no tower built, merged or fallen).
+struct MatchCount {
+    long long ticks = 0, allocations = 0, quietTicks = 0, quietAllocations = 0;
+    MatchCount& operator+=(const MatchCount& o) {
+        ticks += o.ticks;
+        allocations += o.allocations;
+        quietTicks += o.quietTicks;
+        quietAllocations += o.quietAllocations;
+        return *this;
+    }
+};
+
+// Changes with every unit spawned on either side, every tower built or merged (the newest
+// tower of a side is another) and every rebuild of the field's surface (a tower fallen too).
+struct Stir {
+    int playerUnits = 0, enemyUnits = 0;
+    std::size_t playerTowers = 0, enemyTowers = 0;
+    const void* newestPlayerTower = nullptr;
+    const void* newestEnemyTower = nullptr;
+    std::uint32_t field = 0;
+    bool running = false;
+
+    template <class Towers>
+    static void NewestTower(const Towers& towers, std::size_t& count, const void*& newest) {
+        count = towers.size();
+        newest = towers.empty() ? nullptr : towers.back().Get();
+    }
+    static Stir Now() {
+        Stir s;
+        if (auto* p = ps::PlayerBotSpawner::Instance) s.playerUnits = p->_count;
+        if (auto* e = ps::EnemySpawnManager::Instance) s.enemyUnits = e->_count;
+        if (auto* b = ps::BuildingManager::Instance) {
+            NewestTower(b->SpawnedTowerLinks(), s.playerTowers, s.newestPlayerTower);
+            if (const ps::NavSurface* surface = b->NavMesh()) s.field = surface->Generation();
+        }
+        if (auto* b = ps::EnemyBuildingManager::Instance)
+            NewestTower(b->SpawnedTowerLinks(), s.enemyTowers, s.newestEnemyTower);
+        auto* loop = ps::GameLoopManager::Instance;
+        s.running = loop && loop->IsGameStart() && !loop->IsGameEnd();
+        return s;
+    }
+    bool QuietUntil(const Stir& after) const {
+        return running && after.running && playerUnits == after.playerUnits &&
+               enemyUnits == after.enemyUnits && playerTowers == after.playerTowers &&
+               enemyTowers == after.enemyTowers && newestPlayerTower == after.newestPlayerTower &&
+               newestEnemyTower == after.newestEnemyTower && field == after.field;
+    }
+};
+
 // One whole match at `level` (1-based) with the mirror bot on the player's side, from scene
 // load to the result. `content` is this thread's own: a battle writes card progression into it.
-int PlayMirrorMatch(ps::Content& content, int level, std::uint64_t seed) {
+// The allocation counts are the process's, so they mean something on one thread only.
+MatchCount PlayMirrorMatch(ps::Content& content, int level, std::uint64_t seed) {
+    MatchCount count;
+    const long long start = ps::bench::gAllocations.load();
     auto store = ps::Store::OpenInMemory();
     store->SetInt("LEVEL_KEY", level - 1);
     auto game = ps::test::MakeGameEngine(content, {store.get(), {}, seed});
     ps::InstallAutoplay(*game, ps::AutoplayPolicy::Mirror);
     game->Scenes().LoadSceneNow(ps::kBattleScene);
-    int ticks = 0;
     // A bound past any match, so a bot that never starts one cannot hang the benchmark.
     constexpr int kMaxTicks = 12000;
-    while (ticks < kMaxTicks &&
+    while (count.ticks < kMaxTicks &&
            !(ps::GameLoopManager::Instance && ps::GameLoopManager::Instance->IsGameEnd())) {
+        const Stir before = Stir::Now();
+        const long long allocations = ps::bench::gAllocations.load();
         game->Tick();
-        ++ticks;
+        ++count.ticks;
+        if (before.QuietUntil(Stir::Now())) {
+            ++count.quietTicks;
+            count.quietAllocations += ps::bench::gAllocations.load() - allocations;
+        }
     }
-    return ticks;
+    count.allocations = ps::bench::gAllocations.load() - start;
+    return count;
 }
 
 void BM_FullMatch(benchmark::State& state) {
     ps::Content& content = ShippedContent();
     const int level = static_cast<int>(state.range(0));
     std::uint64_t seed = 1;
-    long long ticks = 0;
+    MatchCount total;
     for (auto _ : state)
-        ticks += PlayMirrorMatch(content, level, seed++);
-    state.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(state.iterations());
+        total += PlayMirrorMatch(content, level, seed++);
+    const auto ratio = [](long long a, long long b) {
+        return static_cast<double>(a) / static_cast<double>(b > 0 ? b : 1);
+    };
+    state.counters["ticks"] = ratio(total.ticks, state.iterations());
+    state.counters["allocs/tick"] = ratio(total.allocations, total.ticks);
+    state.counters["quiet_ticks"] = ratio(total.quietTicks, total.ticks);
+    state.counters["quiet_allocs/tick"] = ratio(total.quietAllocations, total.quietTicks);
 }
 BENCHMARK(BM_FullMatch)
     ->Name("FullMatch")

@@ -9,10 +9,6 @@
 
 namespace ps {
 
-namespace {
-constexpr int kDrawsPerRefill = 10;
-}  // namespace
-
 bool DecisionWeights::AllZero() const {
     const float total = Total();
     const float tolerance =
@@ -36,7 +32,7 @@ BotDecision DrawDecision(Random& random, const DecisionWeights& weights) {
 
 void AppendWeightedDecisions(std::vector<BotDecision>& decisions, Random& random,
                              const DecisionWeights& weights) {
-    for (int i = 0; i < kDrawsPerRefill; ++i)
+    for (int i = 0; i < kDecisionsPerRefill; ++i)
         decisions.push_back(DrawDecision(random, weights));
 }
 

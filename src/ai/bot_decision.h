@@ -11,6 +11,10 @@ class Random;
 
 enum class BotDecision : int { Build = 0, Spawn = 1, Magic = 2 };
 
+// How many draws a refill appends; a list refills only once it is empty, so a list that holds
+// this many (or its opening sequence, if longer) never grows during a match.
+inline constexpr int kDecisionsPerRefill = 10;
+
 struct DecisionWeights {
     float build = 33.3f;
     float spawn = 33.3f;

@@ -28,6 +28,8 @@ float EnemyBalance() {
 // ---- Lifecycle ----
 
 void EnemyTasksController::Start() {
+    if (EnemySpawnManager::Instance)
+        _spawnCandidates.reserve(EnemySpawnManager::Instance->EnemiesInHand().size());
     if (!GameLoopManager::Instance) return;
     GameLoopManager::Instance->OnGameStart.Add(this,
                                                &EnemyTasksController::StartMagicCooldownFirst);
@@ -53,6 +55,7 @@ void EnemyTasksController::SetEnemyThinkerParameters(float minTime, float maxTim
     _spawnChance = spawnChance;
     _magicChance = magicChance;
     _decisions.clear();
+    _decisions.reserve(std::max(_firstDecisions.size(), std::size_t{kDecisionsPerRefill}));
     AddDecisions();
     if (!_decisions.empty()) _decisions.back() = BotDecision::Build;
 }
@@ -127,7 +130,8 @@ bool EnemyTasksController::TrySpawn() {
     EnemySpawnManager* spawner = EnemySpawnManager::Instance;
     if (!spawner) return false;
     const float balance = EnemyBalance();
-    std::vector<EnemyBotHand*> candidates;
+    std::vector<EnemyBotHand*>& candidates = _spawnCandidates;
+    candidates.clear();
     for (const Ref<EnemyBotHand>& card : spawner->EnemiesInHand()) {
         const Enemy* enemy = card ? card->CurrentEnemy() : nullptr;
         if (enemy && enemy->Params() && static_cast<float>(enemy->Params()->Cost) <= balance)

@@ -83,6 +83,8 @@ private:
 
     TaskSlot _decisionTask{this};
     TaskSlot _magicCooldownTask{this};
+    // The unit cards a spawn can pay for, gathered afresh at each one.
+    std::vector<EnemyBotHand*> _spawnCandidates;
 };
 
 }  // namespace ps

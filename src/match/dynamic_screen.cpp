@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match/floating_text.h"
+#include "match/game_loop_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -30,6 +31,38 @@ glm::vec3 DynamicScreen::ToScreen(const glm::vec3& worldPosition) const {
 // Seeded from the run, apart from the gameplay generator's own sequence.
 void DynamicScreen::Awake() {
     _cosmeticRandom.Seed(GetEngine().GetRandom().SeedValue() ^ 0x0f1047ULL);
+}
+
+void DynamicScreen::Start() {
+    if (GameLoopManager::Instance)
+        GameLoopManager::Instance->OnGameStart.Add(this, &DynamicScreen::OnGameStart);
+}
+
+void DynamicScreen::OnDestroy() {
+    if (GameLoopManager::Instance)
+        GameLoopManager::Instance->OnGameStart.Remove(this, &DynamicScreen::OnGameStart);
+}
+
+// Made at the start rather than before it, so a field that waits for its first tower holds no
+// numbers yet.
+void DynamicScreen::OnGameStart() {
+    KeepNumbers(_textTemplate.Get(), _whiteNumbers, _numbersKept);
+    KeepNumbers(_goldTextTemplate.Get(), _goldNumbers, _goldNumbersKept);
+}
+
+void DynamicScreen::KeepNumbers(GameObject* original, NumberPool& pool, int count) {
+    if (!original || !_spawnRoot || count <= 0) return;
+    pool.numbers.reserve(static_cast<std::size_t>(count));
+    while (pool.numbers.size() < static_cast<std::size_t>(count)) {
+        GameObject* copy = Instantiate(original, _spawnRoot.Get());
+        auto* number = copy->GetComponent<FloatingText>();
+        if (!number) {
+            Destroy(copy);
+            return;
+        }
+        copy->SetActive(false);
+        pool.numbers.emplace_back(number);
+    }
 }
 
 GameObject* DynamicScreen::TakeNumber(GameObject* original, NumberPool& pool) {

@@ -24,6 +24,8 @@ class DynamicScreen final : public Singleton<DynamicScreen> {
         v("_textTemplate", _textTemplate);
         v("_goldTextTemplate", _goldTextTemplate);
         v("_tutorHand", _tutorHand);
+        v("_numbersKept", _numbersKept);
+        v("_goldNumbersKept", _goldNumbersKept);
     }
 
     // Nothing shows for a point behind the camera. Returns the new number, or null.
@@ -36,8 +38,14 @@ class DynamicScreen final : public Singleton<DynamicScreen> {
     Ref<GameObject> _textTemplate;
     Ref<GameObject> _goldTextTemplate;
     Ref<GameObject> _tutorHand;
+    // How many numbers of each colour are made when the match starts, so that a match shows its
+    // hits and rewards without copying a template while it runs.
+    int _numbersKept = 0;
+    int _goldNumbersKept = 0;
 
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 
     // The floating numbers' drifts come from here, never from the gameplay generator: whether a
     // number shows depends on the camera, and that must not change a match.
@@ -51,6 +59,9 @@ private:
         std::size_t next = 0;  // where the search for a free one starts, so reuse goes in turn
     };
     GameObject* TakeNumber(GameObject* original, NumberPool& pool);
+    // Copies of `original`, put away until shown, until `pool` holds `count`.
+    void KeepNumbers(GameObject* original, NumberPool& pool, int count);
+    void OnGameStart();
 
     Random _cosmeticRandom;
     NumberPool _whiteNumbers;

@@ -14,6 +14,8 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
 void ResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueChange.Invoke();
+    // Building the fields allocates, so not without a trace.
+    if (!GetEngine().GetSystem<MatchTrace>()) return;
     MatchTrace::Write(GetEngine(), "purchase",
                       {{"side", "player"}, {"price", value}, {"balance", _resource}});
 }
@@ -26,6 +28,7 @@ void EnemyResourceManager::AddResource(float value) {
 void EnemyResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueCahnage.Invoke();
+    if (!GetEngine().GetSystem<MatchTrace>()) return;
     MatchTrace::Write(GetEngine(), "purchase",
                       {{"side", "enemy"}, {"price", value}, {"balance", _resource}});
 }

@@ -75,6 +75,7 @@ void AutoplayBot::Start() {
     } else if (scene->Name() == kBattleScene) {
         FindHand();
         _decisions = kOpening;
+        _decisions.reserve(std::max(kOpening.size(), std::size_t{kDecisionsPerRefill}));
         _play.Start(PlayBattle());
     }
 }
@@ -86,6 +87,10 @@ void AutoplayBot::FindHand() {
     _cells = Numbered<GridCell>(scene, "PlayerCell");
     GameObject* magic = scene.Find("MagicCard");
     _magicCard = magic ? magic->GetComponent<MagicButton>() : nullptr;
+    // Each tap gathers its choices into these, sized now for the most there can be.
+    _unitChoices.reserve(_unitCards.size());
+    _cellChoices.reserve(_cells.size());
+    _towerChoices.reserve(_cells.size());
 }
 
 Task AutoplayBot::PlayMenu() {
@@ -173,7 +178,8 @@ bool AutoplayBot::TapMerge() {
     const Tower* offered = card ? card->CurrentTower() : nullptr;
     if (!offered || !offered->Data() || card->CurrentLevel() >= offered->Data()->MaxMergeLevel)
         return false;
-    std::vector<Tower*> candidates;
+    std::vector<Tower*>& candidates = _towerChoices;
+    candidates.clear();
     for (const Ref<Tower>& ref : building->SpawnedTowerLinks()) {
         Tower* tower = ref.Get();
         const TowerData* data = tower ? tower->Data() : nullptr;
@@ -192,7 +198,8 @@ bool AutoplayBot::TapBuild() {
     if (TapMerge()) return true;
     const int n = static_cast<int>(_towerCards.size());
     if (n == 0) return false;
-    std::vector<GridCell*> open;
+    std::vector<GridCell*>& open = _cellChoices;
+    open.clear();
     for (const Ref<GridCell>& cell : _cells) {
         if (cell && cell->IsOpen()) open.push_back(cell.Get());
     }
@@ -208,7 +215,8 @@ bool AutoplayBot::TapBuild() {
 }
 
 bool AutoplayBot::TapUnitCard() {
-    std::vector<BotButton*> candidates;
+    std::vector<BotButton*>& candidates = _unitChoices;
+    candidates.clear();
     for (const Ref<BotButton>& card : _unitCards) {
         const BotPlayer* bot = card ? card->CurrentBot() : nullptr;
         if (bot && bot->Params() && static_cast<float>(bot->Params()->Cost) <= Balance())

@@ -20,6 +20,7 @@ namespace ps {
 class Engine;
 class GridCell;
 class MagicButton;
+class Tower;
 
 enum class AutoplayPolicy { Idle, Mirror };
 
@@ -64,6 +65,9 @@ private:
     std::vector<Ref<BotButton>> _unitCards;
     std::vector<Ref<GridCell>> _cells;
     Ref<MagicButton> _magicCard;
+    std::vector<BotButton*> _unitChoices;
+    std::vector<GridCell*> _cellChoices;
+    std::vector<Tower*> _towerChoices;
     TaskSlot _play{this};
 };
 

@@ -261,6 +261,8 @@ void AddFloatingTextLayer(UiBuilder& ui) {
         FloatingTextTemplate(scenes, "FloatingText", palette::kWhite, kFloatingTextFont);
     screen->_goldTextTemplate =
         FloatingTextTemplate(scenes, "GoldFloatingText", palette::kGold, kGoldFloatingTextFont);
+    screen->_numbersKept = kFloatingNumbersKept;
+    screen->_goldNumbersKept = kGoldFloatingNumbersKept;
     Image* hand = ui.Panel(canvas->GetTransform(), "TutorHand", kTutorHand, palette::kWhite);
     hand->raycastTarget = false;
     hand->GetGameObject()->SetActive(false);

@@ -108,6 +108,10 @@ inline constexpr glm::vec2 kFloatingTextSize{320, 90};
 inline constexpr float kFloatingTextFont = 56;
 inline constexpr float kGoldFloatingTextFont = 64;
 inline constexpr float kFloatingOutline = 3.0f;
+// Numbers made at the match's start: the mirror bot's busiest matches (level 20) keep up to
+// 13 white and 3 gold numbers up at once.
+inline constexpr int kFloatingNumbersKept = 16;
+inline constexpr int kGoldFloatingNumbersKept = 4;
 inline constexpr UiPlace kTutorHand{kBottomLeft, {0, 0}, {140, 140}};
 
 }  // namespace ps::battle_layout

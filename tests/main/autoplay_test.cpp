@@ -1,6 +1,7 @@
 // The real executable playing itself: --autoplay mirror plays a whole match to one result with
-// both sides buying, sending units and hurting each other's base; the same seed gives the same
-// state hashes; a bad policy is refused by name.
+// both sides buying, sending units and hurting each other's base; the opponent pays for its
+// magic and casts it; the same seed gives the same state hashes; a bad policy is refused by
+// name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/content.h"
+#include "content/enums.h"
 #include "platform/store/store.h"
 #include "support/game_process.h"
 #include "support/trace_lines.h"
@@ -81,6 +84,34 @@ TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstAndTheLastLevel) {
         EXPECT_LT(playerHealth, startHealth) << name;
         EXPECT_LT(enemyHealth, startHealth) << name;
     }
+}
+
+// Level 15, seed 3 casts within its first half minute. Each opponent cast is paid in the same
+// tick, just before it: a purchase of exactly the card's price that leaves no debt.
+TEST_F(Autoplay, TheOpponentPaysForItsMagicAndCastsIt) {
+    StoreLevel("caster", 14, false);
+    const auto events =
+        Play("--autoplay mirror --scene TestGameplay --seed 3 --ticks 2400", "caster");
+    const ContentLoadResult shipped = LoadContent(DefaultContentDir());
+    ASSERT_TRUE(shipped.content);
+    int casts = 0;
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        const nlohmann::json& cast = events[i];
+        if (cast["event"] != "magic" || cast["side"] != "enemy") continue;
+        ++casts;
+        const Magic* magic = shipped.content->FindMagic(cast["name"].get<std::string>());
+        ASSERT_NE(magic, nullptr) << cast;
+        EXPECT_EQ(cast["type"], std::string(EnumName(magic->MagicType))) << cast;
+        EXPECT_TRUE(cast["targets"].is_number_integer()) << cast;
+        EXPECT_GE(cast["targets"].get<int>(), 0) << cast;
+        const nlohmann::json& paid = events[i - 1];
+        EXPECT_EQ(paid["event"], "purchase") << paid;
+        EXPECT_EQ(paid["side"], "enemy") << paid;
+        EXPECT_EQ(paid["tick"], cast["tick"]) << paid;
+        EXPECT_EQ(paid["price"].get<double>(), static_cast<double>(magic->CurrentCost)) << paid;
+        EXPECT_GE(paid["balance"].get<double>(), 0.0) << paid;
+    }
+    EXPECT_GE(casts, 1);
 }
 
 TEST_F(Autoplay, TheSameSeedGivesTheSameHashesAndAnotherSeedOthers) {

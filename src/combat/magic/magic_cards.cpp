@@ -34,6 +34,7 @@ void SetLabel(const Ref<Text>& label, const std::string& text) {
 
 void MagicButton::Start() {
     Subscribe(true);
+    PrepareTexts();
     UpdateMagic();
 }
 
@@ -55,6 +56,31 @@ void MagicButton::Subscribe(bool on) {
     }
 }
 
+void MagicButton::PrepareTexts() {
+    const PlayerMagicManager* manager = PlayerMagicManager::Instance;
+    if (!manager) return;
+    _wrappedDescriptions.reserve(manager->_magicPlayerHave.size());
+    std::size_t name = 0, description = 0, icon = 0;
+    for (const Magic* magic : manager->_magicPlayerHave) {
+        if (!magic) continue;
+        name = std::max(name, magic->Name.size());
+        description = std::max(description, WrappedDescription(*magic).size());
+        icon = std::max(icon, magic->Icon.size());
+    }
+    if (Text* label = _name.Get()) label->text.reserve(name);
+    if (Text* label = _description.Get()) label->text.reserve(description);
+    if (Image* image = _icon.Get()) image->sprite.reserve(icon);
+}
+
+const std::string& MagicButton::WrappedDescription(const Magic& magic) {
+    for (const auto& [of, text] : _wrappedDescriptions) {
+        if (of == &magic) return text;
+    }
+    return _wrappedDescriptions
+        .emplace_back(&magic, WrapWords(magic.Description, _descriptionLineChars))
+        .second;
+}
+
 // Takes the manager's current magic and opens: into the first cool-down's wait before the match,
 // into a global cool-down during it. With no magic at all the card stays closed.
 void MagicButton::UpdateMagic() {
@@ -70,7 +96,7 @@ void MagicButton::UpdateMagic() {
         return;
     }
     SetLabel(_name, _magic->Name);
-    SetLabel(_description, WrapWords(_magic->Description, _descriptionLineChars));
+    SetLabel(_description, WrappedDescription(*_magic));
     SetLabel(_cost, std::to_string(_magic->CurrentCost));
     if (Image* icon = _icon.Get()) icon->SetSprite(_magic->Icon);
     ChangeVisual();

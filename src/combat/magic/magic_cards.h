@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/records.h"
 #include "platform/anim/animation_curve.h"
@@ -78,6 +80,10 @@ class MagicButton final : public Component {
 
 private:
     void Subscribe(bool on);
+    // The set's descriptions wrapped once, and the labels and the icon sized for the longest
+    // texts, so that dealing the next magic during the match copies into buffers already there.
+    void PrepareTexts();
+    const std::string& WrappedDescription(const Magic& magic);
     void UpdateMagic();
     void ChangeVisual();
     void OnGameStart();
@@ -95,6 +101,7 @@ private:
     TaskSlot _reverseTask{this};
     State _state = State::Closed;
     bool _listening = false;
+    std::vector<std::pair<const Magic*, std::string>> _wrappedDescriptions;
 };
 
 class EnemyMagicHand final : public Component {

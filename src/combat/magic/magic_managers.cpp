@@ -88,11 +88,14 @@ void MagicManagerBody<Side>::CreateMagicQueue(const std::vector<const Magic*>& s
 template <class Side>
 void MagicManagerBody<Side>::UseMagic(const Magic& magic) {
     const int reached = EvaluateMagic(magic);
-    MatchTrace::Write(this->GetEngine(), "magic",
-                      {{"side", SideName()},
-                       {"type", EnumName(magic.MagicType)},
-                       {"name", magic.Name},
-                       {"targets", reached}});
+    // Building the fields allocates, so not without a trace.
+    if (this->GetEngine().template GetSystem<MatchTrace>()) {
+        MatchTrace::Write(this->GetEngine(), "magic",
+                          {{"side", SideName()},
+                           {"type", EnumName(magic.MagicType)},
+                           {"name", magic.Name},
+                           {"targets", reached}});
+    }
     UpdateCurrentMagic(magic);
 }
 
@@ -220,13 +223,15 @@ void EnemyMagicManager::UseCurrentMagic(const Magic& magic) {
     UseMagic(magic);
 }
 
-std::vector<EnemyTower*> EnemyMagicManager::FieldTowers() const {
-    std::vector<EnemyTower*> towers;
+const std::vector<EnemyTower*>& EnemyMagicManager::FieldTowers() {
+    _fieldTowers.clear();
+    _fieldTowers.reserve(_enemyCells.size());
     for (const Ref<GridCell>& ref : _enemyCells) {
         const GridCell* cell = ref.Get();
-        if (EnemyTower* tower = cell ? cell->_towerType.Get() : nullptr) towers.push_back(tower);
+        if (EnemyTower* tower = cell ? cell->_towerType.Get() : nullptr)
+            _fieldTowers.push_back(tower);
     }
-    return towers;
+    return _fieldTowers;
 }
 
 int EnemyMagicManager::EvaluateMagic(const Magic& magic) {
@@ -235,7 +240,7 @@ int EnemyMagicManager::EvaluateMagic(const Magic& magic) {
     switch (magic.MagicType) {
         case MagicType::Level:
             if (field) {
-                const std::vector<EnemyTower*> towers = FieldTowers();
+                const std::vector<EnemyTower*>& towers = FieldTowers();
                 return Select(towers, magic, false, random,
                               [&](EnemyTower& t) { t.AddLevel(magic.LevelAdd); });
             }

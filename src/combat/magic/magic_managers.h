@@ -140,7 +140,10 @@ private:
     const std::vector<const Magic*>& MagicSet() const override { return _magicAIHave; }
     int EvaluateMagic(const Magic& magic) override;
     const char* SideName() const override { return "enemy"; }
-    std::vector<EnemyTower*> FieldTowers() const;
+    // The towers standing on the opponent's cells now, in a list kept for the purpose.
+    const std::vector<EnemyTower*>& FieldTowers();
+
+    std::vector<EnemyTower*> _fieldTowers;
 };
 
 }  // namespace ps

@@ -4,7 +4,6 @@
 // which units a buff reaches. Towers do not read these multipliers.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "content/records.h"
@@ -62,9 +61,11 @@ protected:
     virtual void FirerateBuffStarted() {}
 
 private:
-    Task WaitWithCallback(float duration, std::function<void()> callback) {
+    // The callback lives in the task's frame: no std::function to allocate per buff.
+    template <class Callback>
+    Task WaitWithCallback(float duration, Callback callback) {
         co_await WaitSeconds(duration);
-        if (callback) callback();
+        callback();
     }
 
     TaskSlot _firerateEnd{this};

@@ -54,7 +54,9 @@ class Image : public Graphic {
     bool clockwise = true;
 
     const std::string& Sprite() const { return sprite; }
-    void SetSprite(std::string id) { sprite = std::move(id); }
+    // Copies into the image's own buffer, as Text::SetText does.
+    void SetSprite(const std::string& id) { sprite = id; }
+    void SetSprite(std::string&& id) { sprite = std::move(id); }
     float FillAmount() const { return fillAmount; }
     // Clamped to 0..1.
     void SetFillAmount(float amount);
@@ -99,7 +101,10 @@ class Text : public Graphic {
     bool bestFit = false;
 
     const std::string& GetText() const { return text; }
-    void SetText(std::string t) { text = std::move(t); }
+    // A copy goes into the label's own buffer, so a label that takes turns between a few texts
+    // stops allocating once it has held the longest.
+    void SetText(const std::string& t) { text = t; }
+    void SetText(std::string&& t) { text = std::move(t); }
     float FontSize() const { return fontSize; }
     void SetFontSize(float size) { fontSize = size; }
 };

@@ -3,6 +3,7 @@
 #include "combat/health/health_display.h"
 #include "match/dynamic_screen.h"
 #include "match/floating_text.h"
+#include "match/game_loop_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "support/game_fixture.h"
@@ -220,6 +221,34 @@ TEST_F(HealthDisplayTest, AnEndedNumberIsReusedAsAFreshOne) {
     Ref<GameObject> secondUse(again);
     Ticks(1);
     EXPECT_FALSE(secondUse);
+}
+
+// The match's numbers are made when it starts, so hits during play show kept ones: a burst of
+// them adds nothing to the scene until more are up at once than were kept.
+TEST_F(HealthDisplayTest, TheMatchStartMakesTheNumbersItShows) {
+    Load(kBattleScene);
+    Ticks(1);
+    Scene& scene = *Game().Scenes().ActiveScene();
+    DynamicScreen& screen = *DynamicScreen::Instance;
+    ASSERT_GT(screen._numbersKept, 3);
+    ASSERT_GT(screen._goldNumbersKept, 0);
+    EXPECT_TRUE(FloatingTexts(scene).empty());
+    GameLoopManager::Instance->SetGameStart();
+    const std::size_t kept =
+        static_cast<std::size_t>(screen._numbersKept + screen._goldNumbersKept);
+    auto texts = FloatingTexts(scene);
+    ASSERT_EQ(texts.size(), kept);
+    for (FloatingText* text : texts)
+        EXPECT_FALSE(text->GetGameObject()->ActiveSelf());
+    for (int i = 0; i < screen._numbersKept; ++i)
+        ASSERT_NE(screen.ShowFloatingText({0, 0, 0}, "1", glm::vec4(1), false), nullptr);
+    GameObject* gold = screen.ShowFloatingText({0, 0, 0}, "5", glm::vec4(1), true);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->Name(), "GoldFloatingText");
+    EXPECT_EQ(FloatingTexts(scene).size(), kept);
+    // Every white one is up: the next is a new copy, as before.
+    screen.ShowFloatingText({0, 0, 0}, "2", glm::vec4(1), false);
+    EXPECT_EQ(FloatingTexts(scene).size(), kept + 1);
 }
 
 TEST_F(HealthDisplayTest, BaseLabelsShowCurrentOverStartWithAFill) {
