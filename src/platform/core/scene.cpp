@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/object_pool.h"
 #include "platform/log/log.h"
 
 namespace ps {
 
 Scene::Scene(Engine& engine, std::string name, bool live)
-    : _engine(engine), _name(std::move(name)), _live(live) {
+    : _engine(engine),
+      _name(std::move(name)),
+      _live(live),
+      _pool(std::make_unique<ObjectPool>(*this)) {
     _components.reserve(256);
     _updaters.reserve(64);
     _pendingStart.reserve(64);
@@ -23,6 +27,8 @@ Scene::Scene(Engine& engine, std::string name, bool live)
 }
 
 Scene::~Scene() {
+    // Kept copies had their hooks when they were despawned.
+    _pool.reset();
     // Normally DestroyAll has run; free whatever is left without hooks.
     for (auto& o : _objects) {
         for (auto& c : o->_components)
@@ -84,7 +90,19 @@ void Scene::EndBatch() {
 }
 
 void Scene::Destroy(GameObject* object) {
+    MarkDoomed(object, false);
+}
+
+void Scene::Despawn(GameObject* object) {
+    if (!object) return;
+    const PoolSlot* slot = object->_poolSlot;
+    MarkDoomed(object, slot && slot->inUse && slot->tree.front() == object);
+}
+
+void Scene::MarkDoomed(GameObject* object, bool keep) {
     if (!object || object->_destroying || !object->IsAlive()) return;
+    // A kept copy is out of the scene: a stale pointer to it has nothing to end.
+    if (object->_poolSlot && !object->_poolSlot->inUse) return;
     std::vector<GameObject*> subtree = std::move(_subtreeWork);
     subtree.clear();
     object->CollectSubtree(subtree);
@@ -93,7 +111,7 @@ void Scene::Destroy(GameObject* object) {
         for (auto& c : o->_components)
             c->_destroying = true;
     }
-    _destroyQueue.push_back({object, nullptr});
+    _destroyQueue.push_back({object, nullptr, keep});
     subtree.clear();
     _subtreeWork = std::move(subtree);
 }
@@ -196,12 +214,31 @@ void Scene::DestroyNow(const Doomed& d) {
         std::erase_if(d.component->_gameObject->_components,
                       [&](const auto& c) { return c.get() == d.component; });
     } else {
-        std::erase_if(_objects, [](const auto& o) { return !o->IsAlive(); });
+        Release(d, objects);
     }
     objects.clear();
     comps.clear();
     _doomedObjects = std::move(objects);
     _doomedComponents = std::move(comps);
+}
+
+void Scene::Release(const Doomed& d, const std::vector<GameObject*>& objects) {
+    PoolSlot* slot = d.object->_poolSlot;
+    if (d.keep && slot && ObjectPool::Unchanged(*slot, objects)) {
+        // The objects just marked dead are this subtree: the slot takes them over.
+        for (auto& owned : _objects) {
+            if (owned->IsAlive()) continue;
+            const auto at = std::find(slot->tree.begin(), slot->tree.end(), owned.get());
+            slot->kept[static_cast<std::size_t>(at - slot->tree.begin())] = std::move(owned);
+        }
+        std::erase_if(_objects, [](const auto& o) { return !o; });
+        _pool->Keep(*slot);
+        return;
+    }
+    for (GameObject* o : objects) {
+        if (o->_poolSlot) _pool->Drop(o->_poolSlot);
+    }
+    std::erase_if(_objects, [](const auto& o) { return !o->IsAlive(); });
 }
 
 void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {
