@@ -51,6 +51,9 @@ GameObject* ObjectPool::Spawn(GameObject* original, const glm::vec3& position,
     slot->kept.resize(slot->tree.size());
     slot->inUse = true;
     _slots.push_back(std::move(slot));
+    // A spare life for when a despawn finds one of the copy's tokens held elsewhere (a trigger's
+    // list, say): made now, so a despawn in the tick need not.
+    _spareLives.push_back(std::make_shared<LifeToken>());
     return copy;
 }
 
@@ -96,6 +99,10 @@ bool ObjectPool::Unchanged(const PoolSlot& slot, const std::vector<GameObject*>&
 }
 
 void ObjectPool::Keep(PoolSlot& slot) {
+    // Back to the template's values without remapping: the copy's references into its own tree
+    // let go of it, so its life tokens are free to go on unless someone else holds one.
+    for (auto& [from, to] : slot.pairs)
+        from->CopyFieldsTo(*to, _noRemap);
     for (GameObject* o : slot.tree) {
         Renew(*o);
         o->_destroying = false;

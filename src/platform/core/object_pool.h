@@ -77,6 +77,7 @@ private:
     std::vector<std::unique_ptr<PoolSlot>> _slots;
     std::vector<Shelf> _shelves;
     std::vector<std::shared_ptr<LifeToken>> _spareLives;
+    const CloneMap _noRemap;
 };
 
 namespace detail {

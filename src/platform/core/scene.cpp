@@ -224,21 +224,27 @@ void Scene::DestroyNow(const Doomed& d) {
 
 void Scene::Release(const Doomed& d, const std::vector<GameObject*>& objects) {
     PoolSlot* slot = d.object->_poolSlot;
-    if (d.keep && slot && ObjectPool::Unchanged(*slot, objects)) {
-        // The objects just marked dead are this subtree: the slot takes them over.
-        for (auto& owned : _objects) {
-            if (owned->IsAlive()) continue;
+    const bool keep = d.keep && slot && ObjectPool::Unchanged(*slot, objects);
+    if (!keep) {
+        for (GameObject* o : objects) {
+            if (o->_poolSlot) _pool->Drop(o->_poolSlot);
+        }
+    }
+    // One pass: the objects just marked dead are this subtree; the slot takes them over or
+    // they are freed.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _objects.size(); ++i) {
+        std::unique_ptr<GameObject>& owned = _objects[i];
+        if (owned->IsAlive()) {
+            if (kept != i) _objects[kept] = std::move(owned);
+            ++kept;
+        } else if (keep) {
             const auto at = std::find(slot->tree.begin(), slot->tree.end(), owned.get());
             slot->kept[static_cast<std::size_t>(at - slot->tree.begin())] = std::move(owned);
         }
-        std::erase_if(_objects, [](const auto& o) { return !o; });
-        _pool->Keep(*slot);
-        return;
     }
-    for (GameObject* o : objects) {
-        if (o->_poolSlot) _pool->Drop(o->_poolSlot);
-    }
-    std::erase_if(_objects, [](const auto& o) { return !o->IsAlive(); });
+    _objects.erase(_objects.begin() + static_cast<std::ptrdiff_t>(kept), _objects.end());
+    if (keep) _pool->Keep(*slot);
 }
 
 void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {
