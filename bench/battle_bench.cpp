@@ -20,13 +20,12 @@
 // ratio 0.516 -> 0.518; the machine was busy, so tick_us is noisy), what is left being the bullet
 // and hit-burst copies; MagicTick 0.447 -> 0.377, numbers still being added while the run
 // has more on screen at once than before.
-// Once bullets and hit bursts come from the scene's pool (`--benchmark_filter=BattleTick`,
-// three runs each, both builds in turn): with the old set-up, 32.67 allocations per tick
-// before, tick_us 390-407, ratio 0.49-0.53, the pool still growing in the measured ticks; the
-// set-up now grows it first, warms the fight up for 6 s and leaves the opponent's own
-// decisions out, and on that set-up 10.94 -> 0.01 allocations per tick (ratio 0.558-0.593
-// before, 0.569-0.596 after, tick_us 445-620 before, 435-513 after: the same within the
-// noise). What is left is a rare new dead-life token when a despawn finds none free.
+// Once bullets and hit bursts come from the scene's pool (`--benchmark_filter=BattleTick`, both
+// builds in turn): on the old set-up 32.67 allocations per tick before, the pool still growing
+// in the measured ticks after; the set-up now grows the pool first, warms the fight up for 6 s
+// and leaves the opponent's own decisions out, and on it allocations per tick go 10.94 -> 0,
+// with ratio 0.557-0.614 before and 0.549-0.628 after (four runs each; tick_us 415-515 and
+// 403-541: the same within the noise of the shared machine). MagicTick 0.377 -> 0.237.
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>
