@@ -283,6 +283,10 @@ void Scene::DestroyAll() {
 void Scene::MoveRootTo(GameObject* root, Scene& other) {
     std::vector<GameObject*> subtree;
     root->CollectSubtree(subtree);
+    // A spawned copy that leaves with it is an ordinary object from now on.
+    for (GameObject* o : subtree) {
+        if (o->_poolSlot) _pool->Drop(o->_poolSlot);
+    }
     for (GameObject* o : subtree) {
         auto it = std::find_if(_objects.begin(), _objects.end(),
                                [&](const auto& owned) { return owned.get() == o; });

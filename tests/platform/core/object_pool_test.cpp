@@ -154,5 +154,15 @@ TEST_F(ObjectPoolTest, ADespawnAndADestroyOfTheSameCopyInOnePhaseEndItOnce) {
     EXPECT_EQ(f.scene->Pool().KeptCount(prefab), 1);
 }
 
+TEST_F(ObjectPoolTest, ACopyKeptAcrossASceneLoadIsAnOrdinaryObjectThere) {
+    Shot* shot = SpawnShot({0, 0, 0});
+    f.engine.Scenes().DontDestroyOnLoad(shot->GetGameObject());
+    f.engine.Scenes().LoadSceneNow("Test");  // the pool that made it is gone
+    const Ref<GameObject> moved = shot->GetGameObject();
+    Despawn(moved.Get());
+    f.Ticks(1);
+    EXPECT_FALSE(moved);
+}
+
 }  // namespace
 }  // namespace ps::test
