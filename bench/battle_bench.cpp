@@ -23,6 +23,12 @@
 // Once the match's floating numbers are made when it starts (16 white, 4 gold) instead of the
 // first time more are up at once than before (`--benchmark_filter=MagicTick`): MagicTick
 // 0.377 -> 0 allocations per tick, units arriving at both bases included.
+// Once bullets and hit bursts come from the scene's pool (`--benchmark_filter=BattleTick`, both
+// builds in turn): on the old set-up 32.67 allocations per tick before, the pool still growing
+// in the measured ticks after; the set-up now grows the pool first, warms the fight up for 6 s
+// and leaves the opponent's own decisions out, and on it allocations per tick go 10.94 -> 0,
+// with ratio 0.557-0.614 before and 0.549-0.628 after (four runs each; tick_us 415-515 and
+// 403-541: the same within the noise of the shared machine).
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>
@@ -35,6 +41,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/enemy_tasks_controller.h"
 #include "alloc_counter.h"
 #include "combat/magic/magic_managers.h"
 #include "combat/towers/building_manager.h"
@@ -49,6 +56,7 @@
 #include "match/game_loop_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/nav/nav_path.h"
@@ -67,8 +75,12 @@ using ps::bench::gAllocations;
 constexpr int kUnitsASide = 100;
 // Units grow in and set off before measuring; they reach the far base in about 13 s.
 constexpr int kWarmUpTicks = 90;
+// Shots, bursts and floating numbers reach their most at once a few seconds into the fight.
+constexpr int kFightWarmUpTicks = 360;
 constexpr int kMeasuredTicks = 300;
 constexpr int kBulletsInFlight = 60;
+// Copies of each bullet and hit burst made up front: more than the fight has at once.
+constexpr int kPooledCopies = 64;
 
 Content& ShippedContent() {
     static const ContentLoadResult loaded = LoadContent(DefaultContentDir());
@@ -118,9 +130,11 @@ struct Battle {
     }
 
     // Fifteen towers a side (the twelve cells and three before the castle), units that never
-    // fall, and sixty bullets crossing the field high over everything for the whole run.
+    // fall, and sixty bullets crossing the field high over everything for the whole run. The
+    // opponent makes no decisions of its own: its builds and sends are not the steady state.
     void AddFight() {
         Scene& scene = *engine->Scenes().ActiveScene();
+        Destroy(EnemyTasksController::Instance);
         SceneManager& scenes = engine->Scenes();
         const char* kinds[] = {"axe", "plate", "stick", "wok", "grill"};
         const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
@@ -158,8 +172,27 @@ struct Battle {
             bullet->_lifetime = 0.0f;  // no end but a hit: they cross slowly over everything
             bullet->_rb->SetVelocity({0.0f, 0.0f, 0.3f});
         }
-        for (int i = 0; i < kWarmUpTicks; ++i)
+        PrewarmPool();
+        for (int i = 0; i < kFightWarmUpTicks; ++i)
             engine->Tick();
+    }
+
+    // The scene's pool grows on first use to the most bullets and bursts in flight at once;
+    // grown here, as a longer fight would grow it, so the measured ticks see its steady state.
+    void PrewarmPool() {
+        SceneManager& scenes = engine->Scenes();
+        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+        std::vector<GameObject*> copies;
+        for (const char* kind : {"axe", "plate", "stick", "wok"}) {
+            for (const std::string prefix : {"bullet.", "enemy_bullet.", "hit."}) {
+                GameObject* original = scenes.Templates().Find(prefix + kind);
+                for (int i = 0; i < kPooledCopies; ++i)
+                    copies.push_back(Spawn(original, {0.0f, -100.0f, 0.0f}, none));
+            }
+        }
+        for (GameObject* copy : copies)
+            Despawn(copy);
+        scenes.ActiveScene()->FlushDestroys();
     }
 };
 
@@ -309,6 +342,9 @@ void BM_BattleTick(benchmark::State& state) {
     std::vector<TowerBase*> towers;
     b.engine->Scenes().ActiveScene()->FindObjectsOfType(towers);
     state.counters["towers"] = static_cast<double>(towers.size());
+    state.counters["live"] =
+        static_cast<double>(PlayerBotSpawner::Instance->SpawnedBotLinks().size() +
+                            EnemySpawnManager::Instance->SpawnedBotLinks().size());
 }
 BENCHMARK(BM_BattleTick)
     ->Name("BattleTick")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/unit_roster.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
@@ -65,6 +66,11 @@ void BulletBase::SetDMGMultiplier(float value, float upgradeCoeff) {
 
 // ---- Flight ----
 
+void BulletBase::ResetForReuse() {
+    _age = 0.0f;
+    _ended = false;
+}
+
 void BulletBase::Update() {
     if (_ended) return;
     _age += GetTime().DeltaTime();
@@ -90,7 +96,7 @@ void BulletBase::OnCollisionEnter(const Collision& collision) {
     if (GameObject* effect = _vfxOnHit.Get()) {
         const glm::vec3 at =
             collision.contacts.empty() ? GetTransform()->Position() : collision.contacts[0].point;
-        Instantiate(effect, at, kNoRotation);
+        Spawn(effect, at, kNoRotation);
     }
     End();
 }
@@ -107,7 +113,7 @@ void BulletBase::OnTriggerEnter(Collider& other) {
     _lastTarget = unit;
     SetDamage(*unit);
     if (GameObject* effect = _vfxOnHit.Get())
-        Instantiate(effect, GetTransform()->Position(), kNoRotation);
+        Spawn(effect, GetTransform()->Position(), kNoRotation);
     if (_currentRicoshetCount < _ricoshetCount) SpawnRicoshetBullet();
     End();
 }
@@ -126,11 +132,10 @@ void BulletBase::SetDamageToEnemyAoE(HealthBase& unit) {
     PhysicsWorld* world = PhysicsWorld::Of(*this);
     if (!world) return;
     world->SyncTransforms();
-    std::vector<Collider*> found;
-    world->OverlapSphere(unit.GetTransform()->Position(), _aoeRadius, found);
+    world->OverlapSphere(unit.GetTransform()->Position(), _aoeRadius, _inBlast);
     std::array<HealthBase*, kMostAreaVictims> hurt{};
     std::size_t count = 0;
-    for (Collider* collider : found) {
+    for (Collider* collider : _inBlast) {
         HealthBase* health = Victim(*collider->GetGameObject());
         if (!health ||
             std::find(hurt.begin(), hurt.begin() + count, health) != hurt.begin() + count)
@@ -149,9 +154,8 @@ void BulletBase::SpawnRicoshetBullet() {
     if (next == _lastTarget.Get()) Log::Error("Wrong Target");
     BulletBase* original = _bulletPrafab.Get();
     if (!original) return;
-    GameObject* copy =
-        Instantiate(original->GetGameObject(), GetTransform()->Position(), kNoRotation);
-    auto* bullet = copy->GetComponent<BulletBase>();
+    GameObject* copy = Spawn(original->GetGameObject(), GetTransform()->Position(), kNoRotation);
+    auto* bullet = copy ? copy->GetComponent<BulletBase>() : nullptr;
     if (!bullet) return;
     bullet->_lastTarget = _lastTarget;
     bullet->_source = _source;
@@ -165,12 +169,12 @@ void BulletBase::End() {
     if (_ended) return;
     _ended = true;
     if (Rigidbody* body = _rb.Get()) body->SetVelocity(glm::vec3(0.0f));
-    Destroy(GetGameObject());
+    Despawn(GetGameObject());
 }
 
 void TimedDestroy::Update() {
     _age += GetTime().DeltaTime();
-    if (_age >= _seconds) Destroy(GetGameObject());
+    if (_age >= _seconds) Despawn(GetGameObject());
 }
 
 // ---- The two sides ----

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -40,6 +41,7 @@ public:
     void SetLastTarget(HealthBase* target) { _lastTarget = target; }
     void SetDmg(float dmg) { _dmg = dmg; }
 
+    void ResetForReuse() override;
     void Update() override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnTriggerEnter(Collider& other) override;
@@ -106,6 +108,8 @@ private:
 
     float _age = 0.0f;
     bool _ended = false;
+    // The blast's colliders, a list kept with its room: area hits come every few shots.
+    std::vector<Collider*> _inBlast;
 };
 
 class BulletSimple final : public BulletBase {
@@ -135,7 +139,8 @@ private:
     bool BouncesWeaken() const override { return false; }
 };
 
-// Ends its object a set time after it first runs: the hit effects.
+// Ends its object a set time after it first runs: the hit effects. A spawned one goes back to
+// its pool.
 class TimedDestroy final : public Component {
     PS_COMPONENT(TimedDestroy)
 
@@ -144,6 +149,7 @@ class TimedDestroy final : public Component {
         v("_seconds", _seconds);
     }
 
+    void ResetForReuse() override { _age = 0.0f; }
     void Update() override;
 
     float _seconds = 0.0f;

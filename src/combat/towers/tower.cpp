@@ -27,9 +27,13 @@ void TowerCanvas::SetLevel(int rarity, int level) {
 
 // ---- Set-up and levels ----
 
+// Room for a crowd in range up front: a list that grows mid-fight allocates in the tick.
+constexpr std::size_t kEnemiesInRange = 128;
+
 void TowerBase::Awake() {
     if (_towerData) _currentHealth = _towerData->Health;
     _isReadyToShoot = true;
+    _enemies.reserve(kEnemiesInRange);
 }
 
 void TowerBase::SetupTowerWithParams(int level, bool merge) {

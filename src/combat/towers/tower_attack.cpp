@@ -4,6 +4,7 @@
 
 #include "combat/towers/tower.h"
 #include "match/combat_layers.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/random/random.h"
@@ -189,8 +190,8 @@ void TowerBase::Fire(HealthBase& target) {
     if (!original || !_towerData) return;
     const Transform* muzzle = _gunPosition.Get();
     const glm::vec3 at = muzzle ? muzzle->Position() : GetTransform()->Position();
-    GameObject* copy = Instantiate(original->GetGameObject(), at, kNoRotation);
-    auto* bullet = copy->GetComponent<BulletBase>();
+    GameObject* copy = Spawn(original->GetGameObject(), at, kNoRotation);
+    auto* bullet = copy ? copy->GetComponent<BulletBase>() : nullptr;
     if (!bullet) return;
     bullet->_source = _towerData->Name;
     bullet->SetTarget(&target);

@@ -53,6 +53,9 @@ public:
     virtual void VisitFields(FieldVisitor& visitor) = 0;
     // False when the class keeps the empty Update, so the scene's update pass can skip it.
     virtual bool HasUpdate() const { return true; }
+    // A pooled copy is used again: put back what the class keeps beyond its listed fields (which
+    // are copied from the template again) as a new instance starts. Awake and the rest follow.
+    virtual void ResetForReuse() {}
     // A class with serialized fields hides this with its own list.
     template <class V>
     void Fields(V&) {}
@@ -82,6 +85,7 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class ObjectPool;
     template <class T>
     friend class Singleton;
 

@@ -8,6 +8,7 @@
 // slots, caches) stay off the list: a copy starts them fresh.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -73,8 +74,21 @@ void Remap(std::vector<T>& list, const CloneMap& map) {
 // Copies every listed field of `src` into `dst` (same type), remapping references.
 template <class T>
 void CopyFields(T& src, T& dst, const CloneMap& map) {
-    std::vector<void*> targets;
-    auto collect = [&](const char*, auto& field) { targets.push_back(&field); };
+    // The destination's field addresses in list order; on the stack for the usual short lists,
+    // so copying into a reused object allocates nothing.
+    constexpr std::size_t kOnStack = 48;
+    std::size_t count = 0;
+    auto counting = [&](const char*, auto&) { ++count; };
+    dst.Fields(counting);
+    std::array<void*, kOnStack> onStack;
+    std::vector<void*> onHeap;
+    void** targets = onStack.data();
+    if (count > kOnStack) {
+        onHeap.resize(count);
+        targets = onHeap.data();
+    }
+    count = 0;
+    auto collect = [&](const char*, auto& field) { targets[count++] = &field; };
     dst.Fields(collect);
     std::size_t i = 0;
     auto copy = [&](const char*, auto& field) {

@@ -16,6 +16,7 @@
 namespace ps {
 
 class Scene;
+struct PoolSlot;
 
 class GameObject final : public Object {
 public:
@@ -76,6 +77,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class Transform;
+    friend class ObjectPool;
     GameObject(Scene* scene, std::string name);
 
     // Recomputes active-in-hierarchy for this subtree and runs the hooks that changes call for.
@@ -92,6 +94,8 @@ private:
     std::uint64_t _serial = 0;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
+    // The pool slot of a spawned copy (every object of its tree), else null.
+    PoolSlot* _poolSlot = nullptr;
 };
 
 template <class T>

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
 
 namespace ps {
 
 namespace {
-using Pairs = std::vector<std::pair<Component*, Component*>>;
+using Pairs = ClonePairs;
 
 GameObject* CloneTree(GameObject* src, Scene& dst, Transform* parent, CloneMap& map, Pairs& pairs) {
     // Taken first: a copy placed under its own original must not be copied again.
@@ -37,7 +38,8 @@ GameObject* CloneTree(GameObject* src, Scene& dst, Transform* parent, CloneMap& 
 }
 
 template <class Place>
-GameObject* InstantiateWith(GameObject* original, Transform* parent, Place place) {
+GameObject* InstantiateWith(GameObject* original, Transform* parent, Place place, CloneMap& map,
+                            Pairs& pairs) {
     if (!original || !original->IsAlive()) return nullptr;
     Scene* dst = parent ? parent->GetGameObject()->GetScene()
                         : original->GetScene()->GetEngine().Scenes().ActiveScene();
@@ -46,8 +48,6 @@ GameObject* InstantiateWith(GameObject* original, Transform* parent, Place place
         return nullptr;
     }
     dst->BeginBatch();
-    CloneMap map;
-    Pairs pairs;
     GameObject* root = CloneTree(original, *dst, parent, map, pairs);
     for (auto& [from, to] : pairs) {
         from->CopyFieldsTo(*to, map);
@@ -62,14 +62,34 @@ GameObject* InstantiateWith(GameObject* original, Transform* parent, Place place
 
 GameObject* Instantiate(GameObject* original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-    return InstantiateWith(original, parent, [&](Transform& t) {
-        t.SetPosition(position);
-        t.SetRotation(rotation);
-    });
+    CloneMap map;
+    Pairs pairs;
+    return InstantiateWith(
+        original, parent,
+        [&](Transform& t) {
+            t.SetPosition(position);
+            t.SetRotation(rotation);
+        },
+        map, pairs);
 }
 
 GameObject* Instantiate(GameObject* original, Transform* parent) {
-    return InstantiateWith(original, parent, [](Transform&) {});
+    CloneMap map;
+    Pairs pairs;
+    return InstantiateWith(
+        original, parent, [](Transform&) {}, map, pairs);
+}
+
+GameObject* detail::InstantiateRecorded(GameObject* original, const glm::vec3& position,
+                                        const glm::quat& rotation, CloneMap& map,
+                                        ClonePairs& pairs) {
+    return InstantiateWith(
+        original, nullptr,
+        [&](Transform& t) {
+            t.SetPosition(position);
+            t.SetRotation(rotation);
+        },
+        map, pairs);
 }
 
 }  // namespace ps

@@ -30,6 +30,7 @@ public:
 
 private:
     friend class Scene;
+    friend class ObjectPool;
     void MarkDead() { _life->alive = false; }
 
     std::shared_ptr<LifeToken> _life;

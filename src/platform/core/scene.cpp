@@ -4,12 +4,16 @@
 
 #include "platform/core/assert.h"
 #include "platform/core/engine.h"
+#include "platform/core/object_pool.h"
 #include "platform/log/log.h"
 
 namespace ps {
 
 Scene::Scene(Engine& engine, std::string name, bool live)
-    : _engine(engine), _name(std::move(name)), _live(live) {
+    : _engine(engine),
+      _name(std::move(name)),
+      _live(live),
+      _pool(std::make_unique<ObjectPool>(*this)) {
     _components.reserve(256);
     _updaters.reserve(64);
     _pendingStart.reserve(64);
@@ -25,6 +29,8 @@ Scene::Scene(Engine& engine, std::string name, bool live)
 }
 
 Scene::~Scene() {
+    // Kept copies had their hooks when they were despawned.
+    _pool.reset();
     // Normally DestroyAll has run; free whatever is left without hooks.
     for (auto& o : _objects) {
         for (auto& c : o->_components)
@@ -116,7 +122,19 @@ void Scene::EndBatch() {
 }
 
 void Scene::Destroy(GameObject* object) {
+    MarkDoomed(object, false);
+}
+
+void Scene::Despawn(GameObject* object) {
+    if (!object) return;
+    const PoolSlot* slot = object->_poolSlot;
+    MarkDoomed(object, slot && slot->inUse && slot->tree.front() == object);
+}
+
+void Scene::MarkDoomed(GameObject* object, bool keep) {
     if (!object || object->_destroying || !object->IsAlive()) return;
+    // A kept copy is out of the scene: a stale pointer to it has nothing to end.
+    if (object->_poolSlot && !object->_poolSlot->inUse) return;
     std::vector<GameObject*> subtree = std::move(_subtreeWork);
     subtree.clear();
     object->CollectSubtree(subtree);
@@ -125,7 +143,7 @@ void Scene::Destroy(GameObject* object) {
         for (auto& c : o->_components)
             c->_destroying = true;
     }
-    _destroyQueue.push_back({object, nullptr});
+    _destroyQueue.push_back({object, nullptr, keep});
     subtree.clear();
     _subtreeWork = std::move(subtree);
 }
@@ -229,12 +247,24 @@ void Scene::DestroyNow(const Doomed& d) {
         std::erase_if(d.component->_gameObject->_components,
                       [&](const auto& c) { return c.get() == d.component; });
     } else {
-        RemoveObjects(objects);
+        Release(d, objects);
     }
     objects.clear();
     comps.clear();
     _doomedObjects = std::move(objects);
     _doomedComponents = std::move(comps);
+}
+
+void Scene::Release(const Doomed& d, const std::vector<GameObject*>& objects) {
+    PoolSlot* slot = d.object->_poolSlot;
+    const bool keep = d.keep && slot && ObjectPool::Unchanged(*slot, objects);
+    if (!keep) {
+        for (GameObject* o : objects) {
+            if (o->_poolSlot) _pool->Drop(o->_poolSlot);
+        }
+    }
+    RemoveObjects(objects, keep ? slot : nullptr);
+    if (keep) _pool->Keep(*slot);
 }
 
 void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {
@@ -259,7 +289,7 @@ void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Co
 
 // Each dead object is found by its serial, then all are freed in list order, as one sweep of the
 // list would free them; closing the gaps compares addresses only, without reading every object.
-void Scene::RemoveObjects(const std::vector<GameObject*>& dead) {
+void Scene::RemoveObjects(const std::vector<GameObject*>& dead, PoolSlot* keepIn) {
     if (dead.empty()) return;
     _deadSlots.clear();
     for (const GameObject* o : dead) {
@@ -270,8 +300,15 @@ void Scene::RemoveObjects(const std::vector<GameObject*>& dead) {
         _deadSlots.push_back(static_cast<std::size_t>(it - _objects.begin()));
     }
     std::sort(_deadSlots.begin(), _deadSlots.end());
-    for (const std::size_t slot : _deadSlots)
-        _objects[slot].reset();
+    for (const std::size_t slot : _deadSlots) {
+        std::unique_ptr<GameObject>& owned = _objects[slot];
+        if (keepIn) {
+            const auto at = std::find(keepIn->tree.begin(), keepIn->tree.end(), owned.get());
+            keepIn->kept[static_cast<std::size_t>(at - keepIn->tree.begin())] = std::move(owned);
+        } else {
+            owned.reset();
+        }
+    }
     const auto from = _objects.begin() + static_cast<std::ptrdiff_t>(_deadSlots.front());
     _objects.erase(std::remove(from, _objects.end(), nullptr), _objects.end());
 }
@@ -292,6 +329,10 @@ void Scene::DestroyAll() {
 void Scene::MoveRootTo(GameObject* root, Scene& other) {
     std::vector<GameObject*> subtree;
     root->CollectSubtree(subtree);
+    // A spawned copy that leaves with it is an ordinary object from now on.
+    for (GameObject* o : subtree) {
+        if (o->_poolSlot) _pool->Drop(o->_poolSlot);
+    }
     for (GameObject* o : subtree) {
         auto it = std::find_if(_objects.begin(), _objects.end(),
                                [&](const auto& owned) { return owned.get() == o; });

@@ -13,6 +13,8 @@
 namespace ps {
 
 class Engine;
+class ObjectPool;
+struct PoolSlot;
 
 class Scene {
 public:
@@ -30,8 +32,13 @@ public:
     // Marks for destruction at the end of the current phase (with the object's subtree).
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    // Ends a copy made by Spawn as Destroy would, at the same moment and with the same hooks,
+    // but keeps it for the next Spawn of its template (see ObjectPool); destroys anything else.
+    void Despawn(GameObject* object);
+    ObjectPool& Pool() { return *_pool; }
 
-    // The first object with this name, in creation order, active or not; null if none.
+    // The first object with this name, in creation order, active or not; null if none. These
+    // finds never see copies waiting in the pool: those are out of the scene.
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     template <class T>
@@ -59,19 +66,26 @@ private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
+    friend class ObjectPool;
 
     struct Doomed {
         GameObject* object;
         Component* component;
+        bool keep = false;  // a Despawn: the pool takes the objects back instead of freeing them
     };
 
     void Register(Component* c);
     // Empties a destroyed component's slots; the lists close their gaps now and then.
     void Unregister(Component* c);
     void CloseGaps();
-    void RemoveObjects(const std::vector<GameObject*>& dead);
+    // Takes the dead objects out of the list, found by their serial; a despawn hands them to
+    // the pool slot that keeps them, anything else frees them in list order.
+    void RemoveObjects(const std::vector<GameObject*>& dead, PoolSlot* keepIn);
     bool Batching() const { return _batch > 0; }
+    void MarkDoomed(GameObject* object, bool keep);
     void DestroyNow(const Doomed& doomed);
+    // Hands a despawned subtree to its pool, or frees it; a freed pooled copy leaves its pool.
+    void Release(const Doomed& doomed, const std::vector<GameObject*>& objects);
     void Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps);
     // Moves a root object's subtree into `other` (keep-across-scene-loads).
     void MoveRootTo(GameObject* root, Scene& other);
@@ -99,6 +113,7 @@ private:
     std::vector<GameObject*> _doomedObjects;
     std::vector<Component*> _doomedComponents;
     std::vector<std::size_t> _deadSlots;
+    std::unique_ptr<ObjectPool> _pool;
 };
 
 template <class T>
@@ -137,5 +152,11 @@ GameObject* Instantiate(GameObject* original, const glm::vec3& position, const g
                         Transform* parent = nullptr);
 // As above, keeping the original's local position, rotation and scale under `parent`.
 GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+
+// A root copy of `original` in the active scene, as Instantiate makes one, taken from the
+// scene's pool when a despawned copy of the same original waits there.
+GameObject* Spawn(GameObject* original, const glm::vec3& position, const glm::quat& rotation);
+// Ends a spawned copy and keeps it for reuse (deferred, like Destroy); destroys anything else.
+void Despawn(GameObject* object);
 
 }  // namespace ps

@@ -248,7 +248,9 @@ void PhysicsWorld::Refit(Collider& c) {
 }
 
 void PhysicsWorld::RefreshBodies(GameObject& root) {
-    std::vector<Collider*> found;
+    // A list kept with its capacity: a body joins with every bullet fired.
+    std::vector<Collider*> found = std::move(_bodyWork);
+    found.clear();
     struct Walk {
         static void Run(GameObject& o, std::vector<Collider*>& out) {
             o.GetComponents(out);
@@ -264,6 +266,8 @@ void PhysicsWorld::RefreshBodies(GameObject& root) {
         c->_body = body;
         Rejoin(*c);
     }
+    found.clear();
+    _bodyWork = std::move(found);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {

@@ -141,6 +141,7 @@ private:
     };
     std::vector<Collider*> _sweepCandidates;
     std::vector<SweepHit> _sweepHits;
+    std::vector<Collider*> _bodyWork;
     bool _dispatching = false;
 };
 

@@ -8,6 +8,14 @@
 
 namespace ps {
 
+// A new effect: no particles (the buffer keeps its room), seeded again on its first Play.
+void ParticleEffect::ResetForReuse() {
+    _particles.clear();
+    _seeded = false;
+    _emitting = false;
+    _sinceEmit = 0.0f;
+}
+
 void ParticleEffect::Awake() {
     if (_playOnAwake) Play();
 }

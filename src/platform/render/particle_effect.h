@@ -70,6 +70,7 @@ class ParticleEffect : public Component {
     float SizeAt(float age) const;
     glm::vec4 ColorAt(float age) const;
 
+    void ResetForReuse() override;
     void Awake() override;
     void OnEnable() override { ComponentList<ParticleEffect>::Add(this); }
     void OnDisable() override { ComponentList<ParticleEffect>::Remove(this); }

@@ -1,6 +1,6 @@
 // Towers fighting on the real battle scene, headless: target choice and replacement, the reload
 // rhythm, shot damage by kind and level, ricochets, area damage, ground hits, fire zones, the
-// sides' filters and the rewards of kills.
+// sides' filters, the rewards of kills and shots taken again from the scene's pool.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -15,9 +15,12 @@
 #include "combat/towers/tower_stats.h"
 #include "combat/units/units_fixture.h"
 #include "match/combat_layers.h"
+#include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/particle_effect.h"
+#include "platform/time/time.h"
 #include "platform/trace/trace.h"
 #include "support/trace_lines.h"
 
@@ -513,6 +516,129 @@ TEST_F(TowerCombatTest, AKillPaysTheRewardWithGoldTextAndIsRecordedWithItsKiller
     EXPECT_EQ(deaths[0]["what"], "Egg");
     EXPECT_EQ(deaths[0]["by"], "Axe");
 }
+
+// ---- Shots from the pool ----
+
+struct PoolCase {
+    const char* kind;
+    TowerType type;
+    bool area;
+    int bounces;
+};
+
+void PrintTo(const PoolCase& c, std::ostream* os) {
+    *os << c.kind;
+}
+
+class PooledShot : public TowerCombatTest, public ::testing::WithParamInterface<PoolCase> {
+protected:
+    // What a player could tell apart in one attack: every bullet's place each tick, the hit
+    // bursts' sparks, the hits taken.
+    struct Attack {
+        std::vector<glm::vec3> flight;
+        std::vector<glm::vec4> sparks;
+        std::vector<float> hits;
+        std::vector<const BulletBase*> bullets;
+    };
+    std::vector<BulletBase*> AllBullets() {
+        std::vector<BulletBase*> all;
+        Game().Scenes().ActiveScene()->FindObjectsOfType(all);
+        return all;
+    }
+    // The hit bursts' sparks: their count and where they are, summed.
+    glm::vec4 Sparks() {
+        std::vector<ParticleEffect*> effects;
+        Game().Scenes().ActiveScene()->FindObjectsOfType(effects);
+        glm::vec4 sum(0.0f);
+        for (const ParticleEffect* e : effects) {
+            if (e->GetGameObject()->Name().rfind("hit.", 0) != 0) continue;
+            for (const Particle& p : e->Particles())
+                sum += glm::vec4(p.position, 1.0f);
+        }
+        return sum;
+    }
+    // The units step into the tower's range; once its first shot and what it set off have ended
+    // they step out again, and the bursts play out.
+    Attack AttackOn(const std::vector<Enemy*>& units, const std::vector<glm::vec3>& at,
+                    std::vector<float>& hits) {
+        Attack a;
+        const std::size_t before = hits.size();
+        // Five physics steps fall in every six ticks: both attacks start at the same point of
+        // that rhythm.
+        while (Game().GetTime().FrameCount() % 6 != 0)
+            Ticks(1);
+        for (std::size_t i = 0; i < units.size(); ++i)
+            units[i]->GetTransform()->SetPosition(at[i]);
+        bool fired = false;
+        for (int tick = 0; tick < 3 * kSecond; ++tick) {
+            Ticks(1);
+            const std::vector<BulletBase*> live = AllBullets();
+            if (live.empty() && fired) break;
+            fired = fired || !live.empty();
+            for (const BulletBase* b : live) {
+                a.flight.push_back(At(*b));
+                if (std::find(a.bullets.begin(), a.bullets.end(), b) == a.bullets.end())
+                    a.bullets.push_back(b);
+            }
+            a.sparks.push_back(Sparks());
+        }
+        for (Enemy* unit : units)
+            unit->GetTransform()->SetPosition(unit->GetTransform()->Position() +
+                                              glm::vec3(0, 0, 40));
+        for (int tick = 0; tick < 2 * kSecond; ++tick) {
+            Ticks(1);
+            a.sparks.push_back(Sparks());
+        }
+        a.hits.assign(hits.begin() + static_cast<std::ptrdiff_t>(before), hits.end());
+        return a;
+    }
+};
+
+// The second attack is thrown by the copies the first one left in the pool, and nothing tells
+// it from the first, fresh one: the same flights, bounces, bursts and hits. While they wait the
+// copies count as no bullet at all.
+TEST_P(PooledShot, AShotFromThePoolFliesHitsAndBurstsAsAFreshCopy) {
+    const PoolCase& c = GetParam();
+    StoreDeck({c.kind});
+    StartBattle();
+    Tower* tower = Place(c.kind, 9, 1);
+    tower->_isAOEDamage = c.area;
+    tower->_aoeRadius = c.area ? 3.0f : 0.0f;
+    tower->_isRicoshet = c.bounces > 0;
+    tower->_ricoshetCount = c.bounces;
+    const glm::vec3 t = At(*tower);
+    const std::vector<glm::vec3> at = {t + glm::vec3(0, 0, 6), t + glm::vec3(2, 0, 7)};
+    std::vector<Enemy*> units = {Stand(at[0] + glm::vec3(0, 0, 40)),
+                                 Stand(at[1] + glm::vec3(0, 0, 40))};
+    std::vector<float> hits;
+    for (Enemy* u : units)
+        u->GetEnemyHealth()->OnDamage.Add([&hits](float dmg) { hits.push_back(dmg); });
+    Ticks(2 * kSecond);
+
+    const Attack fresh = AttackOn(units, at, hits);
+    ASSERT_FALSE(fresh.hits.empty());
+    EXPECT_TRUE(AllBullets().empty());
+    BulletBase* original = BulletTemplate(Game().Scenes(), c.type, false);
+    const ObjectPool& pool = Game().Scenes().ActiveScene()->Pool();
+    ASSERT_EQ(pool.KeptCount(original->GetGameObject()), static_cast<int>(fresh.bullets.size()));
+    EXPECT_GE(pool.KeptCount(original->_vfxOnHit.Get()), 1) << "the burst waits too";
+    const Attack pooled = AttackOn(units, at, hits);
+    for (const BulletBase* b : pooled.bullets) {
+        EXPECT_NE(std::find(fresh.bullets.begin(), fresh.bullets.end(), b), fresh.bullets.end())
+            << "a new copy was made";
+    }
+    EXPECT_EQ(pooled.bullets.size(), fresh.bullets.size());
+    EXPECT_EQ(pooled.flight, fresh.flight);
+    EXPECT_EQ(pooled.sparks, fresh.sparks);
+    EXPECT_EQ(pooled.hits, fresh.hits);
+    EXPECT_EQ(pooled.hits.size(), c.area ? 2u : 1u + c.bounces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PooledShot,
+                         ::testing::Values(PoolCase{"Axe", TowerType::Axe, false, 0},
+                                           PoolCase{"Wok", TowerType::Wok, true, 0},
+                                           PoolCase{"Plate", TowerType::Plate, false, 1}),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 }  // namespace
 }  // namespace ps::test

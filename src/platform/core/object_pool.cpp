@@ -1,0 +1,179 @@
+#include "platform/core/object_pool.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/log/log.h"
+
+namespace ps {
+
+namespace {
+// Room for the dead life tokens waiting for their last holder to let go.
+constexpr std::size_t kSpareLives = 256;
+}  // namespace
+
+ObjectPool::ObjectPool(Scene& scene) : _scene(scene) {
+    _spareLives.reserve(kSpareLives);
+}
+
+ObjectPool::~ObjectPool() = default;
+
+ObjectPool::Shelf& ObjectPool::ShelfOf(GameObject* original) {
+    for (Shelf& shelf : _shelves) {
+        if (shelf.original.Get() == original) return shelf;
+    }
+    return _shelves.emplace_back(Shelf{original, {}});
+}
+
+GameObject* ObjectPool::Spawn(GameObject* original, const glm::vec3& position,
+                              const glm::quat& rotation) {
+    if (!original || !original->IsAlive()) return nullptr;
+    Shelf& shelf = ShelfOf(original);
+    if (!shelf.free.empty()) {
+        PoolSlot* slot = shelf.free.back();
+        shelf.free.pop_back();
+        return Reuse(*slot, position, rotation);
+    }
+    auto slot = std::make_unique<PoolSlot>();
+    GameObject* copy =
+        detail::InstantiateRecorded(original, position, rotation, slot->map, slot->pairs);
+    // A copy that went to another scene, or a tree the copy did not follow, is not kept.
+    if (!copy || copy->GetScene() != &_scene) return copy;
+    original->CollectSubtree(slot->sources);
+    copy->CollectSubtree(slot->tree);
+    if (slot->sources.size() != slot->tree.size()) return copy;
+    for (GameObject* o : slot->tree) {
+        slot->componentCounts.push_back(o->_components.size());
+        o->_poolSlot = slot.get();
+    }
+    slot->original = original;
+    slot->kept.resize(slot->tree.size());
+    slot->inUse = true;
+    _slots.push_back(std::move(slot));
+    // A spare life for when a despawn finds one of the copy's tokens held elsewhere (a trigger's
+    // list, say): made now, so a despawn in the tick need not.
+    _spareLives.push_back(std::make_shared<LifeToken>());
+    return copy;
+}
+
+// The steps of Instantiate over the kept objects: into the scene in creation order, the fields
+// copied from the template, placed, then woken together when the batch ends.
+GameObject* ObjectPool::Reuse(PoolSlot& slot, const glm::vec3& position,
+                              const glm::quat& rotation) {
+    _scene.BeginBatch();
+    for (std::size_t i = 0; i < slot.tree.size(); ++i) {
+        GameObject* o = slot.tree[i];
+        const GameObject* src = slot.sources[i];
+        // A new serial: the scene's list stays in creation order, which its destroys search.
+        o->_serial = _scene._nextSerial++;
+        _scene._objects.push_back(std::move(slot.kept[i]));
+        _scene._batchObjects.push_back(o);
+        if (o->_name != src->_name) o->_name = src->_name;
+        if (o->_tag != src->_tag) o->_tag = src->_tag;
+        o->_activeSelf = src->_activeSelf || (i == 0 && !src->GetScene()->IsLive());
+        for (std::size_t k = 1; k < o->_components.size(); ++k)
+            _scene.Register(o->_components[k].get());
+    }
+    for (auto& [from, to] : slot.pairs)
+        to->ResetForReuse();
+    for (auto& [from, to] : slot.pairs) {
+        from->CopyFieldsTo(*to, slot.map);
+        to->SetEnabled(from->Enabled());
+    }
+    // Fields are copied past the setters: the stamps must still grow for caches of world values.
+    for (GameObject* o : slot.tree)
+        o->_transform->SetLocalScale(o->_transform->LocalScale());
+    Transform* root = slot.tree.front()->_transform;
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+    slot.inUse = true;
+    _scene.EndBatch();
+    return slot.tree.front();
+}
+
+bool ObjectPool::Unchanged(const PoolSlot& slot, const std::vector<GameObject*>& objects) {
+    if (objects != slot.tree) return false;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->_components.size() != slot.componentCounts[i]) return false;
+    }
+    return true;
+}
+
+void ObjectPool::Keep(PoolSlot& slot) {
+    // Back to the template's values without remapping: the copy's references into its own tree
+    // let go of it, so its life tokens are free to go on unless someone else holds one.
+    for (auto& [from, to] : slot.pairs)
+        from->CopyFieldsTo(*to, _noRemap);
+    for (GameObject* o : slot.tree) {
+        Renew(*o);
+        o->_destroying = false;
+        o->_activeInHierarchy = false;
+        for (auto& c : o->_components) {
+            Renew(*c);
+            c->_destroying = false;
+            c->_awoken = false;
+            c->_started = false;
+            c->_startQueued = false;
+        }
+    }
+    slot.inUse = false;
+    if (!slot.original) {
+        // Its template is gone: nothing will ask for this copy again.
+        std::erase_if(_slots, [&](const auto& s) { return s.get() == &slot; });
+        return;
+    }
+    ShelfOf(slot.original.Get()).free.push_back(&slot);
+}
+
+void ObjectPool::Drop(PoolSlot* slot) {
+    for (GameObject* o : slot->tree)
+        o->_poolSlot = nullptr;
+    std::erase_if(_slots, [&](const auto& s) { return s.get() == slot; });
+}
+
+void ObjectPool::Renew(Object& o) {
+    std::shared_ptr<LifeToken>& life = o._life;
+    if (life.use_count() == 1) {
+        life->alive = true;
+        return;
+    }
+    // The oldest dead tokens are the likeliest to be free: a copy's own fields let go of
+    // theirs when it is spawned again.
+    std::shared_ptr<LifeToken> next;
+    for (std::shared_ptr<LifeToken>& spare : _spareLives) {
+        if (spare.use_count() != 1) continue;
+        next = std::move(spare);
+        spare = std::move(life);
+        break;
+    }
+    if (!next) {
+        next = std::make_shared<LifeToken>();
+        _spareLives.push_back(std::move(life));
+    }
+    next->alive = true;
+    life = std::move(next);
+}
+
+int ObjectPool::KeptCount(const GameObject* original) const {
+    for (const Shelf& shelf : _shelves) {
+        if (shelf.original.Get() == original) return static_cast<int>(shelf.free.size());
+    }
+    return 0;
+}
+
+GameObject* Spawn(GameObject* original, const glm::vec3& position, const glm::quat& rotation) {
+    if (!original || !original->IsAlive()) return nullptr;
+    Scene* dst = original->GetScene()->GetEngine().Scenes().ActiveScene();
+    if (!dst) {
+        Log::Error("Spawn '{}': no active scene to put the copy in", original->Name());
+        return nullptr;
+    }
+    return dst->Pool().Spawn(original, position, rotation);
+}
+
+void Despawn(GameObject* object) {
+    if (object) object->GetScene()->Despawn(object);
+}
+
+}  // namespace ps
