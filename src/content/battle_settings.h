@@ -56,7 +56,13 @@ struct BattleSettings {
     std::vector<TowerWeapon> Weapons;
     FieldLayout Field;
 
-    const TowerWeapon* FindWeapon(TowerType type) const;
+    // The weapon of a tower kind, or null when the content gives it none.
+    const TowerWeapon* FindWeapon(TowerType type) const {
+        for (const TowerWeapon& weapon : Weapons) {
+            if (weapon.TowerType == type) return &weapon;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace ps

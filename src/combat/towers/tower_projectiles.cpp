@@ -47,13 +47,6 @@ const Look kLooks[] = {
     {TowerType::Wok, "wok", {0.95f, 0.55f, 0.15f, 1.0f}, {1.0f, 0.6f, 0.1f, 1.0f}, 40},
 };
 
-const TowerWeapon* WeaponOf(const Content& content, TowerType type) {
-    for (const TowerWeapon& weapon : content.Battle.Weapons) {
-        if (weapon.TowerType == type) return &weapon;
-    }
-    return nullptr;
-}
-
 std::string BulletId(const char* name, bool enemy) {
     return std::string(enemy ? "enemy_bullet." : "bullet.") + name;
 }
@@ -102,7 +95,7 @@ GameObject* HitEffect(SceneManager& scenes, const Look& look) {
 template <class B>
 void BuildBullet(SceneManager& scenes, const Content& content, const Look& look, bool enemy,
                  GameObject* hit, MeshCache* meshes) {
-    const TowerWeapon* weapon = WeaponOf(content, look.type);
+    const TowerWeapon* weapon = content.Battle.FindWeapon(look.type);
     GameObject* root = scenes.CreateTemplate(BulletId(look.name, enemy));
     auto* bullet = root->AddComponent<B>();
     auto* collider = root->AddComponent<Collider>();
@@ -180,7 +173,7 @@ static void AddFlame(GameObject& emitter, int band, int seed) {
 void AddFireZone(GameObject& root, TowerBase& tower, const Content& content, bool enemy,
                  MeshCache* /*meshes*/) {
     const TowerData& data = *tower.Data();
-    const TowerWeapon* weapon = WeaponOf(content, data.TowerType);
+    const TowerWeapon* weapon = content.Battle.FindWeapon(data.TowerType);
     if (!weapon) return;
     Scene& scene = *root.GetScene();
     GameObject* object = scene.CreateObject("FireZone", root.GetTransform());
