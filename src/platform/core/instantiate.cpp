@@ -58,12 +58,8 @@ GameObject* InstantiateWith(GameObject* original, Transform* parent, Place place
     dst->EndBatch();
     return root;
 }
-}  // namespace
-
-GameObject* Instantiate(GameObject* original, const glm::vec3& position, const glm::quat& rotation,
-                        Transform* parent) {
-    CloneMap map;
-    Pairs pairs;
+GameObject* InstantiatePlaced(GameObject* original, Transform* parent, const glm::vec3& position,
+                              const glm::quat& rotation, CloneMap& map, Pairs& pairs) {
     return InstantiateWith(
         original, parent,
         [&](Transform& t) {
@@ -71,6 +67,14 @@ GameObject* Instantiate(GameObject* original, const glm::vec3& position, const g
             t.SetRotation(rotation);
         },
         map, pairs);
+}
+}  // namespace
+
+GameObject* Instantiate(GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
+    CloneMap map;
+    Pairs pairs;
+    return InstantiatePlaced(original, parent, position, rotation, map, pairs);
 }
 
 GameObject* Instantiate(GameObject* original, Transform* parent) {
@@ -83,13 +87,7 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
 GameObject* detail::InstantiateRecorded(GameObject* original, const glm::vec3& position,
                                         const glm::quat& rotation, CloneMap& map,
                                         ClonePairs& pairs) {
-    return InstantiateWith(
-        original, nullptr,
-        [&](Transform& t) {
-            t.SetPosition(position);
-            t.SetRotation(rotation);
-        },
-        map, pairs);
+    return InstantiatePlaced(original, nullptr, position, rotation, map, pairs);
 }
 
 }  // namespace ps
