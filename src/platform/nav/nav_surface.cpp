@@ -182,7 +182,13 @@ bool NavSurface::BuildNavMesh() {
     // Whatever happens next, the old polygons are gone.
     DropTile();
     if (!BuildTileData(modifiers, tileData)) return false;
-    return InstallTile(tileData);
+    if (!InstallTile(tileData)) return false;
+    // Room for the islands now: they are labelled on the first road query, in a later tick.
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*_mesh).getTileByRef(_tile);
+    const int polys = tile && tile->header ? tile->header->polyCount : 0;
+    _islands.reserve(static_cast<std::size_t>(polys));
+    _islandStack.reserve(static_cast<std::size_t>(polys));
+    return true;
 }
 
 void NavSurface::DropTile() {

@@ -226,6 +226,8 @@ void PhysicsWorld::Register(Collider& c) {
     c.SyncTransform();
     AddToBullet(c);
     _colliders.push_back(&c);
+    // The sweep list can hold every collider: it grows here, not in a step.
+    _sweepCandidates.reserve(_colliders.capacity());
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
