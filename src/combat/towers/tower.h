@@ -74,6 +74,8 @@ public:
     // Makes a stage's character the active one: its animator, muzzle and bullet.
     void UpdateChar(Transform* character, Animator* animator, Transform* gunPosition,
                     BulletBase* bullet);
+    // Copies of the bullet and its hit burst made ahead, for a bullet new to this tower.
+    void ReserveShots(BulletBase& bullet);
     // The shot, at the attack clip's event: a bullet at each target, then the reload.
     void Attack();
     // The range trigger's contacts, handed on by its TowerRange.

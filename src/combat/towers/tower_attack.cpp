@@ -40,9 +40,22 @@ void TowerBase::UpdateChar(Transform* character, Animator* animator, Transform* 
         controller->_animator = animator;
         controller->PlayAnimation(BotAnimation::Idle);
     }
+    if (bullet && bullet != _bullet.Get()) ReserveShots(*bullet);
     _bullet = bullet;
     if (FireTrigger* zone = _fireObject.Get(); zone && character)
         zone->GetTransform()->SetParent(character, false);
+}
+
+// Bullets and hit bursts of one tower in flight at once, at most: copies made with the tower (or
+// its new stage), since a copy made mid-fight is a deep copy in the tick.
+constexpr int kBulletsInFlight = 3;
+constexpr int kHitsInFlight = 6;
+
+void TowerBase::ReserveShots(BulletBase& bullet) {
+    Scene* scene = GetScene();
+    if (!scene->IsLive()) return;
+    scene->Pool().Reserve(bullet.GetGameObject(), kBulletsInFlight);
+    scene->Pool().Reserve(bullet._vfxOnHit.Get(), kHitsInFlight);
 }
 
 // The character turns to its current target in the horizontal plane.

@@ -50,11 +50,60 @@ GameObject* ObjectPool::Spawn(GameObject* original, const glm::vec3& position,
     slot->original = original;
     slot->kept.resize(slot->tree.size());
     slot->inUse = true;
+    slot->used = true;
     _slots.push_back(std::move(slot));
     // A spare life for when a despawn finds one of the copy's tokens held elsewhere (a trigger's
     // list, say): made now, so a despawn in the tick need not.
     _spareLives.push_back(std::make_shared<LifeToken>());
     return copy;
+}
+
+void ObjectPool::Reserve(GameObject* original, int count) {
+    if (!original || !original->IsAlive()) return;
+    if (_scene.GetEngine().Scenes().ActiveScene() != &_scene) return;
+    for (int i = 0; i < count; ++i) {
+        if (!PutAwayNew(original)) return;
+    }
+}
+
+bool ObjectPool::PutAwayNew(GameObject* original) {
+    auto slot = std::make_unique<PoolSlot>();
+    // The batch stays open over the copy, so nothing of it wakes; it leaves the scene unwoken.
+    _scene.BeginBatch();
+    GameObject* copy = detail::InstantiateRecorded(
+        original, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), slot->map, slot->pairs);
+    if (!copy || copy->GetScene() != &_scene) {
+        _scene.EndBatch();
+        return false;
+    }
+    original->CollectSubtree(slot->sources);
+    copy->CollectSubtree(slot->tree);
+    if (slot->sources.size() != slot->tree.size()) {
+        // A tree the copy did not follow: an ordinary copy, gone again at once.
+        _scene.EndBatch();
+        _scene.Destroy(copy);
+        return false;
+    }
+    for (GameObject* o : slot->tree) {
+        slot->componentCounts.push_back(o->_components.size());
+        o->_poolSlot = slot.get();
+        for (std::size_t k = 1; k < o->_components.size(); ++k)
+            _scene.Unregister(o->_components[k].get());
+    }
+    std::erase_if(_scene._batchObjects,
+                  [&](const GameObject* o) { return o->_poolSlot == slot.get(); });
+    slot->original = original;
+    slot->kept.resize(slot->tree.size());
+    _scene.RemoveObjects(slot->tree, slot.get());
+    PoolSlot& kept = *slot;
+    _slots.push_back(std::move(slot));
+    _spareLives.push_back(std::make_shared<LifeToken>());
+    Keep(kept);
+    // Reset as a reuse will: what a reset gives room for (particle buffers) is made now.
+    for (auto& [from, to] : kept.pairs)
+        to->ResetForReuse();
+    _scene.EndBatch();
+    return true;
 }
 
 // The steps of Instantiate over the kept objects: into the scene in creation order, the fields
@@ -88,6 +137,7 @@ GameObject* ObjectPool::Reuse(PoolSlot& slot, const glm::vec3& position,
     root->SetPosition(position);
     root->SetRotation(rotation);
     slot.inUse = true;
+    slot.used = true;
     _scene.EndBatch();
     return slot.tree.front();
 }
@@ -155,11 +205,21 @@ void ObjectPool::Renew(Object& o) {
     life = std::move(next);
 }
 
-int ObjectPool::KeptCount(const GameObject* original) const {
+int ObjectPool::FreeCount(const GameObject* original, bool used) const {
     for (const Shelf& shelf : _shelves) {
-        if (shelf.original.Get() == original) return static_cast<int>(shelf.free.size());
+        if (shelf.original.Get() != original) continue;
+        return static_cast<int>(std::count_if(shelf.free.begin(), shelf.free.end(),
+                                              [&](const PoolSlot* s) { return s->used == used; }));
     }
     return 0;
+}
+
+int ObjectPool::KeptCount(const GameObject* original) const {
+    return FreeCount(original, true);
+}
+
+int ObjectPool::ReservedCount(const GameObject* original) const {
+    return FreeCount(original, false);
 }
 
 GameObject* Spawn(GameObject* original, const glm::vec3& position, const glm::quat& rotation) {

@@ -39,6 +39,7 @@ struct PoolSlot {
     ClonePairs pairs;  // (template component, copy component), transforms included
     std::vector<std::unique_ptr<GameObject>> kept;  // owned while put away, parallel to `tree`
     bool inUse = false;
+    bool used = false;  // spawned at least once; a reserved copy is not until its first spawn
 };
 
 class ObjectPool {
@@ -52,6 +53,12 @@ public:
     GameObject* Spawn(GameObject* original, const glm::vec3& position, const glm::quat& rotation);
     // Copies of `original` waiting to be spawned again.
     int KeptCount(const GameObject* original) const;
+    // Copies of `original` made by Reserve and not spawned yet.
+    int ReservedCount(const GameObject* original) const;
+    // Makes `count` more copies of `original` ahead and puts them away unwoken (no hook runs),
+    // so that as many more spawns at once cost no deep copy. Only for the active scene's pool,
+    // which is where Spawn puts a copy.
+    void Reserve(GameObject* original, int count);
 
 private:
     friend class Scene;
@@ -62,6 +69,9 @@ private:
     };
 
     Shelf& ShelfOf(GameObject* original);
+    int FreeCount(const GameObject* original, bool used) const;
+    // One more copy of `original` put away as Keep leaves a despawned one; false if none could be.
+    bool PutAwayNew(GameObject* original);
     GameObject* Reuse(PoolSlot& slot, const glm::vec3& position, const glm::quat& rotation);
     // Whether `root`'s subtree (collected in `objects`) is still the tree the slot copied.
     static bool Unchanged(const PoolSlot& slot, const std::vector<GameObject*>& objects);

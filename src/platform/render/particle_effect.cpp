@@ -8,9 +8,11 @@
 
 namespace ps {
 
-// A new effect: no particles (the buffer keeps its room), seeded again on its first Play.
+// A new effect: no particles (the buffer keeps its room, a first burst's at least), seeded again
+// on its first Play.
 void ParticleEffect::ResetForReuse() {
     _particles.clear();
+    _particles.reserve(static_cast<std::size_t>(std::max(_burstCount, 0)));
     _seeded = false;
     _emitting = false;
     _sinceEmit = 0.0f;

@@ -24,6 +24,7 @@ class Shot : public Component {
     Ref<Transform> _muzzle;
     Ref<GameObject> _shooter;
     int flown = 0;  // kept by the class: ResetForReuse puts it back
+    int hooks = 0;  // every hook this object ever ran, reset by nothing
     Journal* journal = nullptr;
 
     void ResetForReuse() override { flown = 0; }
@@ -34,6 +35,7 @@ class Shot : public Component {
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void Note(const char* what) {
+        ++hooks;
         if (journal) journal->push_back(what);
     }
 };
@@ -113,6 +115,40 @@ TEST_F(ObjectPoolTest, ADespawnedCopyComesBackAsAFreshCopyWouldAtTheEndOfTheScen
     f.Ticks(2);
     EXPECT_EQ(j, (Journal{"Awake", "OnEnable", "Start"}));
     EXPECT_EQ(again->flown, 2);
+}
+
+TEST_F(ObjectPoolTest, ReservedCopiesWaitUnwokenOutOfTheSceneAndSpawnAsFreshCopies) {
+    f.scene->Pool().Reserve(prefab, 2);
+    EXPECT_EQ(f.scene->Pool().ReservedCount(prefab), 2);
+    EXPECT_EQ(f.scene->Pool().KeptCount(prefab), 0) << "none was spawned yet";
+    EXPECT_EQ(f.scene->Objects().size(), 1u);
+    EXPECT_EQ(Found<Shot>(), 0u);
+    f.Ticks(2);
+
+    Shot* a = SpawnShot({0, 0, 3});
+    Shot* b = SpawnShot({2, 0, 0});
+    Shot* c = SpawnShot({0, 0, 0});  // past the reserve: a new copy
+    EXPECT_EQ(f.scene->Pool().ReservedCount(prefab), 0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+    // Only the spawn woke them: Awake and OnEnable, nothing from the time they were made.
+    for (const Shot* s : {a, b, c})
+        EXPECT_EQ(s->hooks, 2);
+    EXPECT_EQ(a->_damage, 5.0f);
+    EXPECT_EQ(a->_shooter.Get(), shooter);
+    ASSERT_TRUE(a->_muzzle);
+    EXPECT_NE(a->_muzzle.Get(), muzzle->GetTransform());
+    EXPECT_EQ(a->_muzzle->Position(), glm::vec3(0, 1, 3));
+    EXPECT_NE(a->_muzzle.Get(), b->_muzzle.Get());
+    f.Ticks(2);
+    EXPECT_EQ(j, (Journal{"Start", "Start", "Start"}));
+    EXPECT_EQ(a->flown, 2);
+    EXPECT_EQ(Found<Shot>(), 3u);
+    Despawn(a->GetGameObject());
+    f.Ticks(1);
+    EXPECT_EQ(f.scene->Pool().KeptCount(prefab), 1);
+    EXPECT_EQ(f.scene->Pool().ReservedCount(prefab), 0);
 }
 
 TEST_F(ObjectPoolTest, WhatIsNotAnUnchangedSpawnedCopyIsDestroyed) {
