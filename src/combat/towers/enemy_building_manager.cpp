@@ -115,7 +115,9 @@ void EnemyBuildingManager::SpawnTower(float mergeValue) {
 EnemyTower* EnemyBuildingManager::PickMergeCandidate(const EnemyTowerHand& card) {
     const EnemyTower* offered = card.CurrentTower();
     if (!offered || !offered->Data()) return nullptr;
-    std::vector<EnemyTower*> candidates;
+    std::vector<EnemyTower*>& candidates = _mergeCandidates;
+    candidates.clear();
+    candidates.reserve(_spawnedTowersLinks.capacity());
     for (const Ref<EnemyTower>& ref : _spawnedTowersLinks) {
         EnemyTower* tower = ref.Get();
         const TowerData* data = tower ? tower->Data() : nullptr;
@@ -154,7 +156,9 @@ void EnemyBuildingManager::SpawnMergeTower(EnemyTower* tower, EnemyTowerHand& ca
 }
 
 void EnemyBuildingManager::Build() {
-    std::vector<GridCell*> open;
+    std::vector<GridCell*>& open = _openCells;
+    open.clear();
+    open.reserve(_gridCells.size());
     for (const Ref<GridCell>& ref : _gridCells) {
         if (ref && ref->IsOpen()) open.push_back(ref.Get());
     }

@@ -64,6 +64,9 @@ class EnemyBuildingManager final : public Singleton<EnemyBuildingManager> {
     bool _isSetup = false;
     // The level's card level, for merged towers whose next-stage template is not in the deck.
     int _cardLevel = 0;
+    // Scratch of the build decisions, kept so a decision that builds nothing allocates nothing.
+    std::vector<EnemyTower*> _mergeCandidates;
+    std::vector<GridCell*> _openCells;
 
 private:
     void CreateTowerQueue();
