@@ -28,12 +28,12 @@
 // and hit-burst copies; the rest are a tower's stage shown anew (merges aside: a level magic),
 // effect copies a cast or an enrage makes, and lists and task-frame pools still growing to the
 // most they hold at once (towers' targets, navigation and physics scratch).
-// With the bullet pool, then towers reserving their bullets and hit bursts ahead (the same
-// command, means of three rounds): level 1 quiet 0.075 -> 0.0044 a tick, the whole match 3.42
-// -> 3.81 (copies made ahead with each tower that are never all thrown); level 20 quiet 0.178
-// -> 0.021, the whole match 7.47 -> 8.55; match times the same. What a quiet tick still
-// allocates: the balance label's punch on a reward (a new tween each), heal effects of a cast,
-// task frames and particle buffers the first time a match needs that many, an effect first shown.
+// With the bullet pool, then towers reserving their bullets and hit bursts ahead and the balance
+// label replaying one punch (the same command, means of three rounds): level 1 quiet 0.075 ->
+// 0.0018 a tick, the whole match 3.42 -> 3.81 (copies made ahead with each tower that are never
+// all thrown); level 20 quiet 0.178 -> 0.011, the whole match 7.47 -> 8.54; match times the
+// same. What a quiet tick still allocates: heal effects of a cast, task frames and particle
+// buffers the first time a match needs that many, an effect shown for the first time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

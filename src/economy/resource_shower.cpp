@@ -33,7 +33,12 @@ void ResourceShower::ShowAnim() {
     Transform& label = *_resourceText->GetTransform();
     tw::Kill(label);
     label.SetLocalScale(glm::vec3(1.0f));
-    tw::PunchScale(label, glm::vec3(0.2f), 0.3f, 2, 1.0f);
+    if (_punch && _punched.Get() == &label) {
+        Tweens(GetEngine()).Replay(_punch);
+    } else {
+        _punch = tw::PunchScale(label, glm::vec3(0.2f), 0.3f, 2, 1.0f);
+        _punched = &label;
+    }
 }
 
 }  // namespace ps

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {
@@ -23,6 +24,8 @@ class ResourceShower final : public Component {
 
 private:
     bool _subscribed = false;
+    TweenPtr _punch;  // played again on each reward, while its label lives
+    Ref<Transform> _punched;
 };
 
 }  // namespace ps

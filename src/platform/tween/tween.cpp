@@ -287,6 +287,19 @@ TweenPtr TweenSystem::DelayedCall(float seconds, std::function<void()> action, b
     return call;
 }
 
+void TweenSystem::Replay(const TweenPtr& tween) {
+    if (!tween || tween->_nested) return;
+    Tween& t = *tween;
+    t._elapsed = 0.0;
+    t._loop = 0;
+    t._started = false;
+    t._complete = false;
+    t._killed = false;
+    // Last in the list, where a new tween goes.
+    Unlist(&t);
+    Add(tween);
+}
+
 int TweenSystem::Kill(const Object* target, bool complete) {
     if (!target) return 0;
     int count = 0;

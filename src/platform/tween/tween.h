@@ -231,6 +231,10 @@ public:
             std::make_shared<ValueTween<T>>(target, std::move(get), std::move(set), end, duration));
     }
 
+    // Plays a top-level tween again from its start, finished, killed or not, as a new tween of
+    // the same settings made now would play (its completion callback kept): for an effect a
+    // caller repeats without making a tween each time.
+    void Replay(const TweenPtr& tween);
     // Stops every tween of `target` (see the banner); returns how many stopped.
     int Kill(const Object* target, bool complete = false);
     void KillAll();

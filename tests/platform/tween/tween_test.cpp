@@ -137,6 +137,31 @@ TEST_F(TweenTest, PunchEndsExactlyAtStartAndStaysWithinThePunch) {
     EXPECT_EQ(t->LocalScale(), start);
 }
 
+// A kept punch, killed half-way or finished, then replayed, plays as a new one made in the same
+// tick beside it, and stays one tween.
+TEST_F(TweenTest, AReplayedPunchPlaysAsANewOne) {
+    Transform* fresh = scene->CreateObject("fresh")->GetTransform();
+    const TweenPtr kept = tw::PunchScale(*t, glm::vec3(0.2f), 0.3f, 2, 1.0f);
+    for (const int ticksBefore : {5, 30}) {
+        SCOPED_TRACE(ticksBefore);
+        Ticks(ticksBefore);
+        tw::Kill(*object);
+        t->SetLocalScale(glm::vec3(1.0f));
+        System().Replay(kept);
+        tw::Kill(*fresh->GetGameObject());
+        fresh->SetLocalScale(glm::vec3(1.0f));
+        tw::PunchScale(*fresh, glm::vec3(0.2f), 0.3f, 2, 1.0f);
+        EXPECT_EQ(System().CountOf(t), 1);
+        bool moved = false;
+        for (int i = 0; i < 20; ++i) {
+            engine.Tick();
+            ASSERT_EQ(t->LocalScale(), fresh->LocalScale()) << "tick " << i;
+            moved = moved || t->LocalScale() != glm::vec3(1.0f);
+        }
+        EXPECT_TRUE(moved);
+    }
+}
+
 TEST_F(TweenTest, PunchWithNoElasticityNeverSwingsBack) {
     tw::PunchPosition(*t, {0, 1, 0}, 1.0f, 5, 0.0f);
     float lowest = 0.0f;
