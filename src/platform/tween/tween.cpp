@@ -300,12 +300,22 @@ void TweenSystem::Replay(const TweenPtr& tween) {
     Add(tween);
 }
 
+template <class F>
+void TweenSystem::WalkSnapshot(F&& visit) {
+    if (_walkDepth == _walks.size()) _walks.emplace_back();
+    std::vector<TweenPtr>& walk = _walks[_walkDepth++];
+    walk = _tweens;
+    for (const TweenPtr& t : walk)
+        visit(t);
+    walk.clear();
+    --_walkDepth;
+}
+
 int TweenSystem::Kill(const Object* target, bool complete) {
     if (!target) return 0;
     int count = 0;
-    _work = _tweens;
-    for (const TweenPtr& t : _work) {
-        if (!t->IsActive()) continue;
+    WalkSnapshot([&](const TweenPtr& t) {
+        if (!t->IsActive()) return;
         const int before = t->CountMatching(target);
         if (t->Matches(target)) {
             t->Kill(complete);
@@ -313,8 +323,7 @@ int TweenSystem::Kill(const Object* target, bool complete) {
             t->KillMatching(target, complete);
         }
         count += before;
-    }
-    _work.clear();
+    });
     return count;
 }
 
@@ -342,18 +351,16 @@ void TweenSystem::RunTweens() {
     const Time& time = _engine.GetTime();
     const std::uint64_t frame = time.FrameCount();
     // Callbacks may add or kill tweens: walk a snapshot.
-    _work = _tweens;
-    for (const TweenPtr& t : _work) {
-        if (!t->IsActive() || t->_nested) continue;
+    WalkSnapshot([&](const TweenPtr& t) {
+        if (!t->IsActive() || t->_nested) return;
         if (t->LostTarget()) {
             t->_killed = true;
-            continue;
+            return;
         }
-        if (t->_madeInFrame == frame) continue;
+        if (t->_madeInFrame == frame) return;
         t->_elapsed += t->_unscaled ? time.UnscaledDeltaTime() : time.DeltaTime();
         t->PlayTo(t->_elapsed);
-    }
-    _work.clear();
+    });
     std::erase_if(_tweens, [](const TweenPtr& t) { return !t->IsActive() || t->_nested; });
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -259,7 +260,13 @@ private:
     Random _cosmeticRandom;
     std::uint64_t _cosmeticSeed = ~0ULL;
     std::vector<TweenPtr> _tweens;
-    std::vector<TweenPtr> _work;
+    // Snapshots of `_tweens` to walk while callbacks add or kill tweens; a kill from a callback
+    // walks inside the tick's walk, so each depth has its own, kept for reuse (a deque, so a
+    // deeper one never moves a shallower one).
+    std::deque<std::vector<TweenPtr>> _walks;
+    std::size_t _walkDepth = 0;
+    template <class F>
+    void WalkSnapshot(F&& visit);
 };
 
 // The engine's tween system; aborts with a message when none was installed (a set-up error).

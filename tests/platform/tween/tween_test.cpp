@@ -303,6 +303,29 @@ TEST_F(TweenTest, KillingATargetStopsAllOfItsTweensIncludingInSequences) {
     EXPECT_EQ(other->GetTransform()->LocalPosition().x, 5.0f) << "the rest of the sequence plays";
 }
 
+// A completion callback that makes tweens and then kills some runs inside the tick's walk over
+// the tweens; the kill must not pull that walk's list from under it.
+TEST_F(TweenTest, ACallbackThatAddsAndKillsTweensMidTickLeavesTheTickSound) {
+    GameObject* doomed = scene->CreateObject("doomed");
+    GameObject* other = scene->CreateObject("other");
+    std::vector<GameObject*> added;
+    for (int i = 0; i < 40; ++i)
+        added.push_back(scene->CreateObject("added"));
+    tw::LocalMoveX(*t, 1.0f, 0.1f)->OnComplete([&] {
+        for (GameObject* o : added)
+            tw::LocalMoveX(*o->GetTransform(), 2.0f, 0.5f);
+        EXPECT_EQ(tw::Kill(*doomed), 1);
+    });
+    tw::LocalMoveX(*doomed->GetTransform(), 3.0f, 1.0f);
+    tw::LocalMoveX(*other->GetTransform(), 4.0f, 1.0f);
+    Ticks(70);
+    EXPECT_LT(doomed->GetTransform()->LocalPosition().x, 3.0f);
+    EXPECT_EQ(other->GetTransform()->LocalPosition().x, 4.0f);
+    for (GameObject* o : added)
+        EXPECT_EQ(o->GetTransform()->LocalPosition().x, 2.0f);
+    EXPECT_EQ(System().ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, KillByGameObjectReachesItsComponentsAndCompleteJumpsToTheEnd) {
     auto* label = object->AddComponent<Text>();
     tw::Fade(*label, 0.0f, 1.0f);
