@@ -39,23 +39,27 @@ GameObject* ObjectPool::Spawn(GameObject* original, const glm::vec3& position,
     GameObject* copy =
         detail::InstantiateRecorded(original, position, rotation, slot->map, slot->pairs);
     // A copy that went to another scene, or a tree the copy did not follow, is not kept.
-    if (!copy || copy->GetScene() != &_scene) return copy;
-    original->CollectSubtree(slot->sources);
-    copy->CollectSubtree(slot->tree);
-    if (slot->sources.size() != slot->tree.size()) return copy;
-    for (GameObject* o : slot->tree) {
-        slot->componentCounts.push_back(o->_components.size());
-        o->_poolSlot = slot.get();
-    }
-    slot->original = original;
-    slot->kept.resize(slot->tree.size());
+    if (!copy || copy->GetScene() != &_scene || !Record(*slot, original, copy)) return copy;
     slot->inUse = true;
     slot->used = true;
     _slots.push_back(std::move(slot));
+    return copy;
+}
+
+bool ObjectPool::Record(PoolSlot& slot, GameObject* original, GameObject* copy) {
+    original->CollectSubtree(slot.sources);
+    copy->CollectSubtree(slot.tree);
+    if (slot.sources.size() != slot.tree.size()) return false;
+    for (GameObject* o : slot.tree) {
+        slot.componentCounts.push_back(o->_components.size());
+        o->_poolSlot = &slot;
+    }
+    slot.original = original;
+    slot.kept.resize(slot.tree.size());
     // A spare life for when a despawn finds one of the copy's tokens held elsewhere (a trigger's
     // list, say): made now, so a despawn in the tick need not.
     _spareLives.push_back(std::make_shared<LifeToken>());
-    return copy;
+    return true;
 }
 
 void ObjectPool::Reserve(GameObject* original, int count) {
@@ -76,28 +80,21 @@ bool ObjectPool::PutAwayNew(GameObject* original) {
         _scene.EndBatch();
         return false;
     }
-    original->CollectSubtree(slot->sources);
-    copy->CollectSubtree(slot->tree);
-    if (slot->sources.size() != slot->tree.size()) {
+    if (!Record(*slot, original, copy)) {
         // A tree the copy did not follow: an ordinary copy, gone again at once.
         _scene.EndBatch();
         _scene.Destroy(copy);
         return false;
     }
     for (GameObject* o : slot->tree) {
-        slot->componentCounts.push_back(o->_components.size());
-        o->_poolSlot = slot.get();
         for (std::size_t k = 1; k < o->_components.size(); ++k)
             _scene.Unregister(o->_components[k].get());
     }
     std::erase_if(_scene._batchObjects,
                   [&](const GameObject* o) { return o->_poolSlot == slot.get(); });
-    slot->original = original;
-    slot->kept.resize(slot->tree.size());
     _scene.RemoveObjects(slot->tree, slot.get());
     PoolSlot& kept = *slot;
     _slots.push_back(std::move(slot));
-    _spareLives.push_back(std::make_shared<LifeToken>());
     Keep(kept);
     // Reset as a reuse will: what a reset gives room for (particle buffers) is made now.
     for (auto& [from, to] : kept.pairs)

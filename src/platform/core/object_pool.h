@@ -70,6 +70,9 @@ private:
 
     Shelf& ShelfOf(GameObject* original);
     int FreeCount(const GameObject* original, bool used) const;
+    // Records `copy` as the slot's copy of `original`; false when it did not follow the
+    // template's tree, which is then not kept.
+    bool Record(PoolSlot& slot, GameObject* original, GameObject* copy);
     // One more copy of `original` put away as Keep leaves a despawned one; false if none could be.
     bool PutAwayNew(GameObject* original);
     GameObject* Reuse(PoolSlot& slot, const glm::vec3& position, const glm::quat& rotation);
