@@ -129,14 +129,16 @@ void GameLoopManager::ReloadScene() {
 }
 
 void GameLoopManager::TraceSecond() {
-    if (!GetEngine().GetSystem<MatchTrace>()) return;
-    nlohmann::json fields = {{"left", _gameDuration}};
-    if (ResourceManager::Instance) fields["player_balance"] = ResourceManager::Instance->Resource();
-    if (EnemyResourceManager::Instance)
-        fields["enemy_balance"] = EnemyResourceManager::Instance->Resource();
-    if (_player) fields["player_health"] = _player->Health();
-    if (_enemy) fields["enemy_health"] = _enemy->Health();
-    MatchTrace::Write(GetEngine(), "second", fields);
+    MatchTrace::Write(GetEngine(), "second", [&] {
+        nlohmann::json fields = {{"left", _gameDuration}};
+        if (ResourceManager::Instance)
+            fields["player_balance"] = ResourceManager::Instance->Resource();
+        if (EnemyResourceManager::Instance)
+            fields["enemy_balance"] = EnemyResourceManager::Instance->Resource();
+        if (_player) fields["player_health"] = _player->Health();
+        if (_enemy) fields["enemy_health"] = _enemy->Health();
+        return fields;
+    });
 }
 
 }  // namespace ps

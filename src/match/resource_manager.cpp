@@ -14,10 +14,9 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
 void ResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueChange.Invoke();
-    // Building the fields allocates, so not without a trace.
-    if (!GetEngine().GetSystem<MatchTrace>()) return;
-    MatchTrace::Write(GetEngine(), "purchase",
-                      {{"side", "player"}, {"price", value}, {"balance", _resource}});
+    MatchTrace::Write(GetEngine(), "purchase", [&] {
+        return nlohmann::json{{"side", "player"}, {"price", value}, {"balance", _resource}};
+    });
 }
 
 void EnemyResourceManager::AddResource(float value) {
@@ -28,9 +27,9 @@ void EnemyResourceManager::AddResource(float value) {
 void EnemyResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueCahnage.Invoke();
-    if (!GetEngine().GetSystem<MatchTrace>()) return;
-    MatchTrace::Write(GetEngine(), "purchase",
-                      {{"side", "enemy"}, {"price", value}, {"balance", _resource}});
+    MatchTrace::Write(GetEngine(), "purchase", [&] {
+        return nlohmann::json{{"side", "enemy"}, {"price", value}, {"balance", _resource}};
+    });
 }
 
 }  // namespace ps

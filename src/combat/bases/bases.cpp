@@ -68,13 +68,12 @@ Task BaseBody::LerpColor(float duration) {
 void BaseBody::Die() {
     if (_destroyed) return;
     _destroyed = true;
-    if (GetEngine().GetSystem<MatchTrace>()) {
+    MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = BaseHealth();
-        MatchTrace::Write(GetEngine(), "death",
-                          {{"side", dynamic_cast<const PlayerBase*>(this) ? "player" : "enemy"},
-                           {"what", "base"},
-                           {"by", health ? health->LastHitBy() : std::string()}});
-    }
+        return nlohmann::json{{"side", dynamic_cast<const PlayerBase*>(this) ? "player" : "enemy"},
+                              {"what", "base"},
+                              {"by", health ? health->LastHitBy() : std::string()}};
+    });
     if (GameObject* effect = _explosionParticle.Get()) {
         Instantiate(effect, GetTransform()->Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }

@@ -88,14 +88,12 @@ void MagicManagerBody<Side>::CreateMagicQueue(const std::vector<const Magic*>& s
 template <class Side>
 void MagicManagerBody<Side>::UseMagic(const Magic& magic) {
     const int reached = EvaluateMagic(magic);
-    // Building the fields allocates, so not without a trace.
-    if (this->GetEngine().template GetSystem<MatchTrace>()) {
-        MatchTrace::Write(this->GetEngine(), "magic",
-                          {{"side", SideName()},
-                           {"type", EnumName(magic.MagicType)},
-                           {"name", magic.Name},
-                           {"targets", reached}});
-    }
+    MatchTrace::Write(this->GetEngine(), "magic", [&] {
+        return nlohmann::json{{"side", SideName()},
+                              {"type", EnumName(magic.MagicType)},
+                              {"name", magic.Name},
+                              {"targets", reached}};
+    });
     UpdateCurrentMagic(magic);
 }
 

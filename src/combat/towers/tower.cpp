@@ -182,13 +182,12 @@ void TowerBase::OnDisable() {
 }
 
 void TowerBase::Die() {
-    if (GetEngine().GetSystem<MatchTrace>()) {
+    MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = TowerHealth();
-        MatchTrace::Write(GetEngine(), "death",
-                          {{"side", dynamic_cast<const Tower*>(this) ? "player" : "enemy"},
-                           {"what", _towerData ? _towerData->Name : std::string()},
-                           {"by", health ? health->LastHitBy() : std::string()}});
-    }
+        return nlohmann::json{{"side", dynamic_cast<const Tower*>(this) ? "player" : "enemy"},
+                              {"what", _towerData ? _towerData->Name : std::string()},
+                              {"by", health ? health->LastHitBy() : std::string()}};
+    });
     PreapareBeforeDestroy();
     if (BuildingManager::Instance) BuildingManager::Instance->UpdateNavmesh();
     ResetCell();

@@ -329,12 +329,12 @@ void UnitBase::Die() {
 
 // The record of deaths: the side, the card, and the card name of what dealt the last hit.
 void UnitBase::TraceDeath() {
-    if (!GetEngine().GetSystem<MatchTrace>()) return;
-    const HealthBase* health = UnitHealth();
-    MatchTrace::Write(GetEngine(), "death",
-                      {{"side", dynamic_cast<const BotPlayer*>(this) ? "player" : "enemy"},
-                       {"what", _params ? _params->Name : std::string()},
-                       {"by", health ? health->LastHitBy() : std::string()}});
+    MatchTrace::Write(GetEngine(), "death", [&] {
+        const HealthBase* health = UnitHealth();
+        return nlohmann::json{{"side", dynamic_cast<const BotPlayer*>(this) ? "player" : "enemy"},
+                              {"what", _params ? _params->Name : std::string()},
+                              {"by", health ? health->LastHitBy() : std::string()}};
+    });
 }
 
 Task UnitBase::DestroyLater() {

@@ -5,6 +5,7 @@
 // can end with a failure instead of a silently short file.
 #pragma once
 
+#include <concepts>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +38,12 @@ public:
 
     static void Write(Engine& engine, std::string_view event, const nlohmann::json& fields = {}) {
         if (auto* trace = engine.GetSystem<MatchTrace>()) trace->Emit(event, fields);
+    }
+    // Building the fields allocates: `fields()` runs only when a trace is written, so a match
+    // without one pays nothing for its events.
+    template <std::invocable MakeFields>
+    static void Write(Engine& engine, std::string_view event, MakeFields&& fields) {
+        if (auto* trace = engine.GetSystem<MatchTrace>()) trace->Emit(event, fields());
     }
 
 private:
