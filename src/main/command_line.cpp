@@ -7,12 +7,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/core/engine.h"
+
 namespace ps {
 namespace {
 
 // The flags as written, before their values are checked.
 struct RawOptions {
-    std::string ticks, seed, demoUnits, level;
+    std::string ticks, seed, demoUnits, level, speed;
     std::vector<std::string> screenshotRequests;
 };
 
@@ -91,6 +93,17 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
     if (!options.autoplay.empty() && options.autoplay != "idle" && options.autoplay != "mirror")
         return Refuse("--autoplay", options.autoplay, "idle or mirror");
+    if (!raw.speed.empty()) {
+        float speed = 0.0f;
+        const char* end = raw.speed.data() + raw.speed.size();
+        const auto [ptr, ec] = std::from_chars(raw.speed.data(), end, speed);
+        if (ec != std::errc{} || ptr != end || !Engine::IsPlaybackSpeed(speed))
+            return Refuse("--speed", raw.speed, "0.5, 1, 2 or 4");
+        if (options.headless)
+            return Refuse("--speed", raw.speed,
+                          "a window (headless runs tick as fast as they can)");
+        options.speed = speed;
+    }
     return CheckScreenshots(raw.screenshotRequests, options);
 }
 
@@ -133,6 +146,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
     app.add_option("--level", raw.level,
                    "Store level N (1 to the number of levels) as the level to play next, before "
                    "the first scene; needs --data-dir");
+    app.add_option("--speed", raw.speed,
+                   "Play a windowed run at 0.5, 1, 2 or 4 times the normal speed (the match "
+                   "plays the same ticks at every speed)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

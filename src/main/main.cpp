@@ -105,6 +105,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
 #endif
     engine.GetRandom().Seed(seed);
     engine.SetStore(&store);
+    engine.SetPlaybackSpeed(options.speed);
     ps::InstallEngineSystems(engine, {options.headless, dataDir});
     ps::Services::Of(engine)->RunStartupHooks(engine);
     auto* input = engine.GetSystem<ps::InputSystem>();

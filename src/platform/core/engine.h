@@ -73,6 +73,15 @@ public:
     // OnApplicationFocus to every active component.
     void NotifyFocus(bool focused);
 
+    // How fast a windowed run plays: ticks per real second as a multiple of the tick rate (the
+    // battle's speed control). The simulation never reads it, so a match plays the same ticks
+    // at every speed; headless runs tick back to back whatever it says.
+    static constexpr float kPlaybackSpeeds[] = {0.5f, 1.0f, 2.0f, 4.0f};
+    static bool IsPlaybackSpeed(float speed);
+    float PlaybackSpeed() const { return _playbackSpeed; }
+    // False (and nothing changes) for a speed not in kPlaybackSpeeds.
+    bool SetPlaybackSpeed(float speed);
+
     // Physics steps are capped per tick so a long stall cannot snowball.
     static constexpr int kMaxPhysicsStepsPerTick = 4;
 
@@ -90,6 +99,7 @@ private:
     double _physicsAccumulator = 0.0;
     bool _quitRequested = false;
     bool _shutDown = false;
+    float _playbackSpeed = 1.0f;
 };
 
 }  // namespace ps

@@ -99,6 +99,12 @@ void InputSystem::PlayScript() {
             case InputScript::Kind::TapObject:
                 point = FindObjectPoint(e.name);
                 break;
+            case InputScript::Kind::Focus:
+                _engine.NotifyFocus(e.focused);
+                return;
+            case InputScript::Kind::Speed:
+                _engine.SetPlaybackSpeed(e.speed);
+                return;
             case InputScript::Kind::Send:
                 if (_sender && _sender(e.name)) return;
                 ++_scriptMisses;
