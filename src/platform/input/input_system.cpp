@@ -1,6 +1,7 @@
 #include "platform/input/input_system.h"
 
 #include <cmath>
+#include <utility>
 
 #include <algorithm>
 
@@ -125,6 +126,7 @@ void InputSystem::PlayScript() {
 void InputSystem::ProcessInput() {
     _releasedThisFrame = false;
     _pressedThisFrame = false;
+    _backThisFrame = std::exchange(_backQueued, false);
     PlayScript();
     if (_queue.empty()) return;
     // A tap action may push more input: that waits for the next tick.

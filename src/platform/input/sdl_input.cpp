@@ -30,6 +30,13 @@ bool HandleSdlEvent(InputSystem& input, const SDL_Event& event) {
             input.PushWindowEvent(action, {event.tfinger.x * window.x, event.tfinger.y * window.y});
             return true;
         }
+        case SDL_KEYDOWN:
+            // Escape on a desktop, the back button on a phone.
+            if (event.key.repeat ||
+                (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK))
+                return false;
+            input.PushBack();
+            return true;
         case SDL_WINDOWEVENT:
             if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
             {
