@@ -76,6 +76,8 @@ void Engine::Shutdown() {
 }
 
 void Engine::NotifyFocus(bool focused) {
+    if (focused == _focused) return;
+    _focused = focused;
     ForEachLiveScene([&](Scene& s) {
         s.ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
     });

@@ -70,8 +70,11 @@ public:
     bool QuitRequested() const { return _quitRequested; }
     // OnApplicationQuit to every active component, then every scene is unloaded. Idempotent.
     void Shutdown();
-    // OnApplicationFocus to every active component.
+    // OnApplicationFocus to every active component when the focus changes. A run starts with
+    // the focus, so the window's first focus-gained (sent as it opens) is no regained focus,
+    // and a repeat of the current state changes nothing.
     void NotifyFocus(bool focused);
+    bool HasFocus() const { return _focused; }
 
     // How fast a windowed run plays: ticks per real second as a multiple of the tick rate (the
     // battle's speed control). The simulation never reads it, so a match plays the same ticks
@@ -99,6 +102,7 @@ private:
     double _physicsAccumulator = 0.0;
     bool _quitRequested = false;
     bool _shutDown = false;
+    bool _focused = true;
     float _playbackSpeed = 1.0f;
 };
 

@@ -372,7 +372,8 @@ public:
 
 TEST_F(InputTest, ScriptedFocusReachesComponentsAndSpeedTheEngineInTheirTick) {
     auto* watcher = scene->CreateObject("watcher")->AddComponent<FocusWatcher>();
-    auto parsed = InputScript::Parse("2 focus lost\n2 speed 4\n3 focus gained\n", "s");
+    auto parsed =
+        InputScript::Parse("2 focus lost\n2 speed 4\n3 focus gained\n4 focus gained\n", "s");
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     input->SetScript(std::move(parsed.script));
     engine.Tick();
@@ -383,6 +384,8 @@ TEST_F(InputTest, ScriptedFocusReachesComponentsAndSpeedTheEngineInTheirTick) {
     EXPECT_EQ(engine.PlaybackSpeed(), 4.0f);
     engine.Tick();
     EXPECT_EQ(watcher->seen, (std::vector<bool>{false, true}));
+    engine.Tick();
+    EXPECT_EQ(watcher->seen, (std::vector<bool>{false, true})) << "a repeat is no change of focus";
     // Only the four speeds the control offers.
     EXPECT_FALSE(engine.SetPlaybackSpeed(3.0f));
     EXPECT_EQ(engine.PlaybackSpeed(), 4.0f);
