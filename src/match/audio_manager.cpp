@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/singleton.h"
 #include "platform/store/store.h"
+#include "platform/time/time.h"
 #include "platform/ui/controls.h"
 
 namespace ps {
@@ -32,6 +33,21 @@ void AudioManager::PlayerButtonClick() {
 
 void AudioManager::PlayHitSound() {
     if (_hitSource) _hitSource->Play();
+}
+
+void AudioManager::PlaySound(std::string_view clip) {
+    AudioSystem* audio = GetEngine().GetSystem<AudioSystem>();
+    if (!audio) return;
+    const std::uint64_t tick = GetTime().FrameCount();
+    auto last = std::find_if(_lastPlays.begin(), _lastPlays.end(),
+                             [clip](const LastPlay& p) { return p.clip == clip; });
+    if (last != _lastPlays.end() && tick < last->tick + kRepeatTicks) return;
+    if (last == _lastPlays.end()) {
+        _lastPlays.push_back({std::string(clip), tick});
+    } else {
+        last->tick = tick;
+    }
+    audio->Play(clip, _soundMixer);
 }
 
 void AudioManager::SetMusicLevel(float musicLevel) {

@@ -3,7 +3,10 @@
 // volume when its screen opens. Scenes bind buttons and sliders to their public calls.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
@@ -44,6 +47,10 @@ class AudioManager final : public Component {
 
     void PlayerButtonClick();
     void PlayHitSound();
+    // Plays a clip of the game's sounds on the sound mixer. The same clip starts at most once
+    // every kRepeatTicks, so twenty towers firing together make one shot, not a roar.
+    void PlaySound(std::string_view clip);
+    static constexpr std::uint64_t kRepeatTicks = 4;
     void SetMusicLevel(float musicLevel);
     void SetSoundLevel(float soundLevel);
 
@@ -57,6 +64,12 @@ private:
     bool SetOnMixer(const std::string& mixer, const char* parameter, float value);
     // Stores the parameter's value under `key`, only when the mixer has it.
     void StoreFromMixer(const std::string& mixer, const char* parameter, const char* key);
+
+    struct LastPlay {
+        std::string clip;
+        std::uint64_t tick;
+    };
+    std::vector<LastPlay> _lastPlays;
 };
 
 enum class VolumeSliderType : int { Music = 0, Sound = 1 };

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/enums.h"
 #include "match/health.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -67,6 +68,8 @@ public:
     glm::vec2 _fieldHalfSize{0.0f};
     // The card name of the tower that fired, for the record of deaths.
     std::string _source;
+    // The firing tower's kind, for the sound of the landing.
+    TowerType _towerType = TowerType::Axe;
 
 protected:
     template <class V>
@@ -89,6 +92,7 @@ protected:
         v("_lifetime", _lifetime);
         v("_fieldHalfSize", _fieldHalfSize);
         v("_source", _source);
+        v("_towerType", _towerType);
     }
 
     // The opposing side's health on `object`.

@@ -5,6 +5,7 @@
 
 #include "combat/towers/tower_ui_button.h"
 #include "match/resource_manager.h"
+#include "match/sounds.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
@@ -153,6 +154,7 @@ void EnemyBuildingManager::SpawnMergeTower(EnemyTower* tower, EnemyTowerHand& ca
     merged->SetCardLevel(_cardLevel);
     merged->SetupTowerWithParams(level, true);
     AddTower(merged);
+    sound::Play(sound::kMerge);
 }
 
 void EnemyBuildingManager::Build() {
