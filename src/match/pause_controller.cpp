@@ -15,6 +15,10 @@ void PauseController::Start() {
     ShowSpeed();
 }
 
+void PauseController::OnDestroy() {
+    if (_stepped) GetEngine().SetPlaybackSpeed(_runSpeed);
+}
+
 void PauseController::Update() {
     const InputSystem* input = GetEngine().GetSystem<InputSystem>();
     if (input && input->BackPressedThisFrame() && !IsPaused()) Pause();
@@ -46,6 +50,8 @@ float PauseController::NextSpeed(float speed) {
 }
 
 void PauseController::StepSpeed() {
+    if (!_stepped) _runSpeed = GetEngine().PlaybackSpeed();
+    _stepped = true;
     GetEngine().SetPlaybackSpeed(NextSpeed(GetEngine().PlaybackSpeed()));
     ShowSpeed();
 }

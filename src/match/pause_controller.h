@@ -26,6 +26,8 @@ class PauseController final : public Singleton<PauseController> {
 
     void Start() override;
     void Update() override;
+    // A speed the player chose is the battle's own: the next scene starts at the run's speed.
+    void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
 
     void Pause();
@@ -39,6 +41,8 @@ private:
     void ShowSpeed();
 
     TimeScaleClaim _pause;
+    float _runSpeed = 1.0f;
+    bool _stepped = false;
 };
 
 }  // namespace ps

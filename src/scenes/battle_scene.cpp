@@ -13,9 +13,11 @@
 #include "economy/economy_setup.h"
 #include "match/game_loop_manager.h"
 #include "match/level_manager.h"
+#include "scenes/battle_controls.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
 #include "scenes/match_recorder.h"
+#include "scenes/sound_and_settings.h"
 
 namespace ps {
 
@@ -32,6 +34,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
     GameObject& managers = *scene.CreateObject("Managers");
     const BattleMatch match = AddBattleMatch(managers, content, bases, hud.match);
     BindResultButtons(results, *match.loop);
+    AudioManager* audio = AddBattleControls(ui, managers, *match.loop);
     const BattleBaseBehaviour baseBehaviour = AddBases(scene, content, bases);
     // The opponent's managers subscribe to the level in this order: income, magic, towers,
     // units, decisions.
@@ -51,6 +54,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
                          building.cards, units.cards, units.enemyHand, enemyBuilding});
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
     managers.AddComponent<MatchRecorder>();
+    AddClickSounds(scene, *audio);
 }
 
 }  // namespace ps
