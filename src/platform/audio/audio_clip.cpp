@@ -56,6 +56,25 @@ struct ColouredNoise {
     }
 };
 
+// A sine from phase 0 by the two-term recurrence: a multiply and a subtract a sample instead of a
+// sine, so eight seconds of music take milliseconds to make. In double precision it stays within
+// rounding of the true sine over a whole chord.
+struct Oscillator {
+    Oscillator(float hz) {
+        const double w = 2.0 * std::numbers::pi * hz / kRate;
+        c = 2.0 * std::cos(w);
+        y1 = std::sin(-w);
+        y2 = std::sin(-2.0 * w);
+    }
+    double Next() {
+        const double y = c * y1 - y2;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+    double c, y1, y2;
+};
+
 // A short attack so no clip starts with a click, then an exponential fall at `decay` per second.
 float Envelope(float t, float decay, float attack = 0.002f) {
     return std::min(1.0f, t / attack) * std::exp(-t * decay);
@@ -65,19 +84,18 @@ float Envelope(float t, float decay, float attack = 0.002f) {
 AudioClip Arpeggio(const char* name, const float* notes, int count, float step, float tail,
                    float level) {
     AudioClip clip = Make(name, step * static_cast<float>(count) + tail);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        const float t = Seconds(i);
-        float v = 0.0f;
-        for (int n = 0; n < count; ++n) {
-            const float local = t - step * static_cast<float>(n);
-            if (local < 0.0f) break;
-            // The last note rings longest.
-            const float decay = n == count - 1 ? 2.5f : 6.0f;
-            const float f = notes[n];
-            v += Envelope(local, decay, 0.005f) *
-                 (std::sin(kTwoPi * f * local) + 0.3f * std::sin(kTwoPi * 2.0f * f * local));
+    const auto stepSamples = static_cast<std::size_t>(step * kRate);
+    for (int n = 0; n < count; ++n) {
+        Oscillator tone{notes[n]};
+        Oscillator octave{2.0f * notes[n]};
+        // The last note rings longest.
+        const float decay = n == count - 1 ? 2.5f : 6.0f;
+        for (std::size_t i = static_cast<std::size_t>(n) * stepSamples; i < clip.samples.size();
+             ++i) {
+            const float local = Seconds(i - static_cast<std::size_t>(n) * stepSamples);
+            const double v = tone.Next() + 0.3 * octave.Next();
+            clip.samples[i] += level * Envelope(local, decay, 0.005f) * static_cast<float>(v);
         }
-        clip.samples[i] = level * v;
     }
     // Fades to silence at its very end.
     const std::size_t fade = std::min<std::size_t>(clip.samples.size(), kRate / 20);
@@ -268,22 +286,36 @@ AudioClip SynthBattleMusic() {
         {196.00f, 246.94f, 293.66f},  // G
     };
     static constexpr float kBass[4] = {110.00f, 87.31f, 130.81f, 98.00f};
-    constexpr float kChordSeconds = 2.0f;
-    constexpr float kBeat = 0.5f;
-    AudioClip clip = Make("BattleMusic", 4 * kChordSeconds);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        const float t = Seconds(i);
-        const int chord = std::min(3, static_cast<int>(t / kChordSeconds));
-        const float local = t - static_cast<float>(chord) * kChordSeconds;
-        const float beat = std::fmod(t, kBeat);
-        // Each bass note dies before the next beat, so the loop's end meets its start.
-        const float bass = std::sin(kTwoPi * kBass[chord] * t) * std::min(1.0f, beat / 0.005f) *
-                           std::exp(-beat * 7.0f) * std::min(1.0f, (kBeat - beat) / 0.01f);
-        const float env = std::sin(std::numbers::pi_v<float> * local / kChordSeconds);
-        float pad = 0.0f;
-        for (float f : kChords[chord])
-            pad += std::sin(kTwoPi * f * t) + 0.25f * std::sin(kTwoPi * 2.0f * f * t);
-        clip.samples[i] = 0.12f * bass + 0.035f * env * pad;
+    constexpr std::size_t kChordSamples = 2 * kRate;
+    constexpr std::size_t kBeatSamples = kRate / 2;
+    const double beatFall = std::exp(-7.0 / kRate);
+    AudioClip clip = Make("BattleMusic", 8.0f);
+    for (std::size_t chord = 0; chord < 4; ++chord) {
+        // Every note starts in silence, so each chord (and each beat) starts its oscillators
+        // afresh without a click, and the loop's end meets its start.
+        Oscillator pad[6] = {{kChords[chord][0]},        {kChords[chord][1]},
+                             {kChords[chord][2]},        {2.0f * kChords[chord][0]},
+                             {2.0f * kChords[chord][1]}, {2.0f * kChords[chord][2]}};
+        Oscillator swell{0.25f};  // half a period over the chord
+        Oscillator bass{kBass[chord]};
+        double fall = 1.0;
+        for (std::size_t k = 0; k < kChordSamples; ++k) {
+            const std::size_t beat = k % kBeatSamples;
+            if (beat == 0) {
+                bass = Oscillator{kBass[chord]};
+                fall = 1.0;
+            }
+            const float b = static_cast<float>(beat) / kRate;
+            const float edges = std::min({1.0f, b / 0.005f, (0.5f - b) / 0.01f});
+            const float low = static_cast<float>(bass.Next() * fall) * edges;
+            fall *= beatFall;
+            double chordSum = 0.0;
+            for (int n = 0; n < 3; ++n)
+                chordSum += pad[n].Next() + 0.25 * pad[n + 3].Next();
+            const double env = swell.Next();
+            clip.samples[chord * kChordSamples + k] =
+                0.12f * low + static_cast<float>(0.035 * env * chordSum);
+        }
     }
     return clip;
 }
@@ -297,19 +329,21 @@ AudioClip SynthMusicLoop() {
         {174.61f, 220.00f, 261.63f},  // F
         {196.00f, 246.94f, 293.66f},  // G
     };
-    constexpr float kChordSeconds = 2.0f;
-    AudioClip clip = Make("MusicLoop", 4 * kChordSeconds);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const int chord = std::min(3, static_cast<int>(t / kChordSeconds));
-        const float local = t - static_cast<float>(chord) * kChordSeconds;
-        const float env = std::sin(std::numbers::pi_v<float> * local / kChordSeconds);
-        float v = 0.0f;
-        for (float f : kChords[chord]) {
-            // A soft triangle: the first two odd harmonics.
-            v += std::sin(kTwoPi * f * t) - std::sin(kTwoPi * 3.0f * f * t) / 9.0f;
+    constexpr std::size_t kChordSamples = 2 * kRate;
+    AudioClip clip = Make("MusicLoop", 8.0f);
+    for (std::size_t chord = 0; chord < 4; ++chord) {
+        // A soft triangle for each note: the first two odd harmonics.
+        Oscillator notes[6] = {{kChords[chord][0]},        {kChords[chord][1]},
+                               {kChords[chord][2]},        {3.0f * kChords[chord][0]},
+                               {3.0f * kChords[chord][1]}, {3.0f * kChords[chord][2]}};
+        Oscillator swell{0.25f};
+        for (std::size_t k = 0; k < kChordSamples; ++k) {
+            double v = 0.0;
+            for (int n = 0; n < 3; ++n)
+                v += notes[n].Next() - notes[n + 3].Next() / 9.0;
+            const double env = swell.Next();
+            clip.samples[chord * kChordSamples + k] = static_cast<float>(0.05 * env * env * v);
         }
-        clip.samples[i] = 0.05f * env * env * v;
     }
     return clip;
 }
