@@ -1,5 +1,6 @@
 #include "match/resource_manager.h"
 
+#include "content/side.h"
 #include "platform/trace/trace.h"
 
 namespace ps {
@@ -15,7 +16,8 @@ void ResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "player"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{
+            {"side", SideName(Side::Player)}, {"price", value}, {"balance", _resource}};
     });
 }
 
@@ -28,7 +30,8 @@ void EnemyResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "enemy"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{
+            {"side", SideName(Side::Opponent)}, {"price", value}, {"balance", _resource}};
     });
 }
 

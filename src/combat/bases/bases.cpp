@@ -70,7 +70,7 @@ void BaseBody::Die() {
     _destroyed = true;
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = BaseHealth();
-        return nlohmann::json{{"side", dynamic_cast<const PlayerBase*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(_side)},
                               {"what", "base"},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });

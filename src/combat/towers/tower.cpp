@@ -184,7 +184,7 @@ void TowerBase::OnDisable() {
 void TowerBase::Die() {
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = TowerHealth();
-        return nlohmann::json{{"side", dynamic_cast<const Tower*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(GetSide())},
                               {"what", _towerData ? _towerData->Name : std::string()},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });

@@ -10,6 +10,7 @@
 #include "combat/towers/bullet.h"
 #include "combat/towers/fire_trigger.h"
 #include "content/records.h"
+#include "content/side.h"
 #include "match/health.h"
 #include "platform/anim/animation_curve.h"
 #include "platform/anim/animation_event_receiver.h"
@@ -42,6 +43,9 @@ class TowerCanvas final : public Component {
 
 class TowerBase : public Component {
 public:
+    Side GetSide() const { return _side; }
+    // The tower's own health, of its side's kind.
+    HealthBase* HealthComponent() const { return TowerHealth(); }
     TowerData* Data() const { return _towerData; }
     GridCell* Cell() const { return _gridCell.Get(); }
     int CurrentLevel() const { return _currentLevel; }
@@ -122,6 +126,8 @@ public:
     float _attackClipLength = 0.0f;
 
 protected:
+    explicit TowerBase(Side side) : _side(side) {}
+
     template <class V>
     void TowerFields(V& v) {
         v("_towerData", _towerData);
@@ -194,6 +200,7 @@ private:
     void RestartReload(float seconds);
     Task Reload(float seconds);
 
+    const Side _side;
     TaskSlot _showTask{this};
     TaskSlot _reloadTask{this};
     bool _listening = false;
@@ -201,6 +208,8 @@ private:
 
 class Tower final : public TowerBase {
     PS_COMPONENT(Tower)
+
+    Tower() : TowerBase(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -234,6 +243,8 @@ private:
 
 class EnemyTower final : public TowerBase {
     PS_COMPONENT(EnemyTower)
+
+    EnemyTower() : TowerBase(Side::Opponent) {}
 
     template <class V>
     void Fields(V& v) {

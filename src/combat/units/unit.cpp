@@ -215,6 +215,10 @@ bool UnitBase::InRange(const TowerBase& tower) const {
            glm::distance(tower.GetTransform()->Position(), GetTransform()->Position());
 }
 
+HealthBase* UnitBase::TowerHealth(const TowerBase& tower) const {
+    return tower.GetSide() != _side ? tower.HealthComponent() : nullptr;
+}
+
 bool UnitBase::TowerStands(const TowerBase* tower) const {
     const HealthBase* health = tower ? TowerHealth(*tower) : nullptr;
     return health && !health->IsDie();
@@ -331,7 +335,7 @@ void UnitBase::Die() {
 void UnitBase::TraceDeath() {
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = UnitHealth();
-        return nlohmann::json{{"side", dynamic_cast<const BotPlayer*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(_side)},
                               {"what", _params ? _params->Name : std::string()},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });
@@ -372,11 +376,6 @@ int BotPlayer::NextAvoidancePriority() const {
 TowerBase* BotPlayer::ClosestTower(const glm::vec3& position) const {
     return PlayerBotSpawner::Instance ? PlayerBotSpawner::Instance->GetClosestEnemyTower(position)
                                       : nullptr;
-}
-
-HealthBase* BotPlayer::TowerHealth(const TowerBase& tower) const {
-    const auto* enemyTower = dynamic_cast<const EnemyTower*>(&tower);
-    return enemyTower ? enemyTower->GetEnemyHealth() : nullptr;
 }
 
 HealthBase* BotPlayer::OpposingBaseHealth(GameObject& base) const {
@@ -431,11 +430,6 @@ TowerBase* Enemy::ClosestTower(const glm::vec3& position) const {
 glm::vec3 Enemy::TowerDestination(const TowerBase& tower, bool first) const {
     const glm::vec3 at = tower.GetTransform()->Position();
     return first ? at + glm::vec3(0.0f, 0.0f, kOpponentFirstTargetOffset) : at;
-}
-
-HealthBase* Enemy::TowerHealth(const TowerBase& tower) const {
-    const auto* playerTower = dynamic_cast<const Tower*>(&tower);
-    return playerTower ? playerTower->GetPlayerHealth() : nullptr;
 }
 
 HealthBase* Enemy::OpposingBaseHealth(GameObject& base) const {
