@@ -24,6 +24,7 @@
 
 namespace ps {
 
+// Named by reference only: the field walks that need it are in tower.cpp.
 class GridCell;
 
 // The small level label over a player tower: one label per level band.
@@ -207,7 +208,7 @@ private:
 };
 
 class Tower final : public TowerBase {
-    PS_COMPONENT(Tower)
+    PS_COMPONENT_DECLARE(Tower)
 
     Tower() : TowerBase(Side::Player) {}
 
@@ -242,7 +243,7 @@ private:
 };
 
 class EnemyTower final : public TowerBase {
-    PS_COMPONENT(EnemyTower)
+    PS_COMPONENT_DECLARE(EnemyTower)
 
     EnemyTower() : TowerBase(Side::Opponent) {}
 
@@ -331,6 +332,3 @@ class AnimationEventHelper final : public Component, public AnimationEventReceiv
 };
 
 }  // namespace ps
-
-// Cells and towers name each other; both are complete wherever either is used.
-#include "combat/towers/grid_cell.h"
