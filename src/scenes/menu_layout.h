@@ -10,7 +10,15 @@
 
 namespace ps::menu_layout {
 
-using namespace anchor;
+// The anchors by their short names, for the places below and the builders that use them.
+using anchor::kBottom;
+using anchor::kBottomLeft;
+using anchor::kCentre;
+using anchor::kLeft;
+using anchor::kRight;
+using anchor::kTop;
+using anchor::kTopLeft;
+using anchor::kTopRight;
 
 inline constexpr int kMenuOrder = 0;
 inline constexpr int kSearchOrder = 10;
