@@ -192,8 +192,6 @@ private:
     Task ShowAnim(const AnimationCurve* curve);
     void Die();
     void PrepareAttack();
-    void DropGoneAndDead();
-    HealthBase* DrawTarget(const HealthBase* besides);
     void PlayAnimationFighter();
     void Fire(HealthBase& target);
     void ShowFireZone(bool shown);
