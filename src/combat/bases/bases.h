@@ -48,10 +48,8 @@ protected:
 
 private:
     void Die();
-    Task LerpColor(float duration);
 
     const Side _side;
-    TaskSlot _flash{this};
     bool _listening = false;
     bool _destroyed = false;
 };

@@ -25,7 +25,6 @@ namespace {
 constexpr float kGrowSeconds = 1.0f;
 constexpr float kPauseAfterStrike = 0.2f;
 constexpr float kDestroyAfterDeath = 1.0f;
-constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -280,8 +279,7 @@ void UnitBase::OnCollisionEnter(const Collision& collision) {
 // ---- Hits and death ----
 
 void UnitBase::ShowDamage(float dmg) {
-    if (TintedModel* model = _renderer.Get()) model->SetColor(_color);
-    _colorTask.Start(LerpColor(_timeToShowDamage));
+    if (TintedModel* model = _renderer.Get()) model->Flash(_color, _timeToShowDamage);
     if (!_spawnAfterDMG) return;
     _dmgGet += dmg;
     if (_dmgNeedToSpawn > _dmgGet) return;
@@ -289,17 +287,6 @@ void UnitBase::ShowDamage(float dmg) {
     _dmgGet = 0.0f;
     for (int i = 0; i < _spawnOnDmgCount; ++i)
         Release(_enemyToSpawnAfterDMG.Get());
-}
-
-Task UnitBase::LerpColor(float duration) {
-    float t = 0.0f;
-    while (t < duration) {
-        t += GetTime().DeltaTime();
-        if (TintedModel* model = _renderer.Get())
-            model->SetColor(TowardsWhite(model->Color(), t, duration));
-        co_await NextFrame();
-    }
-    if (TintedModel* model = _renderer.Get()) model->SetColor(kWhite);
 }
 
 // Dying stops every strike and every step at once.

@@ -165,14 +165,12 @@ private:
     std::string_view CardName() const { return _params ? std::string_view(_params->Name) : ""; }
     Task AttackWithRate();
     Task ScaleAnim(float duration);
-    Task LerpColor(float duration);
     Task DestroyLater();
 
     const Side _side;
     NavPath _path;
     TaskSlot _dieTask{this};
     TaskSlot _attackTask{this};
-    TaskSlot _colorTask{this};
     TaskSlot _scaleTask{this};
     bool _listening = false;
 };
