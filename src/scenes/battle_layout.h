@@ -7,16 +7,6 @@
 
 namespace ps::battle_layout {
 
-// The anchors by their short names, for the places below and the builders that use them.
-using anchor::kBottom;
-using anchor::kBottomLeft;
-using anchor::kCentre;
-using anchor::kLeft;
-using anchor::kRight;
-using anchor::kTop;
-using anchor::kTopLeft;
-using anchor::kTopRight;
-
 // Sorting orders: the HUD at the back, floating numbers over it, results over everything.
 inline constexpr int kHudOrder = 0;
 inline constexpr int kFloatingOrder = 5;

@@ -10,16 +10,6 @@
 
 namespace ps::menu_layout {
 
-// The anchors by their short names, for the places below and the builders that use them.
-using anchor::kBottom;
-using anchor::kBottomLeft;
-using anchor::kCentre;
-using anchor::kLeft;
-using anchor::kRight;
-using anchor::kTop;
-using anchor::kTopLeft;
-using anchor::kTopRight;
-
 inline constexpr int kMenuOrder = 0;
 inline constexpr int kSearchOrder = 10;
 
