@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat/units/units_fixture.h"
+#include "content/battle_settings.h"
 #include "economy/passive_income_manager.h"
 #include "platform/core/transform.h"
 
@@ -457,12 +458,14 @@ TEST_F(UnitsTest, PlayingACardPaysOnceSendsItsCountAtItsPowerAndRaisesIncome) {
     EXPECT_TRUE(Shown("UnitCard1Mask"));  // the balance is 0 now
 }
 
+// The marks' thresholds come from the content (0.3 and 0.5), so the shipped cards show all three.
 TEST_F(UnitsTest, TheIncomeMarkFollowsTheRecordsIncrease) {
-    const std::pair<float, int> cases[] = {{4.9f, 0}, {5.0f, 1}, {9.9f, 1}, {10.0f, 2}};
+    const std::pair<float, int> cases[] = {
+        {0.15f, 0}, {0.29f, 0}, {0.3f, 1}, {0.49f, 1}, {0.5f, 2}, {0.8f, 2}};
     StoreUnitDeck({"Egg"});
     StartBattle();
     for (const auto& [increase, mark] : cases) {
-        EXPECT_EQ(IncomeIndicatorIndex(increase), mark) << increase;
+        EXPECT_EQ(IncomeMarker(content->Battle.IncomeMarkers, increase), mark) << increase;
         Record("Egg").IncreaseIncome = increase;
         UnitCard(1)->UpdateCount(0);
         for (int m = 0; m < 3; ++m) {
