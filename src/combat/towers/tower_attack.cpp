@@ -145,8 +145,10 @@ HealthBase* TowerBase::DrawTarget(const HealthBase* besides) {
     return nullptr;
 }
 
+// A unit entering or a target leaving makes the tower ready, but after a shot it fires again
+// only once the reload has run, however many units come in meanwhile.
 void TowerBase::PrepareAttack() {
-    if (!_isReadyToShoot) return;
+    if (!_isReadyToShoot || _isReloading) return;
     _isReadyToShoot = false;
     DropGoneAndDead();
     if (_enemies.empty()) {
@@ -193,6 +195,7 @@ void TowerBase::Attack() {
         if (second && second != _currentTarget.Get()) Fire(*second);
     }
     _isReadyToShoot = true;
+    _isReloading = true;
     PlayIdle();
     RestartReload(_fireRate);
 }
@@ -237,6 +240,7 @@ void TowerBase::RestartReload(float seconds) {
 Task TowerBase::Reload(float seconds) {
     co_await WaitSeconds(seconds);
     _isReadyToShoot = true;
+    _isReloading = false;
     PrepareAttack();
 }
 
