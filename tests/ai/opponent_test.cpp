@@ -225,26 +225,46 @@ TEST_F(OpponentTest, AMergeByChanceSumsTheLevelsPaysTheTowersCostAndNamesTheNewT
     ASSERT_EQ(EnemyTowers().size(), 1u);
     EnemyTower* standing = EnemyTowers()[0];
     GridCell* cell = standing->Cell();
-    standing->SetupTowerWithParams(9, false);
+    standing->SetupTowerWithParams(4, false);
+    const auto price = static_cast<float>(standing->Data()->Cost);
     // A template can still carry an earlier level's card level.
     EnemyTemplate("enemy_tower.axe")->SetCardLevel(7);
-    for (const Ref<EnemyTowerHand>& card : EnemyBuilding().TowersInHand())
-        card->_currentLevel = 2;
-    EnemyBalance() = 10.0f;  // less than the tower's cost: paid anyway, down to 0
+    auto cardLevels = [this](int level) {
+        for (const Ref<EnemyTowerHand>& card : EnemyBuilding().TowersInHand())
+            card->_currentLevel = level;
+    };
+    cardLevels(2);
 
-    EnemyBuilding().SpawnTower(0.0f);  // every draw tries a merge
+    // One short of the tower's price: no merge, and no build on the price either.
+    EnemyBalance() = price - 1.0f;
+    EXPECT_FALSE(EnemyBuilding().SpawnTower(0.0f));  // every draw tries a merge
+    Ticks(1);
+    ASSERT_EQ(EnemyTowers().size(), 1u);
+    EXPECT_EQ(EnemyTowers()[0], standing);
+    EXPECT_FLOAT_EQ(EnemyBalance(), price - 1.0f);
+
+    // Exactly the price: a 4 and a 2 make a 6.
+    EnemyBalance() = price;
+    EXPECT_TRUE(EnemyBuilding().SpawnTower(0.0f));
     Ticks(1);
     ASSERT_EQ(EnemyTowers().size(), 1u);
     EnemyTower* merged = EnemyTowers()[0];
     EXPECT_NE(merged, standing);
-    EXPECT_EQ(merged->CurrentLevel(), 10);  // 9 + 2, capped
+    EXPECT_EQ(merged->CurrentLevel(), 6);
     EXPECT_EQ(merged->Cell(), cell);
     EXPECT_EQ(cell->_towerType.Get(), merged);
     EXPECT_EQ(merged->_cardLevel, 2);
     EXPECT_FLOAT_EQ(EnemyBalance(), 0.0f);
 
-    // At the record's top level nothing merges: the action builds instead.
+    // 6 + 5 is capped at 10.
+    cardLevels(5);
     EnemyBalance() = 1000.0f;
+    EnemyBuilding().SpawnTower(0.0f);
+    Ticks(1);
+    ASSERT_EQ(EnemyTowers().size(), 1u);
+    EXPECT_EQ(EnemyTowers()[0]->CurrentLevel(), 10);
+
+    // At the record's top level nothing merges: the action builds instead.
     EnemyBuilding().SpawnTower(0.0f);
     EXPECT_EQ(EnemyTowers().size(), 2u);
 }
