@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/towers/tower.h"
+#include "combat/towers/tower_stats.h"
 #include "match/combat_layers.h"
 #include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
@@ -216,9 +217,8 @@ void TowerBase::Fire(HealthBase& target) {
     } else if (_isRicoshet) {
         bullet->SetRicoshet(_ricoshetCount, 0, original);
     }
-    bullet->SetDMGMultiplier(
-        _towerData->DamageMultiplier * static_cast<float>(_currentLevel),
-        _towerData->DamageMultiplierLevelCard * static_cast<float>(DamageCardLevel()));
+    // From the template's damage, so a pooled copy never compounds an earlier shot's.
+    bullet->SetDmg(ShotDamage(*_towerData, original->Damage(), _currentLevel, DamageCardLevel()));
     bullet->SetCanUseBullet();
 }
 

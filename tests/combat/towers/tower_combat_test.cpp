@@ -230,10 +230,10 @@ struct DamageCase {
     TowerType type;
 };
 
-class ShotDamage : public TowerCombatTest, public ::testing::WithParamInterface<DamageCase> {};
+class ShotDamageOnTheField : public TowerCombatTest, public ::testing::WithParamInterface<DamageCase> {};
 
 // Template damage × (1 + DamageMultiplier × level + DamageMultiplierLevelCard × card level).
-TEST_P(ShotDamage, GrowsWithLevelAndCardLevel) {
+TEST_P(ShotDamageOnTheField, GrowsWithLevelAndCardLevel) {
     const DamageCase& c = GetParam();
     StoreDeck({c.kind});
     StartBattle();
@@ -256,7 +256,7 @@ TEST_P(ShotDamage, GrowsWithLevelAndCardLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ShotDamage,
+INSTANTIATE_TEST_SUITE_P(Kinds, ShotDamageOnTheField,
                          ::testing::Values(DamageCase{"Axe", TowerType::Axe},
                                            DamageCase{"Plate", TowerType::Plate},
                                            DamageCase{"Stick", TowerType::Stick},

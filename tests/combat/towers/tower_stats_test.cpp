@@ -60,6 +60,29 @@ void ExpectStats(const Tower& t, const Expected& e) {
     EXPECT_FLOAT_EQ(t.AoeRadius(), e.aoeRadius);
 }
 
+TEST(ShotDamage, GrowsWithLevelAndCardLevelFromTheWeaponsDamage) {
+    struct Case {
+        float multiplier, cardMultiplier, weapon;
+        int level, cardLevel;
+        float want;
+    };
+    const Case cases[] = {
+        {0.1f, 0.05f, 14.0f, 1, 0, 15.4f},   // 14 × 1.1
+        {0.1f, 0.05f, 14.0f, 10, 0, 28.0f},  // 14 × 2
+        {0.1f, 0.05f, 14.0f, 1, 4, 18.2f},   // 14 × 1.3
+        {0.1f, 0.05f, 14.0f, 13, 2, 33.6f},  // past the set-up cap: 14 × 2.4
+        {0.0f, 0.0f, 9.0f, 7, 3, 9.0f},      // no multipliers: the weapon's damage
+        {0.5f, 0.1f, 0.0f, 5, 5, 0.0f},      // no weapon damage: nothing
+    };
+    for (const Case& c : cases) {
+        TowerData d;
+        d.DamageMultiplier = c.multiplier;
+        d.DamageMultiplierLevelCard = c.cardMultiplier;
+        EXPECT_NEAR(ShotDamage(d, c.weapon, c.level, c.cardLevel), c.want, 1e-4f)
+            << "level " << c.level << ", card level " << c.cardLevel;
+    }
+}
+
 TEST_F(TowersTest, StatsFollowTheRecordByKindBandAndLevel) {
     store->SetInt("Plate_Tower_UpragdeNumber", 2);
     StoreDeck({"Axe"});
