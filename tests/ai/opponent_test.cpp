@@ -2,6 +2,7 @@
 // and merging, and the decision maker's list, saving up and timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,22 @@ TEST_F(OpponentTest, MagicWaitsOutTheFirstCooldownThenPaysAndCasts) {
     const EnemyMagicHand* card = EnemyMagicManager::Instance->MaigcInHand();
     ASSERT_TRUE(card && card->Magic());
     const float cost = static_cast<float>(card->Magic()->CurrentCost);
+    // The dealt card's effect is made one on the field's units; there are none yet, so it counts
+    // as under a cool-down: the substitute is taken and the money stays.
+    const auto record = std::find_if(content->Magics.begin(), content->Magics.end(),
+                                     [card](const Magic& m) { return &m == card->Magic(); });
+    ASSERT_NE(record, content->Magics.end());
+    Magic& onUnits = *record;
+    const Magic original = onUnits;
+    onUnits.MagicType = MagicType::Power;
+    onUnits.DestinationType = DestinationType::Field;
+    Tasks()._decisions = {D::Magic};
+    EnemyBalance() = 1000.0f;
+    Tasks().StartLogic();
+    EXPECT_TRUE(Tasks().Decisions().empty());
+    ASSERT_EQ(EnemyTowers().size(), 1u);
+    EXPECT_FLOAT_EQ(EnemyBalance(), 1000.0f - static_cast<float>(EnemyTowers()[0]->Data()->Cost));
+    onUnits = original;
     int deals = 0;
     EnemyMagicManager::Instance->OnMagicUpdate.Add([&deals] { ++deals; });
     Tasks()._decisions = {D::Spawn, D::Magic};
