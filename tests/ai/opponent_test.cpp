@@ -126,13 +126,16 @@ TEST_F(OpponentTest, AnUnpaidDecisionWaitsAndIsTakenOnceTheMoneyIsThere) {
     EXPECT_FLOAT_EQ(EnemyBalance(), 0.0f);
     EXPECT_EQ(chief->CurrentState(), BotAnimation::Attack);
 
-    // Now the spawn waits at 0 until the balance covers it, and pays the record's cost.
+    // Now the spawn waits at 0 until the balance covers it; exactly the record's cost pays it.
     Tasks().StartLogic();
     EXPECT_EQ(EnemyUnits(), 0);
-    EnemyBalance() = static_cast<float>(unitCost) + 1.0f;
+    EnemyBalance() = static_cast<float>(unitCost) - 1.0f;
+    Tasks().StartLogic();
+    EXPECT_EQ(EnemyUnits(), 0);
+    EnemyBalance() = static_cast<float>(unitCost);
     Tasks().StartLogic();
     EXPECT_GT(EnemyUnits(), 0);
-    EXPECT_FLOAT_EQ(EnemyBalance(), 1.0f);
+    EXPECT_FLOAT_EQ(EnemyBalance(), 0.0f);
     EXPECT_TRUE(Tasks().Decisions().empty());
 }
 
