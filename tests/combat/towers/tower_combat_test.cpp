@@ -118,6 +118,27 @@ TEST_F(TowerCombatTest, TargetsAreOpposingUnitsOnlyAndALeavingTargetIsReplacedAf
     EXPECT_EQ(onB.size(), 1u);
 }
 
+// When the target falls, the next is drawn among the units in range: over seeds, each of them.
+TEST_F(TowerCombatTest, ATargetDrawReachesEveryUnitInRange) {
+    std::vector<bool> drawn(3, false);
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        StartBattle(seed);
+        Tower* tower = Place("Axe", 9, 1);
+        Enemy* first = Stand(At(*tower) + glm::vec3(0, 0, 6));
+        Ticks(3);
+        ASSERT_EQ(tower->CurrentTarget(), first->GetEnemyHealth());
+        std::vector<Enemy*> others;
+        for (int i = 0; i < 3; ++i)
+            others.push_back(Stand(At(*tower) + glm::vec3(-3.0f + 3.0f * i, 0, 7)));
+        Ticks(3);
+        first->GetEnemyHealth()->GetDamage(2.0f * kTough);
+        Ticks(2 * kSecond);
+        for (int i = 0; i < 3; ++i)
+            drawn[i] = drawn[i] || tower->CurrentTarget() == others[i]->GetEnemyHealth();
+    }
+    EXPECT_EQ(drawn, std::vector<bool>(3, true));
+}
+
 TEST_F(TowerCombatTest, OneUnitInRangeDrawsOneBulletEvenWithASecondTarget) {
     StartBattle();
     Tower* tower = Place("Axe", 9, 6);

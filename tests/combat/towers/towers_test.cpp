@@ -25,6 +25,9 @@ namespace {
 
 TEST_F(TowersTest, AThreeCardDeckDealsEachCardOncePerPassThenReshuffles) {
     StoreDeck({"Axe", "Plate", "Stick"});
+    // Unlocked but not chosen for the deck: never dealt.
+    store->SetInt("Grill_Tower_IsOpen", 1);
+    store->SetInt("Wok_Tower_IsOpen", 1);
     bool reshuffled = false;
     std::map<std::uint64_t, std::vector<std::string>> firstRun;
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
