@@ -76,7 +76,8 @@ std::vector<nlohmann::json> PlayerPurchases(const fs::path& dir, const std::stri
 }
 
 bool BoughtAt(const std::vector<nlohmann::json>& buys, int tick) {
-    return std::any_of(buys.begin(), buys.end(), [tick](const auto& e) { return e["tick"] == tick; });
+    return std::any_of(buys.begin(), buys.end(),
+                       [tick](const auto& e) { return e["tick"] == tick; });
 }
 
 // A card selected with enough money is short by the time its cell is tapped when units were
@@ -94,9 +95,9 @@ TEST_F(TowerScript, ACellTapBuildsOnlyWhatTheBalanceStillCovers) {
         EXPECT_EQ(early[0]["tick"], 40);
         EXPECT_EQ(early[0]["before"], 60.0);
 
-        const auto control = PlayerPurchases(
-            dir, "control" + std::to_string(seed),
-            start + "620 tap-ui TowerCard2\n650 tap-object PlayerCell6\n", seed);
+        const auto control =
+            PlayerPurchases(dir, "control" + std::to_string(seed),
+                            start + "620 tap-ui TowerCard2\n650 tap-object PlayerCell6\n", seed);
         EXPECT_TRUE(BoughtAt(control, 650));
 
         const auto spent = PlayerPurchases(dir, "spent" + std::to_string(seed),

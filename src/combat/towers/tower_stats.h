@@ -1,6 +1,6 @@
 // What a tower card's record makes of a tower at a level: the level band, the health and range
-// factors, the reload time, a shot's damage. Pure functions of the record, so a tower levelled up by magic and a
-// tower merged to the same level come out alike.
+// factors, the reload time, a shot's damage. Pure functions of the record, so a tower levelled up
+// by magic and a tower merged to the same level come out alike.
 #pragma once
 
 #include "content/records.h"

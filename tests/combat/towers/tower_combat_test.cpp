@@ -251,7 +251,8 @@ struct DamageCase {
     TowerType type;
 };
 
-class ShotDamageOnTheField : public TowerCombatTest, public ::testing::WithParamInterface<DamageCase> {};
+class ShotDamageOnTheField : public TowerCombatTest,
+                             public ::testing::WithParamInterface<DamageCase> {};
 
 // Template damage × (1 + DamageMultiplier × level + DamageMultiplierLevelCard × card level).
 TEST_P(ShotDamageOnTheField, GrowsWithLevelAndCardLevel) {

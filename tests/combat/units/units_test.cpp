@@ -477,8 +477,8 @@ TEST_F(UnitsTest, PlayingACardPaysOnceSendsItsCountAtItsPowerAndRaisesIncome) {
 
 // The marks' thresholds come from the content (0.3 and 0.5), so the shipped cards show all three.
 TEST_F(UnitsTest, TheIncomeMarkFollowsTheRecordsIncrease) {
-    const std::pair<float, int> cases[] = {
-        {0.15f, 0}, {0.29f, 0}, {0.3f, 1}, {0.49f, 1}, {0.5f, 2}, {0.8f, 2}};
+    const std::pair<float, int> cases[] = {{0.15f, 0}, {0.29f, 0}, {0.3f, 1},
+                                           {0.49f, 1}, {0.5f, 2},  {0.8f, 2}};
     StoreUnitDeck({"Egg"});
     StartBattle();
     for (const auto& [increase, mark] : cases) {
