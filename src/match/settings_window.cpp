@@ -14,6 +14,9 @@
 
 namespace ps {
 
+PS_COMPONENT_DEFINE(SettingsWindow)
+PS_COMPONENT_DEFINE(SliderView)
+
 static_assert(std::string_view(SettingsWindow::GameplayTutorialKey) ==
               EnterPoint::GameplayTutorialKey);
 

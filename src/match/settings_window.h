@@ -6,19 +6,20 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/game_object.h"
 #include "platform/core/ref.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
 
 namespace ps {
 
 class Engine;
+class GameObject;
+class Image;
+class RectTransform;
+class Slider;
 class Store;
+class Text;
 
 class SettingsWindow final : public Component {
-    PS_COMPONENT(SettingsWindow)
+    PS_COMPONENT_DECLARE(SettingsWindow)
 
     template <class V>
     void Fields(V& v) {
@@ -60,7 +61,7 @@ private:
 
 // Draws a slider's value: its fill up to the value and the knob at it.
 class SliderView final : public Component {
-    PS_COMPONENT(SliderView)
+    PS_COMPONENT_DECLARE(SliderView)
 
     template <class V>
     void Fields(V& v) {

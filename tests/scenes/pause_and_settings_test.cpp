@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "combat/units/spawners.h"
+#include "harness/match_recorder.h"
 #include "match/health.h"
 #include "match/resource_manager.h"
 #include "match/settings_window.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
 #include "platform/tween/tween.h"
-#include "scenes/match_recorder.h"
 #include "support/game_fixture.h"
 
 namespace ps::test {

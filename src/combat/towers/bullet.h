@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "content/enums.h"
+#include "content/side.h"
 #include "match/health.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -25,6 +26,7 @@ float BounceDamage(float dmg);
 
 class BulletBase : public Component {
 public:
+    Side GetSide() const { return _side; }
     float Damage() const { return _dmg; }
     bool IsAoe() const { return _isAoe; }
     bool IsRicoshet() const { return _isRicoshet; }
@@ -36,8 +38,6 @@ public:
     void SetAOE(float radius);
     // Makes this a ricochet bullet: a trigger that bounces `count` times in all.
     void SetRicoshet(int count, int currentRicoshetCount, BulletBase* bullet);
-    // Damage × (1 + value + upgradeCoeff), once.
-    void SetDMGMultiplier(float value, float upgradeCoeff);
     void SetCanUseBullet() { _canUseBullet = true; }
     void SetLastTarget(HealthBase* target) { _lastTarget = target; }
     void SetDmg(float dmg) { _dmg = dmg; }
@@ -68,10 +68,12 @@ public:
     glm::vec2 _fieldHalfSize{0.0f};
     // The card name of the tower that fired, for the record of deaths.
     std::string _source;
-    // The firing tower's kind, for the sound of the landing.
+    // The firing tower's kind, for the sound of the landing; set with every shot, so off the list.
     TowerType _towerType = TowerType::Axe;
 
 protected:
+    explicit BulletBase(Side side) : _side(side) {}
+
     template <class V>
     void BulletFields(V& v) {
         v("_dmg", _dmg);
@@ -92,7 +94,6 @@ protected:
         v("_lifetime", _lifetime);
         v("_fieldHalfSize", _fieldHalfSize);
         v("_source", _source);
-        v("_towerType", _towerType);
     }
 
     // The opposing side's health on `object`.
@@ -110,6 +111,7 @@ private:
     void SpawnRicoshetBullet();
     void End();
 
+    const Side _side;
     float _age = 0.0f;
     bool _ended = false;
     // The blast's colliders, a list kept with its room: area hits come every few shots.
@@ -118,6 +120,8 @@ private:
 
 class BulletSimple final : public BulletBase {
     PS_COMPONENT(BulletSimple)
+
+    BulletSimple() : BulletBase(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -132,6 +136,8 @@ private:
 class EnemyBulletSimple final : public BulletBase {
     PS_COMPONENT(EnemyBulletSimple)
 
+    EnemyBulletSimple() : BulletBase(Side::Opponent) {}
+
     template <class V>
     void Fields(V& v) {
         BulletFields(v);
@@ -141,25 +147,6 @@ private:
     HealthBase* OpposingHealth(const GameObject& object) const override;
     HealthBase* NextTarget(const HealthBase* exclude) const override;
     bool BouncesWeaken() const override { return false; }
-};
-
-// Ends its object a set time after it first runs: the hit effects. A spawned one goes back to
-// its pool.
-class TimedDestroy final : public Component {
-    PS_COMPONENT(TimedDestroy)
-
-    template <class V>
-    void Fields(V& v) {
-        v("_seconds", _seconds);
-    }
-
-    void ResetForReuse() override { _age = 0.0f; }
-    void Update() override;
-
-    float _seconds = 0.0f;
-
-private:
-    float _age = 0.0f;
 };
 
 }  // namespace ps
