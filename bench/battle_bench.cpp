@@ -54,6 +54,7 @@
 #include "content/content.h"
 #include "library_allocs.h"
 #include "match/game_loop_manager.h"
+#include "match/resource_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_pool.h"
@@ -95,8 +96,18 @@ struct Battle {
     std::unique_ptr<Store> store = Store::OpenInMemory();
     std::unique_ptr<Engine> engine;
     NavSurface* surface = nullptr;
-    std::vector<Transform*> units;
-    std::vector<glm::vec3> goals;
+    // Each unit's place on the field at set-up and its goal; a unit that falls or reaches its
+    // goal is replaced there between ticks, so the live count stays what it was.
+    struct Slot {
+        Ref<UnitBase> unit;
+        glm::vec3 home;
+        glm::vec3 goal;
+        bool player;
+    };
+    std::vector<Slot> slots;
+    BotPlayer* egg = nullptr;
+    Enemy* enemyEgg = nullptr;
+    long long replaced = 0;
 
     Battle() {
         engine = test::MakeGameEngine(ShippedContent(), {store.get(), {}, 3});
@@ -107,34 +118,48 @@ struct Battle {
         Scene& scene = *engine->Scenes().ActiveScene();
         auto* player = PlayerBotSpawner::Instance;
         auto* enemy = EnemySpawnManager::Instance;
-        BotPlayer* egg =
-            scene.GetEngine().Scenes().Templates().Find("unit.egg")->GetComponent<BotPlayer>();
-        Enemy* enemyEgg =
-            scene.GetEngine().Scenes().Templates().Find("enemy_unit.egg")->GetComponent<Enemy>();
+        (void)scene;
+        egg = engine->Scenes().Templates().Find("unit.egg")->GetComponent<BotPlayer>();
+        enemyEgg = engine->Scenes().Templates().Find("enemy_unit.egg")->GetComponent<Enemy>();
         // Spread over each side's half in a 10 × 10 grid, as a long match leaves them, rather
         // than stacked on the four spawn points.
         for (int i = 0; i < kUnitsASide; ++i) {
             const glm::vec3 at(-8.0f + 1.75f * static_cast<float>(i % 10), 0.0f,
                                -18.0f + 1.3f * static_cast<float>(i / 10));
-            Transform* mine = player->SpawnBot(egg, 1)->GetTransform();
-            mine->SetPosition(at);
-            units.push_back(mine);
-            goals.push_back(player->_enemyBase->Position());
-            Transform* theirs = enemy->SpawnEnemy(enemyEgg, 1)->GetTransform();
-            theirs->SetPosition({-at.x, 0.0f, -at.z});
-            units.push_back(theirs);
-            goals.push_back(enemy->_playerBase->Position());
+            slots.push_back({nullptr, at, player->_enemyBase->Position(), true});
+            slots.push_back({nullptr, {-at.x, 0.0f, -at.z}, enemy->_playerBase->Position(), false});
         }
+        Replace();
+        replaced = 0;
         for (int i = 0; i < kWarmUpTicks; ++i)
             engine->Tick();
     }
 
-    // Fifteen towers a side (the twelve cells and three before the castle), units that never
-    // fall, and sixty bullets crossing the field high over everything for the whole run. The
-    // opponent makes no decisions of its own: its builds and sends are not the steady state.
+    // Units fallen or arrived come back at their places (outside the measured tick: a copy of
+    // a template allocates, a match's steady state spawns rarely).
+    void Replace() {
+        for (Slot& slot : slots) {
+            if (UnitBase* u = slot.unit.Get(); u && !u->IsDie()) continue;
+            UnitBase* unit = nullptr;
+            if (slot.player) {
+                unit = PlayerBotSpawner::Instance->SpawnBot(egg, 1);
+            } else {
+                unit = EnemySpawnManager::Instance->SpawnEnemy(enemyEgg, 1);
+            }
+            unit->GetTransform()->SetPosition(slot.home);
+            slot.unit = unit;
+            ++replaced;
+        }
+        // The opponent keeps deciding, but never affords a build or a send in the measured ticks.
+        EnemyResourceManager::Instance->_resource = 0.0f;
+    }
+
+    // Fifteen towers a side (the twelve cells and three before the castle) that the units'
+    // strikes do not fell, units that fall to the towers and are replaced, and sixty bullets
+    // crossing the field high over everything for the whole run. The opponent's decision maker
+    // runs, kept short of money.
     void AddFight() {
         Scene& scene = *engine->Scenes().ActiveScene();
-        Destroy(EnemyTasksController::Instance);
         SceneManager& scenes = engine->Scenes();
         const char* kinds[] = {"axe", "plate", "stick", "wok", "grill"};
         const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
@@ -159,10 +184,12 @@ struct Battle {
             place("enemy_tower.", {-x, 0.0f, 24.0f});
         }
         BuildingManager::Instance->UpdateNavmesh();
+        // The towers and the bases stand; the units fall as they would.
         std::vector<HealthBase*> healths;
         scene.FindObjectsOfType(healths);
-        for (HealthBase* h : healths)
-            h->Setup(1e12f);
+        for (HealthBase* h : healths) {
+            if (!h->GetComponent<UnitBase>()) h->Setup(1e12f);
+        }
         BulletBase* original = BulletTemplate(scenes, TowerType::Axe, false);
         for (int i = 0; i < kBulletsInFlight; ++i) {
             const glm::vec3 at(-9.0f + 0.3f * static_cast<float>(i), 8.0f,
@@ -173,8 +200,11 @@ struct Battle {
             bullet->_rb->SetVelocity({0.0f, 0.0f, 0.3f});
         }
         PrewarmPool();
-        for (int i = 0; i < kFightWarmUpTicks; ++i)
+        for (int i = 0; i < kFightWarmUpTicks; ++i) {
             engine->Tick();
+            Replace();
+        }
+        replaced = 0;
     }
 
     // The scene's pool grows on first use to the most bullets and bursts in flight at once;
@@ -199,10 +229,11 @@ struct Battle {
 // The raw sequence a unit's road query wraps: both ends onto the mesh, the corridor, the corners.
 int RawRoads(const Battle& b, dtPolyRef* polys, float* corners) {
     int total = 0;
-    for (std::size_t i = 0; i < b.units.size(); ++i) {
-        const int m =
-            bench::RawDetourPath(*b.surface, b.units[i]->Position(), b.goals[i], polys, corners);
-        total += m;
+    for (const Battle::Slot& slot : b.slots) {
+        const UnitBase* unit = slot.unit.Get();
+        if (!unit || unit->IsDie()) continue;
+        total += bench::RawDetourPath(*b.surface, unit->GetTransform()->Position(), slot.goal,
+                                      polys, corners);
     }
     return total;
 }
@@ -212,7 +243,8 @@ int RawRoads(const Battle& b, dtPolyRef* polys, float* corners) {
 struct RawWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // The game's broadphase, over the field's bounds.
+    bt32BitAxisSweep3 broadphase{btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000)};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
@@ -233,15 +265,17 @@ struct RawWorld {
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(shapes.back().get());
             Place(*object, *c);
-            if (c->GetComponent<Rigidbody>()) {
-                world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter);
-                moving.emplace_back(object.get(), const_cast<Collider*>(c));
-            } else {
-                world.addCollisionObject(
-                    object.get(), btBroadphaseProxy::StaticFilter,
-                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            const bool body = c->GetComponent<Rigidbody>() != nullptr;
+            // The game's collision filter: a group per layer and kind (body or not), met only by
+            // the layers its mask names, and two colliders without bodies never.
+            int mask = btBroadphaseProxy::DefaultFilter;
+            for (int layer = 0; layer < Collider::kLayerCount; ++layer) {
+                if (!(c->LayerMask() & Collider::LayerBit(layer))) continue;
+                mask |= GroupBit(layer, true);
+                if (body) mask |= GroupBit(layer, false);
             }
+            world.addCollisionObject(object.get(), GroupBit(c->Layer(), body), mask);
+            if (body) moving.emplace_back(object.get(), const_cast<Collider*>(c));
             objects.push_back(std::move(object));
         }
     }
@@ -249,6 +283,7 @@ struct RawWorld {
         for (auto& o : objects)
             world.removeCollisionObject(o.get());
     }
+    static int GroupBit(int layer, bool body) { return 1 << (1 + 2 * layer + (body ? 1 : 0)); }
     static void Place(btCollisionObject& object, const Collider& c) {
         const glm::vec3 p = c.WorldCenter();
         object.setWorldTransform(
@@ -316,6 +351,8 @@ void BM_BattleTick(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::duration tick{}, reference{};
     long long ticks = 0, allocs = 0;
+    const auto searches = b.surface->PathSearches();
+    const auto hits = b.surface->CorridorHits();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(RawRoads(b, polys.data(), corners.data()));
@@ -328,10 +365,17 @@ void BM_BattleTick(benchmark::State& state) {
         reference += t1 - t0;
         tick += t2 - t1;
         ++ticks;
+        b.Replace();
     }
     const auto us = [&](Clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(ticks);
     };
+    state.counters["searches/tick"] =
+        static_cast<double>(b.surface->PathSearches() - searches) / static_cast<double>(ticks);
+    state.counters["corridor_hits/tick"] =
+        static_cast<double>(b.surface->CorridorHits() - hits) / static_cast<double>(ticks);
+    state.counters["replaced/tick"] =
+        static_cast<double>(b.replaced) / static_cast<double>(ticks);
     state.counters["tick_us"] = us(tick);
     state.counters["reference_us"] = us(reference);
     state.counters["ratio"] = us(tick) / us(reference);
