@@ -46,6 +46,7 @@
 #include "combat/magic/magic_managers.h"
 #include "combat/towers/building_manager.h"
 #include "combat/towers/bullet.h"
+#include "combat/towers/grid_cell.h"
 #include "combat/towers/tower.h"
 #include "combat/towers/tower_projectiles.h"
 #include "combat/towers/tower_ui_button.h"
@@ -105,9 +106,20 @@ struct Battle {
         bool player;
     };
     std::vector<Slot> slots;
+    // The towers likewise, each at its place, on the build cell there when there is one (units
+    // look for the towers to besiege through the cells and the building manager).
+    struct TowerSlot {
+        Ref<TowerBase> tower;
+        std::string id;
+        glm::vec3 at;
+        int level;
+    };
+    std::vector<TowerSlot> towers;
+    std::vector<GridCell*> cells;
     BotPlayer* egg = nullptr;
     Enemy* enemyEgg = nullptr;
     long long replaced = 0;
+    long long towersReplaced = 0;
 
     Battle() {
         engine = test::MakeGameEngine(ShippedContent(), {store.get(), {}, 3});
@@ -131,6 +143,7 @@ struct Battle {
         }
         Replace();
         replaced = 0;
+        towersReplaced = 0;
         for (int i = 0; i < kWarmUpTicks; ++i)
             engine->Tick();
     }
@@ -152,22 +165,49 @@ struct Battle {
         }
         // The opponent keeps deciding, but never affords a build or a send in the measured ticks.
         EnemyResourceManager::Instance->_resource = 0.0f;
+        ReplaceTowers();
     }
 
-    // Fifteen towers a side (the twelve cells and three before the castle) that the units'
-    // strikes do not fell, units that fall to the towers and are replaced, and sixty bullets
-    // crossing the field high over everything for the whole run. The opponent's decision maker
-    // runs, kept short of money.
+    void ReplaceTowers() {
+        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+        bool placed = false;
+        for (TowerSlot& slot : towers) {
+            if (const TowerBase* t = slot.tower.Get(); t && !TowerFallen(*t)) continue;
+            GameObject* copy =
+                Instantiate(engine->Scenes().Templates().Find(slot.id), slot.at, none);
+            auto* tower = copy->GetComponent<TowerBase>();
+            tower->SetupTowerWithParams(slot.level, false);
+            if (auto* mine = dynamic_cast<Tower*>(tower)) BuildingManager::Instance->AddTower(mine);
+            if (auto* theirs = dynamic_cast<EnemyTower*>(tower)) {
+                for (GridCell* cell : cells) {
+                    if (glm::distance(cell->GetTransform()->Position(), slot.at) < 1.0f)
+                        cell->_towerType = theirs;
+                }
+            }
+            slot.tower = tower;
+            placed = true;
+            ++towersReplaced;
+        }
+        if (placed) BuildingManager::Instance->UpdateNavmesh();
+    }
+    static bool TowerFallen(const TowerBase& t) {
+        if (const auto* mine = dynamic_cast<const Tower*>(&t))
+            return !mine->GetPlayerHealth() || mine->GetPlayerHealth()->IsDie();
+        const auto* theirs = dynamic_cast<const EnemyTower*>(&t);
+        return !theirs || !theirs->GetEnemyHealth() || theirs->GetEnemyHealth()->IsDie();
+    }
+
+    // Fifteen towers a side (the twelve cells and three before the castle) that the units
+    // besiege and fell, replaced between ticks as the units are; units that fall to the towers;
+    // and sixty bullets crossing the field high over everything for the whole run. The
+    // opponent's decision maker runs, kept short of money.
     void AddFight() {
         Scene& scene = *engine->Scenes().ActiveScene();
         SceneManager& scenes = engine->Scenes();
         const char* kinds[] = {"axe", "plate", "stick", "wok", "grill"};
-        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
         int n = 0;
         auto place = [&](const std::string& side, const glm::vec3& at) {
-            const std::string id = side + kinds[n % 5];
-            GameObject* copy = Instantiate(scenes.Templates().Find(id), at, none);
-            copy->GetComponent<TowerBase>()->SetupTowerWithParams(1 + (n * 3) % 7, false);
+            towers.push_back({nullptr, side + kinds[n % 5], at, 1 + (n * 3) % 7});
             ++n;
         };
         for (int row = 0; row < 3; ++row) {
@@ -183,13 +223,17 @@ struct Battle {
             place("tower.", {x, 0.0f, -24.0f});
             place("enemy_tower.", {-x, 0.0f, 24.0f});
         }
-        BuildingManager::Instance->UpdateNavmesh();
-        // The towers and the bases stand; the units fall as they would.
-        std::vector<HealthBase*> healths;
-        scene.FindObjectsOfType(healths);
-        for (HealthBase* h : healths) {
-            if (!h->GetComponent<UnitBase>()) h->Setup(1e12f);
+        scene.FindObjectsOfType(cells);
+        ReplaceTowers();
+        // The bases stand, so the match never ends; towers and units fall as they would.
+        for (HealthBase* h :
+             {static_cast<HealthBase*>(PlayerBotSpawner::Instance->_enemyBase->GetGameObject()
+                                           ->GetComponent<EnemyHealth>()),
+              static_cast<HealthBase*>(EnemySpawnManager::Instance->_playerBase->GetGameObject()
+                                           ->GetComponent<PlayerHealth>())}) {
+            if (h) h->Setup(1e12f);
         }
+        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
         BulletBase* original = BulletTemplate(scenes, TowerType::Axe, false);
         for (int i = 0; i < kBulletsInFlight; ++i) {
             const glm::vec3 at(-9.0f + 0.3f * static_cast<float>(i), 8.0f,
@@ -205,6 +249,7 @@ struct Battle {
             Replace();
         }
         replaced = 0;
+        towersReplaced = 0;
     }
 
     // The scene's pool grows on first use to the most bullets and bursts in flight at once;
@@ -353,6 +398,7 @@ void BM_BattleTick(benchmark::State& state) {
     long long ticks = 0, allocs = 0;
     const auto searches = b.surface->PathSearches();
     const auto hits = b.surface->CorridorHits();
+    long long quietTicks = 0, quietAllocs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(RawRoads(b, polys.data(), corners.data()));
@@ -360,12 +406,19 @@ void BM_BattleTick(benchmark::State& state) {
         const auto t1 = Clock::now();
         const long long before = gAllocations.load();
         b.engine->Tick();
-        allocs += gAllocations.load() - before;
+        const long long tickAllocs = gAllocations.load() - before;
+        allocs += tickAllocs;
         const auto t2 = Clock::now();
         reference += t1 - t0;
         tick += t2 - t1;
         ++ticks;
+        // A tick in which nothing fell (nothing to replace after it) is a quiet one.
+        const long long fallen = b.replaced + b.towersReplaced;
         b.Replace();
+        if (b.replaced + b.towersReplaced == fallen) {
+            ++quietTicks;
+            quietAllocs += tickAllocs;
+        }
     }
     const auto us = [&](Clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(ticks);
@@ -374,8 +427,13 @@ void BM_BattleTick(benchmark::State& state) {
         static_cast<double>(b.surface->PathSearches() - searches) / static_cast<double>(ticks);
     state.counters["corridor_hits/tick"] =
         static_cast<double>(b.surface->CorridorHits() - hits) / static_cast<double>(ticks);
-    state.counters["replaced/tick"] =
+    state.counters["quiet_allocs/tick"] =
+        static_cast<double>(quietAllocs) / static_cast<double>(quietTicks > 0 ? quietTicks : 1);
+    state.counters["quiet_ticks"] = static_cast<double>(quietTicks) / static_cast<double>(ticks);
+    state.counters["units_replaced/tick"] =
         static_cast<double>(b.replaced) / static_cast<double>(ticks);
+    state.counters["towers_replaced/tick"] =
+        static_cast<double>(b.towersReplaced) / static_cast<double>(ticks);
     state.counters["tick_us"] = us(tick);
     state.counters["reference_us"] = us(reference);
     state.counters["ratio"] = us(tick) / us(reference);

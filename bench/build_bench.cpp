@@ -75,8 +75,9 @@ struct MidMatch {
             const int row = n / 3, col = n % 3;
             const glm::vec3 at(7.5f - 5.0f * static_cast<float>(col), 0.0f,
                                20.5f - 5.0f * static_cast<float>(row));
-            Instantiate(engine->Scenes().Templates().Find(std::string("enemy_tower.") + kinds[n % 5]),
-                        at, none);
+            Instantiate(
+                engine->Scenes().Templates().Find(std::string("enemy_tower.") + kinds[n % 5]), at,
+                none);
         }
         building->UpdateNavmesh();
     }

@@ -30,9 +30,9 @@ constexpr int kMaxNodes = 2048;
 // Cells along a side of a tile: a tower's footprint touches two to four of them.
 constexpr int kTileCells = 32;
 // The most layers a tile of the flat field holds (one), with room to spare.
-constexpr int kLayersPerTile = 4;
+constexpr int kLayersPerTile = 2;
 constexpr int kMaxObstacles = 256;
-constexpr int kMaxPolysPerTile = 512;
+constexpr int kMaxPolysPerTile = 256;
 constexpr float kMaxSimplificationError = 1.3f;
 
 // Recast's products for one tile's layers, freed together.
