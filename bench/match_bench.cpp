@@ -169,6 +169,30 @@ BENCHMARK(BM_FullMatch)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// Our part of start-up: from an engine with every system installed to the first battle frame
+// (the content already loaded, as the game loads it before any window opens): the templates
+// and the models they are built from, the battle scene, its navigation tiles and the first
+// tick, on the null renderer. The first frame's draw and the GL context are the driver's.
+void BM_FirstBattleFrame(benchmark::State& state) {
+    ps::Content& content = ShippedContent();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto store = ps::Store::OpenInMemory();
+        auto game = ps::test::MakeGameEngine(content, {store.get(), {}, 7});
+        game->Scenes().LoadSceneNow(ps::kBattleScene);
+        game->Tick();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_FirstBattleFrame)
+    ->Name("FirstBattleFrame")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 // The same mix of matches on every worker thread (levels 1, 10 and 20, as players meet them),
 // each thread with its own content and engine; before it, one thread plays the same mix alone.
 // Reports matches per second of wall time of the threads, the lone thread's, and the scaling
