@@ -54,6 +54,7 @@
 #include "combat/units/spawners.h"
 #include "content/content.h"
 #include "library_allocs.h"
+#include "match/dynamic_screen.h"
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
 #include "match/scene_names.h"
@@ -83,6 +84,7 @@ constexpr int kMeasuredTicks = 300;
 constexpr int kBulletsInFlight = 60;
 // Copies of each bullet and hit burst made up front: more than the fight has at once.
 constexpr int kPooledCopies = 64;
+constexpr int kFloatingNumbers = 400;
 
 Content& ShippedContent() {
     static const ContentLoadResult loaded = LoadContent(DefaultContentDir());
@@ -268,6 +270,11 @@ struct Battle {
         for (GameObject* copy : copies)
             Despawn(copy);
         scenes.ActiveScene()->FlushDestroys();
+        // The floating numbers likewise: units striking towers keep well over a hundred up at
+        // once. These fade within the warm-up.
+        for (int i = 0; i < kFloatingNumbers; ++i)
+            DynamicScreen::Instance->ShowFloatingText({0.0f, 0.0f, 0.0f}, "0", glm::vec4(1.0f),
+                                                      i % 4 == 0);
     }
 };
 
