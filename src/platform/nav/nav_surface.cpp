@@ -247,6 +247,48 @@ void NavSurface::DropTiles() {
     _built = false;
 }
 
+// One layer of a tile as Recast builds it, kept so a tile that sees the same ground can have it.
+struct NavSurface::SharedLayer {
+    std::array<int, 4> edges{};
+    dtTileCacheLayerHeader header{};
+    std::vector<unsigned char> heights, areas, cons;
+    SharedLayer(const rcHeightfieldLayer& layer, const std::array<int, 4>& at, int index)
+        : edges(at) {
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tlayer = index;
+        rcVcopy(header.bmin, layer.bmin);
+        rcVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        const auto n = static_cast<std::size_t>(layer.width * layer.height);
+        heights.assign(layer.heights, layer.heights + n);
+        areas.assign(layer.areas, layer.areas + n);
+        cons.assign(layer.cons, layer.cons + n);
+    }
+};
+
+bool NavSurface::AddLayer(Tiles& tiles, SharedLayer& layer, int tx, int ty) {
+    layer.header.tx = tx;
+    layer.header.ty = ty;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (dtStatusFailed(dtBuildTileCacheLayer(&tiles.compressor, &layer.header, layer.heights.data(),
+                                             layer.areas.data(), layer.cons.data(), &data, &size)))
+        return BuildFailed("pack a tile's layer");
+    if (dtStatusFailed(tiles.cache.addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+        dtFree(data);
+        return BuildFailed("keep a tile's layer");
+    }
+    return true;
+}
+
 bool NavSurface::SetUpTiles(const GroundKey& key) {
     const NavBuildSettings& s = _settings;
     auto tiles = std::make_unique<Tiles>();
@@ -292,11 +334,20 @@ bool NavSurface::SetUpTiles(const GroundKey& key) {
 
     rcContext ctx(false);
     const int tris[6] = {0, 1, 2, 0, 2, 3};
+    // A flat rectangle of ground gives every tile that sees the same stretch of its edges the
+    // same layer: those are rasterized once, and the rest take a copy under their own place.
+    const bool boxGround = [&] {
+        for (int i = 0; i < 4; ++i) {
+            const float x = key.verts[i * 3], z = key.verts[i * 3 + 2];
+            if ((x != key.bmin[0] && x != key.bmax[0]) || (z != key.bmin[2] && z != key.bmax[2]))
+                return false;
+        }
+        return true;
+    }();
+    const int cells = kTileCells + 2 * border;
+    std::vector<SharedLayer> shared;
     for (int ty = 0; ty < tiles->rows; ++ty) {
         for (int tx = 0; tx < tiles->columns; ++tx) {
-            LayerBuild b;
-            if (!b.solid || !b.compact || !b.layers)
-                return BuildFailed("allocate Recast's buffers");
             float bmin[3], bmax[3];
             rcVcopy(bmin, key.bmin);
             rcVcopy(bmax, key.bmax);
@@ -304,48 +355,43 @@ bool NavSurface::SetUpTiles(const GroundKey& key) {
             bmin[2] = key.bmin[2] + static_cast<float>(ty) * tileSize - border * s.cellSize;
             bmax[0] = key.bmin[0] + static_cast<float>(tx + 1) * tileSize + border * s.cellSize;
             bmax[2] = key.bmin[2] + static_cast<float>(ty + 1) * tileSize + border * s.cellSize;
-            const int cells = kTileCells + 2 * border;
-            unsigned char areas[2] = {0, 0};
-            if (!rcCreateHeightfield(&ctx, *b.solid, cells, cells, bmin, bmax, s.cellSize,
-                                     s.cellHeight))
-                return BuildFailed("create the height field");
-            rcMarkWalkableTriangles(&ctx, 45.0f, key.verts, 4, tris, 2, areas);
-            if (!rcRasterizeTriangles(&ctx, key.verts, 4, tris, areas, 2, *b.solid, walkableClimb))
-                return BuildFailed("rasterize the ground");
-            if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid,
-                                           *b.compact))
-                return BuildFailed("compact the height field");
-            if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
-                return BuildFailed("erode by the agent radius");
-            if (!rcBuildHeightfieldLayers(&ctx, *b.compact, border, walkableHeight, *b.layers))
-                return BuildFailed("build the tile's layers");
-            for (int i = 0; i < b.layers->nlayers && i < kLayersPerTile; ++i) {
-                const rcHeightfieldLayer& layer = b.layers->layers[i];
-                dtTileCacheLayerHeader header{};
-                header.magic = DT_TILECACHE_MAGIC;
-                header.version = DT_TILECACHE_VERSION;
-                header.tx = tx;
-                header.ty = ty;
-                header.tlayer = i;
-                rcVcopy(header.bmin, layer.bmin);
-                rcVcopy(header.bmax, layer.bmax);
-                header.width = static_cast<unsigned char>(layer.width);
-                header.height = static_cast<unsigned char>(layer.height);
-                header.minx = static_cast<unsigned char>(layer.minx);
-                header.maxx = static_cast<unsigned char>(layer.maxx);
-                header.miny = static_cast<unsigned char>(layer.miny);
-                header.maxy = static_cast<unsigned char>(layer.maxy);
-                header.hmin = static_cast<unsigned short>(layer.hmin);
-                header.hmax = static_cast<unsigned short>(layer.hmax);
-                unsigned char* data = nullptr;
-                int size = 0;
-                if (dtStatusFailed(dtBuildTileCacheLayer(&tiles->compressor, &header, layer.heights,
-                                                         layer.areas, layer.cons, &data, &size)))
-                    return BuildFailed("pack a tile's layer");
-                if (dtStatusFailed(
-                        tiles->cache.addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-                    dtFree(data);
-                    return BuildFailed("keep a tile's layer");
+            // Where the ground's edges fall in this tile's cells.
+            const int offX = border - tx * kTileCells, offZ = border - ty * kTileCells;
+            const std::array<int, 4> edges = {std::max(0, offX), std::min(cells, width + offX),
+                                              std::max(0, offZ), std::min(cells, height + offZ)};
+            const auto same = std::find_if(shared.begin(), shared.end(),
+                                           [&](const SharedLayer& l) { return l.edges == edges; });
+            if (boxGround && same != shared.end()) {
+                SharedLayer copy = *same;
+                // Where Recast would put this tile's layer: its cells without the border.
+                copy.header.bmin[0] = bmin[0] + static_cast<float>(border) * s.cellSize;
+                copy.header.bmin[2] = bmin[2] + static_cast<float>(border) * s.cellSize;
+                copy.header.bmax[0] = bmax[0] - static_cast<float>(border) * s.cellSize;
+                copy.header.bmax[2] = bmax[2] - static_cast<float>(border) * s.cellSize;
+                if (!AddLayer(*tiles, copy, tx, ty)) return false;
+            } else {
+                LayerBuild b;
+                if (!b.solid || !b.compact || !b.layers)
+                    return BuildFailed("allocate Recast's buffers");
+                unsigned char areas[2] = {0, 0};
+                if (!rcCreateHeightfield(&ctx, *b.solid, cells, cells, bmin, bmax, s.cellSize,
+                                         s.cellHeight))
+                    return BuildFailed("create the height field");
+                rcMarkWalkableTriangles(&ctx, 45.0f, key.verts, 4, tris, 2, areas);
+                if (!rcRasterizeTriangles(&ctx, key.verts, 4, tris, areas, 2, *b.solid,
+                                          walkableClimb))
+                    return BuildFailed("rasterize the ground");
+                if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid,
+                                               *b.compact))
+                    return BuildFailed("compact the height field");
+                if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
+                    return BuildFailed("erode by the agent radius");
+                if (!rcBuildHeightfieldLayers(&ctx, *b.compact, border, walkableHeight, *b.layers))
+                    return BuildFailed("build the tile's layers");
+                for (int i = 0; i < b.layers->nlayers && i < kLayersPerTile; ++i) {
+                    SharedLayer layer(b.layers->layers[i], edges, i);
+                    if (!AddLayer(*tiles, layer, tx, ty)) return false;
+                    if (b.layers->nlayers == 1 && boxGround) shared.push_back(std::move(layer));
                 }
             }
             if (dtStatusFailed(tiles->cache.buildNavMeshTilesAt(tx, ty, _mesh.get())))

@@ -123,7 +123,9 @@ private:
         bool operator==(const Obstacle& o) const;
     };
     struct Tiles;
+    struct SharedLayer;
     GroundKey MakeGroundKey() const;
+    bool AddLayer(Tiles& tiles, SharedLayer& layer, int tx, int ty);
     // The ground's tiles and an empty mesh, from scratch; false with a logged error.
     bool SetUpTiles(const GroundKey& key);
     void DropTiles();
