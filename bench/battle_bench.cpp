@@ -29,6 +29,17 @@
 // and leaves the opponent's own decisions out, and on it allocations per tick go 10.94 -> 0,
 // with ratio 0.557-0.614 before and 0.549-0.628 after (four runs each; tick_us 415-515 and
 // 403-541: the same within the noise of the shared machine).
+// BattleTick made honest: its reference steps Bullet with the game's collision filter and
+// broadphase, the units fall to the towers and the besieged towers to the units (each replaced
+// at its place between ticks, outside the measured tick, so live counts hold), the opponent's
+// decision maker runs (kept short of money), and the reference's road queries are full Detour
+// searches for every live unit. Side by side with the landed build (`--benchmark_filter=
+// 'BattleTick|UnitTick'`, load about 29): landed BattleTick ratio 0.575 (tick 305 us, its old
+// reference 531 us, 0 allocations; no unit or tower fell), new ratio 0.405 (tick 144 us,
+// reference 356 us; 5 corridor queries and 0.14 full searches a tick in the game, 0.73
+// allocations a tick over all ticks, the tile rebuild and effects of a tower's fall, and 0.027
+// over the quiet 98 % in which nothing fell, all in Detour and Bullet). UnitTick ratio 1.14
+// landed, 0.59 new (tick 235 -> 157 us: its units share corridors).
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>

@@ -4,6 +4,13 @@
 // The argument is the opponent's towers beside the player's eight: 0, or 10 as a level-20
 // match has them late on. Each round one player tower goes and comes back (two rebuilds of the
 // tiles under it); `unchanged_ms` is a rebuild asked for when no footprint changed (a merge).
+//
+// Measured on the shared 15-core machine (load about 29), the landed full rebuild and the tile
+// cache side by side in one session (`build_bench`): the landed single-tile rebuild of the whole
+// field 0.72 ms with 8 towers (raw Recast 1.61 ms); the tiles under one tower 0.037 ms with 8
+// towers and 0.041 ms with 18 (3.5 tiles a rebuild; raw Recast's full build 1.64 and 1.54 ms,
+// ratio 0.022-0.027), a rebuild with no footprint changed 0.005-0.008 ms. The tiled field has
+// 23-24 polygons where the single tile had 13 (tile borders split them).
 #include <benchmark/benchmark.h>
 
 #include <DetourAlloc.h>

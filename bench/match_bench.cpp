@@ -34,6 +34,18 @@
 // all thrown); level 20 quiet 0.178 -> 0.011, the whole match 7.47 -> 8.54; match times the
 // same. What a quiet tick still allocates: heal effects of a cast, task frames and particle
 // buffers the first time a match needs that many, an effect shown for the first time.
+// The navigation on a tile cache (towers as box obstacles, only their tiles rebuilt, none when
+// no footprint changed), corridors shared per start and goal polygon a build, units that stop
+// asking once the result froze time, systems found by type once, pooled copies out of the start
+// list; against the landed build side by side (`--benchmark_filter='FullMatch'`, three rounds
+// each, landed and new in turn, load about 28 on 15 cores): FullMatch/1 42.0-47.3 ms landed,
+// 28.0-28.3 new (one round at 52.5 while another build ran), FullMatch/20 81.3-87.0 landed,
+// 50.9-53.6 new: 0.64 and 0.62 of the landed time. Roads change with the tiles (outcomes differ
+// from the landed build, the same run to run and on worker threads). ParallelMatches/8 (same
+// session): landed 28.3 matches/s (its own mix, each thread a different level), new 40.1-45.2
+// on the mix of levels 1, 10 and 20, one thread alone 20.2-22.5, efficiency 0.26-0.29 at 8
+// threads and 0.38 at 4: the machine ran at a load of 29, so 8 threads got about 1.7 cores
+// (3.8 s of user time in 2.3 s of wall, 0.25 s of system time). FirstBattleFrame 3.3-3.8 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
