@@ -8,14 +8,14 @@
 #include "combat/units/bot_button.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
+#include "harness/match_recorder.h"
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/debug_dump.h"
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
-#include "scenes/autoplay.h"
-#include "scenes/match_recorder.h"
 #include "support/game_engine.h"
 
 namespace ps::test {

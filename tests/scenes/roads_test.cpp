@@ -7,6 +7,7 @@
 
 #include "combat/units/spawners.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
 #include "match/game_loop_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
@@ -14,7 +15,6 @@
 #include "platform/nav/nav_modifier.h"
 #include "platform/nav/nav_system.h"
 #include "platform/store/store.h"
-#include "scenes/autoplay.h"
 #include "support/game_engine.h"
 
 namespace ps::test {
