@@ -176,9 +176,10 @@ void Scene::RunStarts() {
     _startWork.swap(_pendingStart);
     for (Component* c : _startWork) {
         if (c->_destroying || c->_started) continue;
-        // Not enabled yet: it starts in the first start phase after it is.
+        // Not enabled (any more): it starts in the first start phase after it is, queued again
+        // when it is enabled, so pooled copies put away unstarted are not walked every tick.
         if (!c->_onEnableCalled) {
-            _pendingStart.push_back(c);
+            c->_startQueued = false;
             continue;
         }
         c->_started = true;
