@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -223,32 +222,12 @@ BackupChoice NewestGoodBackup(const fs::path& path, LockWait& wait) {
     return choice;
 }
 
-// What the player can still play with when the file cannot be used: the file's own bytes when
-// they can be read (a full disk or a file-size limit still reads), else the newest good backup.
+// What the player can still play with when the file cannot be used: the file's newest committed
+// state when its bytes can be read (a full disk, a file-size limit or a foreign lock still read),
+// WAL included, else the newest good backup.
 Records FallbackValues(const fs::path& path, LockWait& wait) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (bytes.size() >= 100) {
-        // The image is read without its WAL, as a rollback-journal file.
-        bytes[18] = 1;
-        bytes[19] = 1;
-        sqlite3* raw = nullptr;
-        sqlite3_open(":memory:", &raw);
-        Db db(raw);
-        auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
-        if (db && image) {
-            std::memcpy(image, bytes.data(), bytes.size());
-            const auto size = static_cast<sqlite3_int64>(bytes.size());
-            Records records;
-            if (sqlite3_deserialize(raw, "main", image, size, size,
-                                    SQLITE_DESERIALIZE_FREEONCLOSE) == SQLITE_OK &&
-                Verify(raw, &records).health == Health::Good && !records.empty()) {
-                return records;
-            }
-        } else {
-            sqlite3_free(image);
-        }
-    }
+    Records records = ReadCommittedImage(path);
+    if (!records.empty()) return records;
     return NewestGoodBackup(path, wait).records;
 }
 
