@@ -279,20 +279,19 @@ bool Store::Reconnect(std::string& error) {
     Db db;
     if (exists || !backups) db = OpenDb(_path, !exists, &_lockWait, check);
     if (db) check = Verify(db.get(), &stored);
-    if (db && check.records == 0 && backups) {
+    const bool readable = db && (check.health == Health::Good || check.health == Health::Empty);
+    const bool holdsNothing = (readable && check.records == 0) || !exists;
+    if (holdsNothing && backups) {
         db.reset();
-        check = {Health::Unavailable,
-                 "it holds nothing now; the next start restores it from the backups"};
+        error = std::string(exists ? "it holds nothing now" : "it is missing now") +
+                "; the next start restores it from the backups, so this session is not saved "
+                "over them";
+        if (!_refusalSaid) Log::Error("store: not writing {}: {}", _path.string(), error);
+        _refusalSaid = true;
+        return false;
     }
-    if (!exists && backups)
-        check = {Health::Unavailable,
-                 "it is missing now; the next start restores it from the backups"};
     if (!db || check.health == Health::Damaged || check.health == Health::Unavailable) {
         error = check.reason;
-        if (!exists || check.records == 0) {
-            if (!_refusalSaid) Log::Error("store: not writing {}: {}", _path.string(), error);
-            _refusalSaid = true;
-        }
         return false;
     }
     if (!Configure(db.get(), error)) return false;
