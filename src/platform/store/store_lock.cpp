@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace ps::store_detail {
 
@@ -21,12 +23,21 @@ std::string FirstLine(const fs::path& file) {
     return line;
 }
 
-// "process 1234 (pantry-siege)", from the pid the holder wrote and what /proc says of it.
-std::string Holder(int fd) {
+std::string WrittenPid(int fd) {
     char buf[32] = {};
     const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
     std::string pid(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    pid = pid.substr(0, pid.find_first_not_of("0123456789"));
+    return pid.substr(0, pid.find_first_not_of("0123456789"));
+}
+
+// "process 1234 (pantry-siege)", from the pid the holder wrote and what /proc says of it. A
+// holder that has just taken the lock writes its id a moment later.
+std::string Holder(int fd) {
+    std::string pid = WrittenPid(fd);
+    for (int tries = 0; pid.empty() && tries < 20; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pid = WrittenPid(fd);
+    }
     if (pid.empty()) return "another process";
     const std::string name = FirstLine(fs::path("/proc") / pid / "comm");
     return "process " + pid + (name.empty() ? "" : " (" + name + ")");

@@ -24,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/store/store.h"
@@ -560,6 +561,53 @@ TEST_F(Starts, AFreshDataDirLogsNoError) {
         EXPECT_TRUE(StoreProblemLines(run.output).empty()) << run.output;
     }
     EXPECT_TRUE(fs::exists(dir / "save.db"));
+}
+
+// Two games on one save: the second is refused with one line naming the save and the game
+// that holds it, and every reward a game paid is in the file; over several trials, some with the
+// second game started while the first plays its match, some with both started at once.
+TEST_F(Starts, ASecondGameOnOneSaveIsRefusedAndNoResultIsLost) {
+    PlantProgression();
+    float balance = 1234.5f;
+    int refused = 0;
+    auto paid = [](const fs::path& trace) {
+        const std::string amount = LastTraced(ReadAll(trace), "reward_paid", "amount");
+        return amount.empty() ? 0.0f : Number(amount);
+    };
+    auto checkRefusal = [&](const GameRun& run, const std::string& what) {
+        if (run.exitCode == 0) return;
+        ++refused;
+        EXPECT_EQ(run.exitCode, 1) << what << run.output;
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << what << ": one line\n"
+                                                                << run.output;
+        EXPECT_NE(run.output.find((dir / "save.db").string() + " is in use by another game"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("process "), std::string::npos) << run.output;
+    };
+    for (int trial = 0; trial < 6; ++trial) {
+        const fs::path first = Trace(10 + 2 * trial), second = Trace(11 + 2 * trial);
+        GameRun a, b;
+        if (trial % 2 == 0) {
+            // The second starts while the first is in its match and waits on its trace.
+            a = RunGame(dir, first, nullptr, kMatchStart,
+                        [&] { b = RunGame(dir, second, nullptr, kMatchStart); });
+            EXPECT_EQ(a.exitCode, 0) << a.output;
+            EXPECT_NE(b.exitCode, 0) << "the second game played on a save in use\n" << b.output;
+        } else {
+            std::thread other([&] { b = RunGame(dir, second, nullptr, kMatchStart); });
+            a = RunGame(dir, first, nullptr, kMatchStart);
+            other.join();
+        }
+        checkRefusal(a, "first game");
+        checkRefusal(b, "second game");
+        if (a.exitCode == 0) balance += paid(first);
+        if (b.exitCode == 0) balance += paid(second);
+        EXPECT_EQ(Number(RawRecords(dir / "save.db")["GlobalResourceKey"]), balance)
+            << "trial " << trial << "\n"
+            << a.output << b.output;
+    }
+    EXPECT_GE(refused, 3);
 }
 
 }  // namespace
