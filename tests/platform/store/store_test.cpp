@@ -165,6 +165,8 @@ TEST_P(StoreDamage, IsDetectedSetAsideAndAnsweredByTheNewestGoodBackup) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, aside[0].string()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "save.db.bak1"));
+    for (const LogLine& line : log.Lines())
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << "one line: " << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,7 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteAll(f, b);
                }},
         Damage{"NotADatabase",
-               [](const fs::path& f) { WriteAll(f, "just some text, not a save file\n"); }}),
+               [](const fs::path& f) { WriteAll(f, "just some text, not a save file\n"); }},
+        Damage{"CellOutsideItsPage",
+               [](const fs::path& f) {
+                   // The first record page's first cell points past the page: SQLite's
+                   // integrity check reports it over several lines.
+                   std::string b = ReadAll(f);
+                   for (std::size_t page = 4096; page + 4096 <= b.size(); page += 4096) {
+                       if (b[page] != 0x0A) continue;
+                       b[page + 8] = static_cast<char>(0xFF);
+                       b[page + 9] = static_cast<char>(0xF0);
+                       break;
+                   }
+                   WriteAll(f, b);
+               }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Store, DamageWithNoGoodBackupStartsEmptyAndKeepsTheOldFile) {
@@ -512,6 +527,38 @@ std::vector<int> GoodBackupLevels(const fs::path& dir) {
         levels.push_back(OpenOk(copy)->GetInt("LEVEL_KEY", -1));
     }
     return levels;
+}
+
+TEST(Store, ADamagedBackupBesideAGoodFileIsReplacedWithALine) {
+    TempDir d;
+    PlantProgression(d.path);
+    WriteAll(d.path / "save.db.bak2", "not a save file");
+    LogCapture log;
+    EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Plain, (d.path / "save.db.bak2").string() + " was damaged"))
+        << "a line names it";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(GoodBackupLevels(d.path), (std::vector<int>{3, 3, 3}));
+}
+
+TEST(Store, OnlyTheNewestFewSetAsideCopiesAreKept) {
+    TempDir d;
+    PlantProgression(d.path);
+    for (const char* old :
+         {"20200101T000000Z", "20200102T000000Z", "20200102T000000Z-2", "20200102T000000Z-10"})
+        WriteAll(d.path / (std::string("save.db.corrupt-") + old), "an old damaged copy");
+    WriteAll(d.path / "save.db", std::string(4096, 'x'));
+    LogCapture log;
+    EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 3);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "removed 2 older corrupt copies, keeping the newest 3"));
+    std::vector<std::string> kept;
+    for (const fs::path& p : CorruptFiles(d.path))
+        kept.push_back(p.filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], "save.db.corrupt-20200102T000000Z-10");  // -10 is newer than -2
+    EXPECT_FALSE(kept[2].starts_with("save.db.corrupt-2020"));  // today's
 }
 
 TEST(Store, BackupsNeverRotateFromAnEmptyOrJustRestoredStore) {
