@@ -182,11 +182,12 @@ float Store::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 void Store::Set(std::string_view key, Value value) {
+    auto it = _values.find(key);
     if (_held.find(key) != _held.end()) {
-        _lostWrites = true;
+        if (it == _values.end() || it->second.kind != value.kind || it->second.bits != value.bits)
+            _lostWrites = true;
         return;
     }
-    auto it = _values.find(key);
     if (it == _values.end()) {
         _values.emplace(std::string(key), value);
     } else {
@@ -216,6 +217,10 @@ bool Store::HasKey(std::string_view key) const {
 void Store::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
     if (it == _values.end()) return;
+    if (_held.find(key) != _held.end()) {
+        _lostWrites = true;
+        return;
+    }
     _values.erase(it);
     _dirty.emplace(key);
 }
@@ -270,7 +275,9 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 // while backups exist is left for the next start to restore: this session's values may be
 // older than the backups', so they never become the save.
 bool Store::Reconnect(std::string& error) {
-    if (_lock.Take(_path, error) != SaveLock::State::Held) return false;
+    // Where no lock file can be made (the browser, a directory still read-only) the file
+    // decides alone, as at the start.
+    if (_lock.Take(_path, error) == SaveLock::State::HeldByOther) return false;
     std::error_code ec;
     const bool exists = fs::exists(_path, ec) && fs::file_size(_path, ec) > 0;
     const bool backups = AnyBackup(_path);

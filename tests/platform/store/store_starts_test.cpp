@@ -336,7 +336,7 @@ TEST_P(StoreStarts, FourStartsKeepTheProgressionWithOneLineNamingTheCause) {
                 EXPECT_NE(trace.find(R"("event":"match_started","level":3)"), std::string::npos)
                     << trace;
                 balance = Number(LastTraced(trace, "reward_paid", "balance"));
-                EXPECT_GT(balance, 1234.5f);
+                EXPECT_EQ(balance, 1234.5f + Number(LastTraced(trace, "reward_paid", "amount")));
             }
             continue;
         }
@@ -370,12 +370,10 @@ std::string RecordSql(const char* key, int value) {
 }
 
 std::string RecordSql(const char* key, float value) {
-    std::ostringstream text;
-    text.precision(9);
-    text << "UPDATE kv SET value = " << value
-         << ", crc = " << StoreRecordChecksum(key, 2, std::bit_cast<std::uint32_t>(value))
-         << " WHERE key = '" << key << "';";
-    return text.str();
+    // With its decimals, so SQLite keeps it a REAL as the store writes floats.
+    return "UPDATE kv SET value = " + std::to_string(static_cast<double>(value)) + ", crc = " +
+           std::to_string(StoreRecordChecksum(key, 2, std::bit_cast<std::uint32_t>(value))) +
+           " WHERE key = '" + key + "';";
 }
 
 // The main file goes back to level 0 with 60 to spend, and the progression lives only in its

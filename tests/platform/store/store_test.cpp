@@ -694,6 +694,78 @@ TEST(Store, AFileThatCannotBeOpenedIsLeftAloneAndPlayedInMemory) {
     EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 5);
 }
 
+// Offline from the start, the session changes values; meanwhile the file moves on. When the
+// file can be written again, only the session's own changes go in, and a value stored newer
+// than what the session began from is kept.
+TEST(Store, AnOfflineSessionWritesOnlyItsChangesAndKeepsNewerStoredValues) {
+    TempDir d;
+    PlantProgression(d.path);
+    fs::create_directory(d.path / "save.db-wal");
+    LogCapture log;
+    auto s = OpenOk(d.path);
+    ASSERT_TRUE(s->IsOffline());
+    EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 3);
+    s->SetFloat("GlobalResourceKey", 1300.0f);
+    s->SetInt("LEVEL_KEY", 4);
+    s->SetInt("NewKey", 7);
+    EXPECT_FALSE(s->Flush());
+
+    fs::remove(d.path / "save.db-wal");
+    const std::string level5 =
+        "UPDATE kv SET value = 5, crc = " + std::to_string(StoreRecordChecksum("LEVEL_KEY", 1, 5)) +
+        " WHERE key = 'LEVEL_KEY'";
+    Sql(d.path / "save.db", level5.c_str());
+    EXPECT_TRUE(s->Flush());
+    EXPECT_FALSE(s->IsOffline());
+    EXPECT_TRUE(s->HasLostWrites());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "holds newer 'LEVEL_KEY'"));
+    // The session's old view of the level is not written until it reads the stored one.
+    s->SetInt("LEVEL_KEY", 4);
+    EXPECT_TRUE(s->Flush());
+    EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 5);
+    s->SetInt("LEVEL_KEY", 6);
+    s.reset();
+    auto again = OpenOk(d.path);
+    EXPECT_EQ(again->GetInt("LEVEL_KEY", -1), 6);
+    EXPECT_FLOAT_EQ(again->GetFloat("GlobalResourceKey", -1), 1300.0f);
+    EXPECT_EQ(again->GetInt("NewKey", -1), 7);
+    EXPECT_EQ(again->GetInt("GameplayTutorial", -1), 1);
+}
+
+// A file that is missing when an offline session could write again, beside backups, is left
+// for the next start to restore: the session's values never become the save.
+TEST(Store, AnOfflineSessionDoesNotRecreateAMissingFileBesideBackups) {
+    TempDir d;
+    PlantProgression(d.path);
+    fs::create_directory(d.path / "save.db-wal");
+    auto s = OpenOk(d.path);
+    ASSERT_TRUE(s->IsOffline());
+    s->SetInt("LEVEL_KEY", 4);
+    fs::remove(d.path / "save.db-wal");
+    fs::remove(d.path / "save.db");
+    {
+        LogCapture log;
+        EXPECT_FALSE(s->Flush());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "the next start restores it from the backups"));
+    }
+    EXPECT_FALSE(fs::exists(d.path / "save.db"));
+    s.reset();
+    EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 3);
+}
+
+// A second store on the same data dir, in this process or another, is refused.
+TEST(Store, OneStoreASave) {
+    TempDir d;
+    auto first = OpenOk(d.path);
+    const auto second = Store::Open(d.path);
+    EXPECT_FALSE(second.store);
+    EXPECT_NE(second.error.find((d.path / "save.db").string() + " is in use by another game"),
+              std::string::npos)
+        << second.error;
+    first.reset();
+    EXPECT_TRUE(Store::Open(d.path).store) << "released when the store closes";
+}
+
 TEST(Store, InMemoryStoreWorksWithoutAFile) {
     auto s = Store::OpenInMemory();
     s->SetInt("a", 1);
