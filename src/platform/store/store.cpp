@@ -272,8 +272,8 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 
 // An offline store reopens its file only when the file is still a good store; a file gone bad
 // meanwhile is left for the next start to set aside. A file that is missing or holds nothing
-// while backups exist is left for the next start to restore: this session's values may be
-// older than the backups', so they never become the save.
+// gets everything the session has, unless the session could read nothing and backups exist:
+// then it is left for the next start to restore, so defaults never become the save.
 bool Store::Reconnect(std::string& error) {
     // Where no lock file can be made (the browser, a directory still read-only) the file
     // decides alone, as at the start.
@@ -284,11 +284,15 @@ bool Store::Reconnect(std::string& error) {
     Check check;
     Records stored;
     Db db;
-    if (exists || !backups) db = OpenDb(_path, !exists, &_lockWait, check);
+    if (exists || !backups || !(_base && _base->empty()))
+        db = OpenDb(_path, !exists, &_lockWait, check);
     if (db) check = Verify(db.get(), &stored);
     const bool readable = db && (check.health == Health::Good || check.health == Health::Empty);
     const bool holdsNothing = (readable && check.records == 0) || !exists;
-    if (holdsNothing && backups) {
+    // A session that began from the file or its newest backup may refill it; one that could
+    // read nothing would put its defaults before the backups.
+    const bool beganFromNothing = _base && _base->empty();
+    if (holdsNothing && backups && beganFromNothing) {
         db.reset();
         error = std::string(exists ? "it holds nothing now" : "it is missing now") +
                 "; the next start restores it from the backups, so this session is not saved "

@@ -271,9 +271,9 @@ struct Trouble {
     // The first start plays a match, and the trouble is lifted as soon as it has begun: the
     // store finds its file writable while the game plays on.
     bool liftedMidMatch = false;
-    // A second line, when the session could read nothing and the file kept its values over
-    // the session's; without it the session read the save and nothing it did may be lost.
-    const char* keptCause = nullptr;
+    // The lines after the first, when the session could read nothing and so saved nothing
+    // over the save; without them the session read the save and nothing it did may be lost.
+    std::vector<const char*> laterCauses = {};
 };
 
 void PrintTo(const Trouble& t, std::ostream* os) {
@@ -328,7 +328,7 @@ TEST_P(StoreStarts, FourStartsKeepTheProgressionWithOneLineNamingTheCause) {
         if (match) {
             const std::string trace = ReadAll(Trace(1));
             ASSERT_NE(LastTraced(trace, "reward_paid", "balance"), "") << outputs;
-            if (t.keptCause) {
+            if (!t.laterCauses.empty()) {
                 // It read nothing, so it saved nothing over the save, and said so.
                 EXPECT_EQ(run.exitCode, 3) << outputs;
             } else {
@@ -351,12 +351,11 @@ TEST_P(StoreStarts, FourStartsKeepTheProgressionWithOneLineNamingTheCause) {
     for (int g = 1; g <= Store::kBackupGenerations; ++g)
         goodBackups += HoldsTheProgression(dir / ("save.db.bak" + std::to_string(g)), balance);
     EXPECT_GE(goodBackups, 1);
-    ASSERT_EQ(problems.size(), t.keptCause ? 2u : 1u) << outputs;
+    ASSERT_EQ(problems.size(), 1 + t.laterCauses.size()) << outputs;
     EXPECT_NE(problems[0].find(t.cause), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find((dir / "save.db").string()), std::string::npos) << problems[0];
-    if (t.keptCause) {
-        EXPECT_NE(problems[1].find(t.keptCause), std::string::npos) << problems[1];
-    }
+    for (std::size_t i = 0; i < t.laterCauses.size(); ++i)
+        EXPECT_NE(problems[i + 1].find(t.laterCauses[i]), std::string::npos) << problems[i + 1];
 }
 
 std::string Ok(Starts&) {
@@ -403,6 +402,17 @@ std::string ProgressionOnlyInTheWal(Starts& s) {
 void WithoutFileCapabilities() {
     for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
         ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+}
+
+// The save and its backups, unreadable to the game (its lock file stays usable).
+std::string AllSaveFilesMode000(Starts& s) {
+    if (::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
+        return "root without CAP_SETPCAP ignores mode bits";
+    for (const auto& e : fs::directory_iterator(s.dir)) {
+        if (e.path().filename().string().starts_with("save.db") && e.path().extension() != ".lock")
+            fs::permissions(e.path(), fs::perms::none);
+    }
+    return "";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -515,23 +525,30 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 nullptr, nullptr},
         // Offline sessions that find the file writable while the match is on.
-        Trouble{"EverySaveFileMode000ThenWritableMidMatch", "Permission denied",
-                [](Starts& s) {
-                    if (::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
-                        return std::string("root without CAP_SETPCAP ignores mode bits");
-                    for (const auto& e : fs::directory_iterator(s.dir)) {
-                        if (e.path().filename().string().starts_with("save.db") &&
-                            e.path().extension() != ".lock")
-                            fs::permissions(e.path(), fs::perms::none);
-                    }
-                    return std::string();
-                },
+        Trouble{"EverySaveFileMode000ThenWritableMidMatch",
+                "Permission denied",
+                [](Starts& s) { return AllSaveFilesMode000(s); },
                 WithoutFileCapabilities,
                 [](Starts& s) {
                     for (const auto& e : fs::directory_iterator(s.dir))
                         fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
                 },
-                false, true, "holds newer 'GlobalResourceKey', 'LEVEL_KEY'"},
+                false,
+                true,
+                {"holds newer 'GlobalResourceKey', 'LEVEL_KEY'"}},
+        Trouble{"EverySaveFileMode000ThenTheMainFileGoneMidMatch",
+                "Permission denied",
+                [](Starts& s) { return AllSaveFilesMode000(s); },
+                WithoutFileCapabilities,
+                [](Starts& s) {
+                    for (const char* gone : {"save.db", "save.db-wal", "save.db-shm"})
+                        fs::remove(s.dir / gone);
+                    for (const auto& e : fs::directory_iterator(s.dir))
+                        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+                },
+                false,
+                true,
+                {"the next start restores it from the backups", "is missing; restored"}},
         Trouble{"WalOverAnOlderMainOnAFullDiskFreedMidMatch", "No space left on device",
                 [](Starts& s) {
                     const std::string skip = ProgressionOnlyInTheWal(s);

@@ -746,27 +746,6 @@ TEST(Store, AnOfflineSessionWritesOnlyItsChangesAndKeepsNewerStoredValues) {
     EXPECT_EQ(again->GetInt("GameplayTutorial", -1), 1);
 }
 
-// A file that is missing when an offline session could write again, beside backups, is left
-// for the next start to restore: the session's values never become the save.
-TEST(Store, AnOfflineSessionDoesNotRecreateAMissingFileBesideBackups) {
-    TempDir d;
-    PlantProgression(d.path);
-    fs::create_directory(d.path / "save.db-wal");
-    auto s = OpenOk(d.path);
-    ASSERT_TRUE(s->IsOffline());
-    s->SetInt("LEVEL_KEY", 4);
-    fs::remove(d.path / "save.db-wal");
-    fs::remove(d.path / "save.db");
-    {
-        LogCapture log;
-        EXPECT_FALSE(s->Flush());
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "the next start restores it from the backups"));
-    }
-    EXPECT_FALSE(fs::exists(d.path / "save.db"));
-    s.reset();
-    EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 3);
-}
-
 // A second store on the same data dir, in this process or another, is refused.
 TEST(Store, OneStoreASave) {
     TempDir d;
