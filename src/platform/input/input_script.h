@@ -11,7 +11,8 @@
 //   150 focus lost              the window loses (or, `focus gained`, regains) the focus
 //   200 speed 2                 the playback speed from here on: 0.5, 1, 2 or 4
 // Ticks count from 1, as the engine's frame count does, and must not decrease; the actions of
-// a tick run, in file order, in that tick's input phase.
+// a tick run, in file order, in that tick's input phase. A script sends at most
+// kMaxSendsPerTick units at one tick and kMaxSends in all.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,10 @@ public:
     // A script is a regular file of at most kMaxBytes; anything else is refused unread.
     static ParseResult Load(const std::filesystem::path& file);
     static constexpr std::size_t kMaxBytes = 1 << 20;
+    // A send spawns a unit, and every unit costs every later tick: a script is refused past
+    // these, so a file within its size cap still plays in bounded time.
+    static constexpr int kMaxSendsPerTick = 20;
+    static constexpr int kMaxSends = 2000;
 
     const std::string& Source() const { return _source; }
     const std::vector<Entry>& Entries() const { return _entries; }
