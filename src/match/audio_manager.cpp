@@ -36,18 +36,19 @@ void AudioManager::PlayHitSound() {
 }
 
 void AudioManager::PlaySound(std::string_view clip) {
-    AudioSystem* audio = GetEngine().GetSystem<AudioSystem>();
-    if (!audio) return;
+    // Asked for at every shot and hit: the repeat test comes first and costs a pointer compare
+    // for the game's own cue names.
     const std::uint64_t tick = GetTime().FrameCount();
-    auto last = std::find_if(_lastPlays.begin(), _lastPlays.end(),
-                             [clip](const LastPlay& p) { return p.clip == clip; });
+    auto last = std::find_if(_lastPlays.begin(), _lastPlays.end(), [clip](const LastPlay& p) {
+        return (p.asked == clip.data() && p.clip.size() == clip.size()) || p.clip == clip;
+    });
     if (last != _lastPlays.end() && tick < last->tick + kRepeatTicks) return;
     if (last == _lastPlays.end()) {
-        _lastPlays.push_back({std::string(clip), tick});
+        _lastPlays.push_back({std::string(clip), clip.data(), tick});
     } else {
         last->tick = tick;
     }
-    audio->Play(clip, _soundMixer);
+    if (AudioSystem* audio = GetEngine().GetSystem<AudioSystem>()) audio->Play(clip, _soundMixer);
 }
 
 void AudioManager::SetMusicLevel(float musicLevel) {

@@ -67,6 +67,7 @@ private:
 
     struct LastPlay {
         std::string clip;
+        const char* asked;  // where the caller's name lives: the game's cues are constants
         std::uint64_t tick;
     };
     std::vector<LastPlay> _lastPlays;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int kRate = 48000;
+// The music holds nothing above a few kHz: a third of the rate is plenty and a third of the work.
+constexpr int kMusicRate = 16000;
 
 // A fixed noise source, so the clips are the same on every run.
 struct Noise {
@@ -20,11 +22,11 @@ struct Noise {
     }
 };
 
-AudioClip Make(const char* name, float seconds) {
+AudioClip Make(const char* name, float seconds, int rate = kRate) {
     AudioClip clip;
     clip.name = name;
-    clip.sampleRate = kRate;
-    clip.samples.assign(static_cast<std::size_t>(seconds * kRate), 0.0f);
+    clip.sampleRate = rate;
+    clip.samples.assign(static_cast<std::size_t>(seconds * static_cast<float>(rate)), 0.0f);
     return clip;
 }
 
@@ -60,8 +62,8 @@ struct ColouredNoise {
 // sine, so eight seconds of music take milliseconds to make. In double precision it stays within
 // rounding of the true sine over a whole chord.
 struct Oscillator {
-    Oscillator(float hz) {
-        const double w = 2.0 * std::numbers::pi * hz / kRate;
+    Oscillator(float hz, int rate = kRate) {
+        const double w = 2.0 * std::numbers::pi * hz / rate;
         c = 2.0 * std::cos(w);
         y1 = std::sin(-w);
         y2 = std::sin(-2.0 * w);
@@ -286,26 +288,27 @@ AudioClip SynthBattleMusic() {
         {196.00f, 246.94f, 293.66f},  // G
     };
     static constexpr float kBass[4] = {110.00f, 87.31f, 130.81f, 98.00f};
-    constexpr std::size_t kChordSamples = 2 * kRate;
-    constexpr std::size_t kBeatSamples = kRate / 2;
-    const double beatFall = std::exp(-7.0 / kRate);
-    AudioClip clip = Make("BattleMusic", 8.0f);
+    constexpr std::size_t kChordSamples = 2 * kMusicRate;
+    constexpr std::size_t kBeatSamples = kMusicRate / 2;
+    const double beatFall = std::exp(-7.0 / kMusicRate);
+    AudioClip clip = Make("BattleMusic", 8.0f, kMusicRate);
     for (std::size_t chord = 0; chord < 4; ++chord) {
         // Every note starts in silence, so each chord (and each beat) starts its oscillators
         // afresh without a click, and the loop's end meets its start.
-        Oscillator pad[6] = {{kChords[chord][0]},        {kChords[chord][1]},
-                             {kChords[chord][2]},        {2.0f * kChords[chord][0]},
-                             {2.0f * kChords[chord][1]}, {2.0f * kChords[chord][2]}};
-        Oscillator swell{0.25f};  // half a period over the chord
-        Oscillator bass{kBass[chord]};
+        Oscillator pad[6] = {
+            {kChords[chord][0], kMusicRate},        {kChords[chord][1], kMusicRate},
+            {kChords[chord][2], kMusicRate},        {2.0f * kChords[chord][0], kMusicRate},
+            {2.0f * kChords[chord][1], kMusicRate}, {2.0f * kChords[chord][2], kMusicRate}};
+        Oscillator swell{0.25f, kMusicRate};  // half a period over the chord
+        Oscillator bass{kBass[chord], kMusicRate};
         double fall = 1.0;
         for (std::size_t k = 0; k < kChordSamples; ++k) {
             const std::size_t beat = k % kBeatSamples;
             if (beat == 0) {
-                bass = Oscillator{kBass[chord]};
+                bass = Oscillator{kBass[chord], kMusicRate};
                 fall = 1.0;
             }
-            const float b = static_cast<float>(beat) / kRate;
+            const float b = static_cast<float>(beat) / kMusicRate;
             const float edges = std::min({1.0f, b / 0.005f, (0.5f - b) / 0.01f});
             const float low = static_cast<float>(bass.Next() * fall) * edges;
             fall *= beatFall;
@@ -329,14 +332,15 @@ AudioClip SynthMusicLoop() {
         {174.61f, 220.00f, 261.63f},  // F
         {196.00f, 246.94f, 293.66f},  // G
     };
-    constexpr std::size_t kChordSamples = 2 * kRate;
-    AudioClip clip = Make("MusicLoop", 8.0f);
+    constexpr std::size_t kChordSamples = 2 * kMusicRate;
+    AudioClip clip = Make("MusicLoop", 8.0f, kMusicRate);
     for (std::size_t chord = 0; chord < 4; ++chord) {
         // A soft triangle for each note: the first two odd harmonics.
-        Oscillator notes[6] = {{kChords[chord][0]},        {kChords[chord][1]},
-                               {kChords[chord][2]},        {3.0f * kChords[chord][0]},
-                               {3.0f * kChords[chord][1]}, {3.0f * kChords[chord][2]}};
-        Oscillator swell{0.25f};
+        Oscillator notes[6] = {
+            {kChords[chord][0], kMusicRate},        {kChords[chord][1], kMusicRate},
+            {kChords[chord][2], kMusicRate},        {3.0f * kChords[chord][0], kMusicRate},
+            {3.0f * kChords[chord][1], kMusicRate}, {3.0f * kChords[chord][2], kMusicRate}};
+        Oscillator swell{0.25f, kMusicRate};
         for (std::size_t k = 0; k < kChordSamples; ++k) {
             double v = 0.0;
             for (int n = 0; n < 3; ++n)

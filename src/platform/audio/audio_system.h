@@ -90,7 +90,7 @@ public:
     std::uint64_t FramesRendered() const override { return _frames; }
     float LastPeak() const override { return _peak; }
 
-    static constexpr int kMixedFrames = 1024;
+    static constexpr int kMixedFrames = 64;
 
 private:
     MixCore* _core = nullptr;
