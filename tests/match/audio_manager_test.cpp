@@ -25,6 +25,8 @@ struct AudioManagerTest : ::testing::Test, OneSceneEngine {
         audio->Mixer("Music").AddParameter("MusicVolume", -10.0f);
         audio->Mixer("Sounds").AddParameter("SoundVolume", -5.0f);
     }
+    // The manager saves as the scene goes: the scene must go while the store is still here.
+    ~AudioManagerTest() override { engine.Shutdown(); }
     AudioManager* MakeManager() {
         auto* m = scene->CreateObject("Audio")->AddComponent<AudioManager>();
         m->_musicMixer = "Music";
