@@ -168,6 +168,10 @@ TEST(Animator, ClipsMoveChildrenAndLeaveThemAtRestAfterwards) {
     const double frozen = f.animator->StateTime();
     f.Ticks(10);
     EXPECT_EQ(f.animator->StateTime(), frozen);
+    // On real time it moves on through the freeze, a tick's real time per tick.
+    f.animator->_updateMode = AnimatorUpdateMode::UnscaledTime;
+    f.Ticks(6);
+    EXPECT_NEAR(f.animator->StateTime(), frozen + 0.1, 1e-6);
 }
 
 }  // namespace
