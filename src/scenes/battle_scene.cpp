@@ -16,6 +16,7 @@
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
 #include "scenes/match_recorder.h"
+#include "scenes/tutorial_layers.h"
 
 namespace ps {
 
@@ -50,6 +51,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
                         {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
                          building.cards, units.cards, units.enemyHand, enemyBuilding});
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
+    AddBattleTutorial(ui, managers);
     managers.AddComponent<MatchRecorder>();
 }
 

@@ -26,8 +26,8 @@ TEST_F(TowerScript, ACardAndACellTapBuildATowerAndTheMatchRunsToItsResult) {
     const fs::path trace = dir / "trace.jsonl";
     // The match lasts 180 s: 60 ticks a second, with room for the start.
     const test::GameRun run =
-        test::RunGame("--headless --seed 5 --ticks 11000 --data-dir " + dir.string() +
-                      " --script " + script.string() + " --trace " + trace.string());
+        test::RunGame("--headless --seed 5 --ticks 11000 --tutorials done --scene TestGameplay --data-dir " +
+                      dir.string() + " --script " + script.string() + " --trace " + trace.string());
     const std::string& output = run.output;
     ASSERT_EQ(run.exitCode, 0) << output;
 

@@ -27,8 +27,8 @@ TEST_F(UnitScript, AUnitCardTapSendsAFoodThatHitsTheOpponentsBase) {
                              "100 tap-ui UnitCard1\n";
     const fs::path trace = dir / "trace.jsonl";
     const test::GameRun run =
-        test::RunGame("--headless --seed 7 --ticks 1500 --data-dir " + dir.string() + " --script " +
-                      script.string() + " --trace " + trace.string());
+        test::RunGame("--headless --seed 7 --ticks 1500 --tutorials done --scene TestGameplay --data-dir " +
+                      dir.string() + " --script " + script.string() + " --trace " + trace.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<nlohmann::json> purchases;

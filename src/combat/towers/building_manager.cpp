@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "combat/towers/tower_ui_button.h"
+#include "match/tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
@@ -61,7 +62,8 @@ void BuildingManager::CreateTowerQueue() {
 Tower* BuildingManager::GetCurrentTowerAndUpdate() {
     if (_spawnedTower >= static_cast<int>(_towersQueue.size())) CreateTowerQueue();
     if (_towersQueue.empty()) return nullptr;
-    // No tutorial runs in this battle yet, so every deal comes from the queue.
+    // The tutorial up to its merge deals the deck's first tower every time, queue untouched.
+    if (tutorial::DealsFirstTower() && !_avliableTowers.empty()) return _avliableTowers[0].Get();
     return _towersQueue[static_cast<std::size_t>(_spawnedTower++)].Get();
 }
 

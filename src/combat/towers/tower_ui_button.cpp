@@ -5,6 +5,7 @@
 
 #include "combat/towers/building_manager.h"
 #include "match/resource_manager.h"
+#include "match/tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/time/time.h"
@@ -87,6 +88,7 @@ void TowerUIButton::ClickOnButton() {
     tw::Kill(*GetGameObject());
     tw::PunchScale(*GetTransform(), glm::vec3(0.1f), 0.3f, 2, 1.0f);
     if (_towerUIButton) _towerUIButton->DeactivateFrame();
+    tutorial::FinishStep(3);
 }
 
 void TowerUIButton::ResetButton() {
