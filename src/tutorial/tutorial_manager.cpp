@@ -130,7 +130,10 @@ void TutorialManager::RunStart(int number) {
             Freeze(true);
             Raise(_highlightCanvasesSt6, true);
             PlaceFieldHand();
-            if (Animator* hand = _tutorHandSt6.Get()) hand->Play(kHandClick);
+            if (Animator* hand = _tutorHandSt6.Get()) {
+                hand->GetGameObject()->SetActive(true);
+                hand->Play(kHandClick);
+            }
             if (Animator* hand = _tutorFieldHandSt6.Get()) hand->Play(kHandClickDelay);
             break;
         case 7:
@@ -167,6 +170,7 @@ void TutorialManager::RunFinish(int number) {
             PopOut(5, 0);
             if (GameObject* hand = _screentutorHand.Get()) hand->SetActive(false);
             _screentutorHand.Reset();
+            if (Animator* hand = _tutorHandSt6.Get()) hand->GetGameObject()->SetActive(false);
             // A window for use already open would otherwise wait for the next cool-down.
             if (MagicButton* magic = _magicButton.Get();
                 magic && magic->CurrentState() == MagicButton::State::WindowOpen)

@@ -200,3 +200,27 @@ TEST(Animator, TemplateCopiesAnimateAndTheTemplateStaysStill) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+// A hand waiting hidden for its step: playing a state before the object has ever been active
+// binds it there and then, and it plays from that state once shown.
+TEST(Animator, PlayBeforeTheObjectWasEverActiveBindsAndPlaysOnceShown) {
+    AnimFixture f;
+    GameObject* hidden = f.scene->CreateObject("hidden");
+    hidden->SetActive(false);
+    Transform* body = f.scene->CreateObject("body", hidden->GetTransform())->GetTransform();
+    body->SetLocalPosition({0, 1, 0});
+    auto* animator = hidden->AddComponent<Animator>();
+    animator->SetController(Character(true));
+    animator->Play("Walk");
+    EXPECT_EQ(animator->CurrentState(), "Walk");
+    hidden->SetActive(true);
+    f.Ticks(15);  // half the bob's loop: the top
+    EXPECT_EQ(animator->CurrentState(), "Walk");
+    EXPECT_NEAR(body->LocalPosition().y, 1.2f, 1e-2f);
+}
+
+}  // namespace
+}  // namespace ps::test
