@@ -191,7 +191,8 @@ void AddBattleTutorial(UiBuilder& ui, GameObject& managers) {
 MenuTutorialManager* AddMenuTutorial(UiBuilder& ui, Content& content) {
     Scene& scene = ui.GetScene();
     GameObject* layer = ui.Canvas("MenuTutorCanvas", kMenuTutorialOrder);
-    auto* tutorial = layer->AddComponent<MenuTutorialManager>();
+    // On an object of its own: the layer waits hidden, and a hidden manager would never wake.
+    auto* tutorial = scene.CreateObject("MenuTutorial")->AddComponent<MenuTutorialManager>();
     tutorial->_tutorCanvas = layer;
     AddShade(ui, layer->GetTransform());
     for (std::size_t i = 0; i < kMenuScreens.size(); ++i) {

@@ -34,8 +34,8 @@ inline constexpr glm::vec2 kCardHandOffset{40, 30};
 inline constexpr float kHandPress = 18.0f;
 inline constexpr float kHandPeriod = 1.0f;
 // How far in front of the first tower the field hand points, in world units (towards the
-// player), so it shows below the tower rather than over it.
-inline constexpr float kFieldHandBack = 10.0f;
+// player), so its fingertip touches the tower's cell from below: half a cell of this field.
+inline constexpr float kFieldHandBack = 2.5f;
 inline constexpr float kPopSeconds = 0.3f;
 
 }  // namespace ps::tutorial_layout
