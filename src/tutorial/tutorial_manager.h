@@ -13,6 +13,9 @@
 
 #include <vector>
 
+#include "combat/magic/magic_cards.h"
+#include "combat/towers/tower_ui_button.h"
+#include "combat/units/bot_button.h"
 #include "match/tutorial_link.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -21,10 +24,6 @@
 #include "tutorial/tutorial_keys.h"
 
 namespace ps {
-
-class BotButton;
-class MagicButton;
-class TowerUIButton;
 
 class TutorialManager final : public GameplayTutorialLink {
     PS_COMPONENT(TutorialManager)
