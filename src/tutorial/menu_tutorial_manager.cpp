@@ -2,6 +2,7 @@
 
 #include "content/records.h"
 #include "match/analytics_manager.h"
+#include "match/global_resource_manager.h"
 #include "menu/collection.h"
 #include "menu/equipment.h"
 #include "platform/core/engine.h"
@@ -107,10 +108,15 @@ void MenuTutorialManager::FinishStep(int number) {
     StartStep(number + 1);
 }
 
+// A goal that cannot be reached counts as met too: without the money for the unlock (a save that
+// spent it elsewhere) the player would otherwise face a shade that lets no other tap through.
 bool MenuTutorialManager::GoalMet(int number) const {
     if (!_tutorialCard) return false;
-    if (number == 2) return _tutorialCard->IsOpen;
-    if (number == 4) return _tutorialCard->IsSelected;
+    const GlobalResourceManager* bank = GlobalResourceManager::Instance;
+    const bool affordable =
+        bank && bank->Resource() >= static_cast<float>(_tutorialCard->CostUnlock);
+    if (number == 2) return _tutorialCard->IsOpen || !affordable;
+    if (number == 4) return _tutorialCard->IsSelected || !_tutorialCard->IsOpen;
     return false;
 }
 

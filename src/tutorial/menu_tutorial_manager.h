@@ -2,7 +2,8 @@
 // the player unlock the unit card "Cheese" in the collection (step 2) and take it into the deck
 // (step 4); the menu's controls are bound to steps 1, 3, 5 and 6. "MenuTutorial" = 1 records that
 // it has run. A step whose goal is already met when it starts (the card unlocked on an earlier,
-// unfinished visit) finishes at once, so a visit left halfway never stalls the next one.
+// unfinished visit) finishes at once, so a visit left halfway never stalls the next one; so does
+// one that cannot be reached (no money for the unlock).
 #pragma once
 
 #include <vector>

@@ -260,20 +260,16 @@ bool TutorialManager::UnitCardPayable() const {
     });
 }
 
-// The price is the card's own (magic may have raised it), and the card must also be selectable
-// at its record's price.
+// The price is the card's own, which magic may have raised: the card is selected and paid at it.
 bool TutorialManager::MergePayable() const {
     const BuildingManager* building = BuildingManager::Instance;
     if (!building || building->SpawnedTowerLinks().empty()) return false;
     const Tower* first = building->SpawnedTowerLinks().front().Get();
     if (!first || !first->Data()) return false;
-    const float balance = Balance();
     return std::any_of(_towerCards.begin(), _towerCards.end(), [&](const Ref<TowerUIButton>& card) {
         const Tower* offered = card ? card->CurrentTower() : nullptr;
-        if (!offered || !offered->Data() || offered->Data()->TowerType != first->Data()->TowerType)
-            return false;
-        const auto price = static_cast<float>(std::max(card->CurrentCost(), offered->Data()->Cost));
-        return price <= balance;
+        return offered && offered->Data() &&
+               offered->Data()->TowerType == first->Data()->TowerType && card->Affordable();
     });
 }
 

@@ -87,5 +87,21 @@ TEST_F(MenuTutorialTest, AVisitLeftHalfwayIsTakenUpOnTheNext) {
     EXPECT_EQ(Tutorial().CurrentStep(), 0);
 }
 
+// A save without the money for the unlock: the unlock and the choice cannot be made, so their
+// steps pass instead of leaving the player under a shade that lets nothing else through.
+TEST_F(MenuTutorialTest, StepsThatCannotBeDonePassSoTheMenuNeverLocksUp) {
+    store->SetFloat(GlobalResourceManager::GlobalResourceKey, 0.0f);
+    Open();
+    ASSERT_TRUE(Press("MenuButtonCard"));
+    EXPECT_EQ(Tutorial().CurrentStep(), 3);
+    ASSERT_TRUE(Press("MenuButtonHeroes"));
+    EXPECT_EQ(Tutorial().CurrentStep(), 5);
+    ASSERT_TRUE(Press("MenuButtonFight"));
+    ASSERT_TRUE(Press("BattleButton"));
+    EXPECT_TRUE(Tutorial().IsOver());
+    EXPECT_EQ(store->GetInt("Cheese_bot_IsOpen", 0), 0);
+    EXPECT_EQ(Reported("menu"), EachOnce(1, 6));
+}
+
 }  // namespace
 }  // namespace ps::test

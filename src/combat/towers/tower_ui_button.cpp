@@ -42,9 +42,13 @@ void TowerUIButton::Start() {
     GetCurrentTower();
 }
 
-void TowerUIButton::ChangeVisual() {
+bool TowerUIButton::Affordable() const {
     const float balance = ResourceManager::Instance ? ResourceManager::Instance->Resource() : 0.0f;
-    const bool affordable = balance >= static_cast<float>(_currentCost);
+    return balance >= static_cast<float>(_currentCost);
+}
+
+void TowerUIButton::ChangeVisual() {
+    const bool affordable = Affordable();
     if (_mainImage) _mainImage->SetSprite(affordable ? _defaultSprite : _noMoneySprite);
     if (_starImage) _starImage->SetColor(affordable ? _defaultColor : _noMoneyColor);
     if (_cost) _cost->SetColor(affordable ? glm::vec4(1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
@@ -79,16 +83,18 @@ void TowerUIButton::ClickOnButton() {
     BuildingManager* building = BuildingManager::Instance;
     if (building && building->CurrentButton() == this) {
         building->PrepareBuildTower(nullptr, this);
-    } else if (building && _currentTower && _currentTower->Data() && ResourceManager::Instance &&
-               ResourceManager::Instance->Resource() >=
-                   static_cast<float>(_currentTower->Data()->Cost)) {
+    } else if (building && _currentTower && _currentTower->Data() && Affordable()) {
         building->PrepareBuildTower(_currentTower.Get(), this);
         if (_frame) _frame->SetActive(true);
     }
-    tw::Kill(*GetGameObject());
-    tw::PunchScale(*GetTransform(), glm::vec3(0.1f), 0.3f, 2, 1.0f);
+    Punch();
     if (_towerUIButton) _towerUIButton->DeactivateFrame();
     tutorial::FinishStep(3);
+}
+
+void TowerUIButton::Punch() {
+    tw::Kill(*GetGameObject());
+    tw::PunchScale(*GetTransform(), glm::vec3(0.1f), 0.3f, 2, 1.0f);
 }
 
 void TowerUIButton::ResetButton() {
