@@ -67,7 +67,12 @@ ps::Content& ShippedContent() {
 }
 
 struct Battle {
-    std::unique_ptr<ps::Store> store = ps::Store::OpenInMemory();
+    // A player past the tutorial battle, whose waits would freeze the match.
+    std::unique_ptr<ps::Store> store = [] {
+        auto s = ps::Store::OpenInMemory();
+        s->SetInt("GameplayTutorial", 1);
+        return s;
+    }();
     std::unique_ptr<ps::Engine> game;
     ps::Engine& engine;
     explicit Battle(ps::Content& content)
@@ -170,6 +175,7 @@ MatchCount PlayMirrorMatch(ps::Content& content, int level, std::uint64_t seed) 
     MatchCount count;
     const long long start = ps::bench::gAllocations.load();
     auto store = ps::Store::OpenInMemory();
+    store->SetInt("GameplayTutorial", 1);  // a player past the tutorial battle
     store->SetInt("LEVEL_KEY", level - 1);
     auto game = ps::test::MakeGameEngine(content, {store.get(), {}, seed});
     ps::InstallAutoplay(*game, ps::AutoplayPolicy::Mirror);
