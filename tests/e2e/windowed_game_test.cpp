@@ -143,8 +143,8 @@ TEST_F(WindowedGameTest, ScriptedTapsShowInTheScreenshots) {
 
 TEST_F(WindowedGameTest, TheBattleShowsItsFieldAndHud) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
-    const GameRun run =
-        Game("--tutorials done --scene TestGameplay --ticks 40 --screenshot 30:'" + (dir / "battle.png").string() + "'");
+    const GameRun run = Game("--tutorials done --scene TestGameplay --ticks 40 --screenshot 30:'" +
+                             (dir / "battle.png").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Image img = Load(dir / "battle.png");
     ASSERT_EQ(img.w, 540);
