@@ -11,11 +11,11 @@
 #include "combat/units/player_units.h"
 #include "content/content.h"
 #include "economy/economy_setup.h"
+#include "harness/match_recorder.h"
 #include "match/game_loop_manager.h"
 #include "match/level_manager.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
-#include "scenes/match_recorder.h"
 #include "scenes/tutorial_layers.h"
 
 namespace ps {

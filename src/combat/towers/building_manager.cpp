@@ -9,7 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
-#include "platform/random/random.h"
+#include "platform/random/deal_queue.h"
 #include "platform/store/store.h"
 
 namespace ps {
@@ -54,17 +54,23 @@ void BuildingManager::Start() {
 // ---- Dealing ----
 
 void BuildingManager::CreateTowerQueue() {
-    _towersQueue = _avliableTowers;
+    DealQueue(_towersQueue, GetRandom()).Refill(_avliableTowers);
     _spawnedTower = 0;
-    ShuffleFrontToBack(_towersQueue, GetRandom());
 }
 
 Tower* BuildingManager::GetCurrentTowerAndUpdate() {
-    if (_spawnedTower >= static_cast<int>(_towersQueue.size())) CreateTowerQueue();
-    if (_towersQueue.empty()) return nullptr;
-    // The tutorial up to its merge deals the deck's first tower every time, queue untouched.
-    if (tutorial::DealsFirstTower() && !_avliableTowers.empty()) return _avliableTowers[0].Get();
-    return _towersQueue[static_cast<std::size_t>(_spawnedTower++)].Get();
+    DealQueue deal(_towersQueue, GetRandom());
+    // The tutorial up to its merge deals the deck's first tower every time; the queue is built
+    // when due but does not advance.
+    if (tutorial::DealsFirstTower() && !_avliableTowers.empty()) {
+        if (_spawnedTower >= static_cast<int>(_towersQueue.size())) {
+            deal.Refill(_avliableTowers);
+            _spawnedTower = 0;
+        }
+        return _avliableTowers[0].Get();
+    }
+    const Ref<Tower>* next = deal.Next(_avliableTowers, _spawnedTower);
+    return next ? next->Get() : nullptr;
 }
 
 // ---- Selection ----
