@@ -261,15 +261,18 @@ bool TutorialManager::UnitCardPayable() const {
 }
 
 // The price is the card's own, which magic may have raised: the card is selected and paid at it.
+// A merge the levels refuse could never finish the frozen step, so it does not count either.
 bool TutorialManager::MergePayable() const {
     const BuildingManager* building = BuildingManager::Instance;
     if (!building || building->SpawnedTowerLinks().empty()) return false;
     const Tower* first = building->SpawnedTowerLinks().front().Get();
-    if (!first || !first->Data()) return false;
+    if (!first || !first->Data() || first->CurrentLevel() >= first->Data()->MaxMergeLevel)
+        return false;
     return std::any_of(_towerCards.begin(), _towerCards.end(), [&](const Ref<TowerUIButton>& card) {
         const Tower* offered = card ? card->CurrentTower() : nullptr;
         return offered && offered->Data() &&
-               offered->Data()->TowerType == first->Data()->TowerType && card->Affordable();
+               offered->Data()->TowerType == first->Data()->TowerType &&
+               card->CurrentLevel() < offered->Data()->MaxMergeLevel && card->Affordable();
     });
 }
 
