@@ -11,11 +11,12 @@
 #include "combat/units/player_units.h"
 #include "content/content.h"
 #include "economy/economy_setup.h"
+#include "harness/match_recorder.h"
 #include "match/game_loop_manager.h"
 #include "match/level_manager.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
-#include "harness/match_recorder.h"
+#include "scenes/tutorial_layers.h"
 
 namespace ps {
 
@@ -50,6 +51,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
                         {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
                          building.cards, units.cards, units.enemyHand, enemyBuilding});
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
+    AddBattleTutorial(ui, managers);
     managers.AddComponent<MatchRecorder>();
 }
 

@@ -12,6 +12,7 @@
 #include "scenes/menu_layout.h"
 #include "scenes/menu_rank.h"
 #include "scenes/menu_stage.h"
+#include "scenes/tutorial_layers.h"
 
 namespace ps {
 
@@ -125,6 +126,7 @@ void BuildMenuScene(Scene& scene, Content& content) {
     Text* playerRank = ui.Label(header, "PlayerRank", "", kPlayerRank);
     const BottomRow row = AddBottomRow(ui, root, content);
     GameObject* search = AddSearchScreen(ui);
+    AddMenuTutorial(ui, content);
 
     GameObject& managers = *scene.CreateObject("Managers");
     auto* start = managers.AddComponent<GameStartManager>();
