@@ -1,8 +1,5 @@
 #include "match/settings_window.h"
 
-#include <string_view>
-
-#include "match/enter_point.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -16,9 +13,6 @@ namespace ps {
 
 PS_COMPONENT_DEFINE(SettingsWindow)
 PS_COMPONENT_DEFINE(SliderView)
-
-static_assert(std::string_view(SettingsWindow::GameplayTutorialKey) ==
-              EnterPoint::GameplayTutorialKey);
 
 bool SettingsWindow::IsMuted(const Store* store) {
     return store && store->GetInt(MuteKey, 0) != 0;
@@ -63,11 +57,7 @@ void SettingsWindow::ToggleReduceMotion() {
     SetFlag(ReduceMotionKey, !IsMotionReduced(GetEngine().GetStore()));
 }
 
-void SettingsWindow::ReplayTutorials() {
-    Store* store = GetEngine().GetStore();
-    if (!store) return;
-    store->SetInt(GameplayTutorialKey, 0);
-    store->SetInt(MenuTutorialKey, 0);
+void SettingsWindow::ShowTutorialsWillReplay() {
     if (_replayLabel) _replayLabel->SetText("TUTORIALS WILL REPLAY");
 }
 

@@ -1,6 +1,7 @@
 // The player's settings beyond the two volumes (AudioManager keeps those), each in the store:
 // mute silences every sound and keeps the volumes; reduced motion stills shakes and punches;
-// replaying the tutorials marks both unfinished, so each runs again the next time it would.
+// replaying the tutorials (which the scene binds to the tutorials' own restart) runs each again
+// the next time it would start.
 // SettingsWindow is the screen that changes them; any scene that has one applies the stored
 // settings as it wakes. None of them reaches the simulation.
 #pragma once
@@ -31,8 +32,6 @@ class SettingsWindow final : public Component {
 
     static constexpr const char* MuteKey = "Mute_Key";
     static constexpr const char* ReduceMotionKey = "ReduceMotion_Key";
-    static constexpr const char* GameplayTutorialKey = "GameplayTutorial";
-    static constexpr const char* MenuTutorialKey = "MenuTutorial";
 
     Ref<GameObject> _window;
     Ref<Text> _muteLabel;
@@ -47,7 +46,8 @@ class SettingsWindow final : public Component {
     bool IsOpen() const;
     void ToggleMute();
     void ToggleReduceMotion();
-    void ReplayTutorials();
+    // The scene restarts both tutorials (the tutorials own their keys); this says so.
+    void ShowTutorialsWillReplay();
 
     static bool IsMuted(const Store* store);
     static bool IsMotionReduced(const Store* store);

@@ -18,6 +18,7 @@
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
 #include "scenes/sound_and_settings.h"
+#include "scenes/tutorial_layers.h"
 
 namespace ps {
 
@@ -53,6 +54,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
                         {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
                          building.cards, units.cards, units.enemyHand, enemyBuilding});
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
+    AddBattleTutorial(ui, managers);
     managers.AddComponent<MatchRecorder>();
     AddClickSounds(scene, *audio);
 }

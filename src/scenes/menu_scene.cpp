@@ -14,6 +14,7 @@
 #include "scenes/menu_rank.h"
 #include "scenes/menu_stage.h"
 #include "scenes/sound_and_settings.h"
+#include "scenes/tutorial_layers.h"
 
 namespace ps {
 
@@ -140,6 +141,7 @@ void BuildMenuScene(Scene& scene, Content& content) {
     Text* playerRank = ui.Label(header, "PlayerRank", "", kPlayerRank);
     const BottomRow row = AddBottomRow(ui, root, content);
     GameObject* search = AddSearchScreen(ui);
+    AddMenuTutorial(ui, content);
     const SceneAudio audio = AddSceneAudio(scene, "MusicLoop");
     AddSettingsGear(ui, header, *AddSettingsWindow(ui, *audio.manager, kSettingsOrder));
 

@@ -6,6 +6,8 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/store/store.h"
+#include "tutorial/tutorial_keys.h"
 
 namespace ps {
 
@@ -144,7 +146,15 @@ SettingsWindow* AddSettingsWindow(UiBuilder& ui, AudioManager& audio, int sortin
     AddButton(ui, card, "SettingsCloseButton", "CLOSE", kCloseButton, palette::kCoral, close);
     mute->AddListener(settings, &SettingsWindow::ToggleMute);
     motion->AddListener(settings, &SettingsWindow::ToggleReduceMotion);
-    replay->AddListener(settings, &SettingsWindow::ReplayTutorials);
+    Ref<SettingsWindow> shown = settings;
+    replay->AddListener([shown] {
+        SettingsWindow* window = shown.Get();
+        Store* store = window ? window->GetEngine().GetStore() : nullptr;
+        if (!store) return;
+        RestartGameplayTutorial(*store);
+        RestartMenuTutorial(*store);
+        window->ShowTutorialsWillReplay();
+    });
     close->AddListener(settings, &SettingsWindow::Close);
     screen->SetActive(false);
     return settings;

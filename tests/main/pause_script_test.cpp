@@ -44,9 +44,9 @@ TEST_F(PauseScript, FocusLossStopsTheClockUntilTheResumeButtonIsTapped) {
                              "400 focus gained\n"
                              "600 tap-ui ResumeButton\n";
     const fs::path trace = dir / "trace.jsonl";
-    const test::GameRun run =
-        test::RunGame("--headless --seed 5 --ticks 900 --data-dir " + dir.string() + " --script " +
-                      script.string() + " --trace " + trace.string());
+    const test::GameRun run = test::RunGame(
+        "--headless --seed 5 --ticks 900 --tutorials done --scene TestGameplay --data-dir " +
+        dir.string() + " --script " + script.string() + " --trace " + trace.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const std::vector<nlohmann::json> seconds = Events(test::ReadTraceLines(trace), "second");
@@ -68,7 +68,7 @@ TEST_F(PauseScript, TheSpeedButtonAndTheSettingsChangeNoHash) {
     const fs::path changed = dir / "changed.jsonl";
     const std::string common =
         "--headless --autoplay mirror --scene TestGameplay --seed 11 "
-        "--ticks 3000 --trace ";
+        "--ticks 3000 --tutorials done --trace ";
     const fs::path plainDir = dir / "plain";
     const fs::path changedDir = dir / "changed";
     fs::create_directories(plainDir);

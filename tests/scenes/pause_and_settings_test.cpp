@@ -13,6 +13,7 @@
 #include "platform/input/input_system.h"
 #include "platform/tween/tween.h"
 #include "support/game_fixture.h"
+#include "tutorial/tutorial_keys.h"
 
 namespace ps::test {
 namespace {
@@ -23,6 +24,8 @@ struct BattleControlsTest : GameFixture {
         ContentLoadResult loaded = LoadContent(DefaultContentDir());
         ASSERT_TRUE(loaded.content) << loaded.faults.size() << " content faults";
         content = std::move(loaded.content);
+        // A player past the tutorials: these tests are about the controls alone.
+        SetTutorialsDone(*store, true);
     }
 
     // A running match with a tower standing and the player's foods on their way.
@@ -131,8 +134,8 @@ TEST_F(BattleControlsTest, TheSpeedButtonStepsOneTwoFourHalfAndBackAndLeavesWith
 TEST_F(BattleControlsTest, SettingsFromThePauseScreenStoreWhatThePlayerChanges) {
     Load(kBattleScene);
     Ticks(2);
-    store->SetInt(SettingsWindow::GameplayTutorialKey, 1);
-    store->SetInt(SettingsWindow::MenuTutorialKey, 1);
+    store->SetInt(kGameplayTutorialKey, 1);
+    store->SetInt(kMenuTutorialKey, 1);
     Tap("PauseButton");
     Tap("SettingsButton");
     ASSERT_TRUE(Shown("SettingsWindow"));
@@ -156,8 +159,8 @@ TEST_F(BattleControlsTest, SettingsFromThePauseScreenStoreWhatThePlayerChanges) 
     EXPECT_TRUE(Game().GetSystem<TweenSystem>()->ReduceMotion());
     EXPECT_EQ(TextOf("ReduceMotionButtonLabel"), "MOTION: REDUCED");
     Tap("ReplayTutorialsButton");
-    EXPECT_EQ(store->GetInt(SettingsWindow::GameplayTutorialKey, -1), 0);
-    EXPECT_EQ(store->GetInt(SettingsWindow::MenuTutorialKey, -1), 0);
+    EXPECT_EQ(store->GetInt(kGameplayTutorialKey, -1), 0);
+    EXPECT_EQ(store->GetInt(kMenuTutorialKey, -1), 0);
 
     Tap("SettingsCloseButton");
     EXPECT_FALSE(Shown("SettingsWindow"));

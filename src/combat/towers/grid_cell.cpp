@@ -5,6 +5,7 @@
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
 #include "match/sounds.h"
+#include "match/tutorial_link.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 
@@ -37,7 +38,7 @@ void GridCell::OnTap() {
     if (!_isPlayerCell || !_isOpen || !building) return;
     Tower* original = building->CurrentTower();
     TowerUIButton* card = building->CurrentButton();
-    if (!original || !card) return;
+    if (!original || !card || !tutorial::AllowsPlacement()) return;
     if (!card->Affordable()) {
         card->Punch();
         return;
@@ -58,6 +59,7 @@ void GridCell::OnTap() {
     building->BuildTower();
     building->UpdateNavmesh();
     if (GameLoopManager::Instance) GameLoopManager::Instance->SetGameStart();
+    tutorial::FinishStep(4);
 }
 
 EnemyTower* GridCell::EnemySpawnTower(EnemyTower* towerToSpawn) {
