@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "scenes/autoplay.h"
+
 namespace ps {
 namespace {
 
@@ -89,8 +91,9 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     if (options.level && options.dataDir.empty())
         return Refuse("--level", raw.level, "a --data-dir beside it (it rewrites the saved level)");
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
-    if (!options.autoplay.empty() && options.autoplay != "idle" && options.autoplay != "mirror")
-        return Refuse("--autoplay", options.autoplay, "idle or mirror");
+    if (!options.autoplay.empty() && !ParseAutoplayPolicy(options.autoplay))
+        return Refuse("--autoplay", options.autoplay,
+                      "idle, mirror, greedy, towers-only, units-only or without:CARD");
     return CheckScreenshots(raw.screenshotRequests, options);
 }
 
@@ -129,7 +132,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
                    "Write the match's main events to FILE, one JSON object a line");
     app.add_option("--autoplay", options.autoplay,
                    "A bot plays the player's side through the taps: idle (one tower to start "
-                   "the match) or mirror (the opponent's decision rules on the player's hand)");
+                   "the match), mirror (the opponent's decision rules on the player's hand), "
+                   "greedy (the dearest card it can pay for), towers-only, units-only, or "
+                   "without:CARD (mirror that never plays CARD)");
     app.add_option("--level", raw.level,
                    "Store level N (1 to the number of levels) as the level to play next, before "
                    "the first scene; needs --data-dir");

@@ -188,6 +188,18 @@ int main(int argc, char** argv) {
         return ps::kExitBadInput;
     }
 
+    if (const auto plan = ps::ParseAutoplayPolicy(options.autoplay);
+        plan && !plan->without.empty()) {
+        ps::Content& c = *content.content;
+        if (!c.FindTower(plan->without) && !c.FindUnit(plan->without) &&
+            !c.FindMagic(plan->without)) {
+            std::fprintf(stderr, "pantry-siege: --autoplay '%s': no card named '%s' in %s\n",
+                         options.autoplay.c_str(), plan->without.c_str(),
+                         contentDir.string().c_str());
+            return ps::kExitBadInput;
+        }
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // Past a file-size limit a write fails with EFBIG and the store says so; the default

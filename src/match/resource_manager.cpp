@@ -12,7 +12,9 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
 }
 
 void ResourceManager::RemoveResource(float value) {
+    const float before = _resource;
     _resource = ClampedRemove(_resource, value);
+    _spent = SettledSum(_spent, before - _resource);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
         return nlohmann::json{{"side", "player"}, {"price", value}, {"balance", _resource}};
@@ -25,7 +27,9 @@ void EnemyResourceManager::AddResource(float value) {
 }
 
 void EnemyResourceManager::RemoveResource(float value) {
+    const float before = _resource;
     _resource = ClampedRemove(_resource, value);
+    _spent = SettledSum(_spent, before - _resource);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
         return nlohmann::json{{"side", "enemy"}, {"price", value}, {"balance", _resource}};

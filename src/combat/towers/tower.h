@@ -56,6 +56,8 @@ public:
     HealthBase* CurrentTarget() const { return _currentTarget.Get(); }
     HealthBase* CurrentTargetSecond() const { return _currentTargetSecond.Get(); }
     bool IsReadyToShoot() const { return _isReadyToShoot; }
+    // The game time the running reload ends at; meaningless while ready to shoot.
+    double ReloadEnds() const { return _reloadEnds; }
     const std::vector<Ref<HealthBase>>& Enemies() const { return _enemies; }
 
     // Sets the tower up at `level` (at most kMaxSetupLevel); a tower already above 9 ignores it.
@@ -196,6 +198,7 @@ private:
 
     TaskSlot _showTask{this};
     TaskSlot _reloadTask{this};
+    double _reloadEnds = 0.0;
     bool _listening = false;
 };
 
