@@ -91,6 +91,26 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     if (options.level && options.dataDir.empty())
         return Refuse("--level", raw.level, "a --data-dir beside it (it rewrites the saved level)");
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
+    // A replay brings its own seed, start, policy, store and length.
+    if (!options.replay.empty()) {
+        const char* clash = !raw.seed.empty()                 ? "--seed"
+                            : !options.script.empty()         ? "--script"
+                            : !options.autoplay.empty()       ? "--autoplay"
+                            : options.sceneGiven              ? "--scene"
+                            : !options.record.empty()         ? "--record"
+                            : options.level                   ? "--level"
+                            : options.ticks                   ? "--ticks"
+                            : !raw.screenshotRequests.empty() ? "--screenshot"
+                                                              : nullptr;
+        if (clash) {
+            std::fprintf(stderr,
+                         "pantry-siege: --replay '%s': %s cannot go with it (the replay brings "
+                         "its own)\n",
+                         options.replay.c_str(), clash);
+            return false;
+        }
+        options.headless = true;
+    }
     if (!options.autoplay.empty() && !ParseAutoplayPolicy(options.autoplay))
         return Refuse("--autoplay", options.autoplay,
                       "idle, mirror, greedy, towers-only, units-only or without:CARD");
@@ -125,6 +145,12 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
         "| down X Y | move X Y | up X Y)");
     app.add_option("--scene", options.scene,
                    "The scene to start in (default: the entry scene; try Demo)");
+    app.add_option("--record", options.record,
+                   "Write a replay to FILE: the seed, the content's hash, the store, every input "
+                   "and every tick's state hash");
+    app.add_option("--replay", options.replay,
+                   "Play FILE back headless and check every hash; exit 4 naming the first tick "
+                   "that differs");
     app.add_option("--demo-units", raw.demoUnits,
                    "Walking foods in the demo scene, 0 to 5000 (default 14: each kind once per "
                    "side)");
@@ -146,6 +172,7 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
         result.exitCode = code == 0 ? kExitOk : kExitBadInput;
         return result;
     }
+    options.sceneGiven = app.count("--scene") > 0;
     if (!CheckValues(raw, options)) result.exitCode = kExitBadInput;
     return result;
 }

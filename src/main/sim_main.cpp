@@ -57,21 +57,6 @@ bool Range(const char* flag, const std::string& text, std::uint64_t& from, std::
     return true;
 }
 
-ps::ContentTexts ReadTexts(const std::filesystem::path& dir, std::string& error) {
-    ps::ContentTexts texts;
-    for (std::string_view name : ps::kContentFiles) {
-        std::ifstream in(dir / name, std::ios::binary);
-        if (!in) {
-            error = (dir / name).string() + ": cannot be read";
-            return {};
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        texts.emplace(std::string(name), text.str());
-    }
-    return texts;
-}
-
 bool IsCard(ps::Content& content, const std::string& name) {
     return content.FindTower(name) || content.FindUnit(name) || content.FindMagic(name);
 }
@@ -123,7 +108,7 @@ int Play(const Settings& s) {
     const std::filesystem::path dir =
         s.contentDir.empty() ? ps::DefaultContentDir() : std::filesystem::path(s.contentDir);
     std::string error;
-    const ps::ContentTexts texts = ReadTexts(dir, error);
+    const ps::ContentTexts texts = ps::ReadContentTexts(dir, error);
     if (!error.empty()) return Fail(error), kBadInput;
     ps::ContentLoadResult content = ps::LoadContentFromTexts(texts, dir);
     if (!content.content) return ps::ReportContentFaults(content.faults, dir, std::cerr);

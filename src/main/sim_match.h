@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "main/content_texts.h"
 #include "scenes/autoplay.h"
 
 namespace ps {
@@ -39,10 +39,9 @@ inline constexpr int kUnitSampleSeconds = 10;
 
 const char* MatchEndName(MatchEnd end);
 
-// The content's files as read once, so every match loads the same text afresh: a battle writes
-// card progression into its content, and a match must not see the one before it.
-using ContentTexts = std::map<std::string, std::string, std::less<>>;
-
+// `content` holds the content's files as read once (ReadContentTexts), so every match loads the
+// same text afresh: a battle writes card progression into its content, and a match must not
+// see the one before it.
 MatchOutcome PlaySimMatch(const ContentTexts& content, const MatchSpec& spec);
 
 }  // namespace ps

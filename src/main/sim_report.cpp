@@ -10,8 +10,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/trace/state_hash.h"
-
 namespace ps {
 
 namespace {
@@ -278,15 +276,6 @@ bool MatchFromJson(const Json& j, MatchOutcome& m, std::string& what) {
 }
 
 }  // namespace
-
-std::string ContentHash(const ContentTexts& texts) {
-    StateHash hash;
-    for (const auto& [name, text] : texts) {
-        hash.Add(std::string_view(name));
-        hash.Add(std::string_view(text));
-    }
-    return hash.Hex();
-}
 
 Json ReportJson(SimRun& run) {
     SortMatches(run);

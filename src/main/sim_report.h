@@ -29,8 +29,6 @@ struct SimRun {
 inline constexpr double kCardBandLow = 0.45;
 inline constexpr double kCardBandHigh = 0.55;
 
-std::string ContentHash(const ContentTexts& texts);
-
 // Sorts the matches into the run's order (seed, level, policy) first.
 nlohmann::ordered_json ReportJson(SimRun& run);
 std::string ReportHtml(const nlohmann::ordered_json& report);
