@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,45 @@ TEST_F(SimTest, FourMergedShardsGiveTheReportOfOneRun) {
     const std::string html = Read(dir / "one" / "report.html");
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_EQ(html.find("http"), std::string::npos) << "the page fetches nothing";
+}
+
+// What each policy plays, from the report's own list of matches.
+TEST_F(SimTest, EachPolicyPlaysOnlyWhatItMayAndTheSimReportsIt) {
+    const test::GameRun run =
+        Sim("--levels 6 --seeds 1..3 --policies towers-only,units-only,"
+            "without:Axe,greedy,idle -o " +
+            (dir / "p").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json report = nlohmann::json::parse(Read(dir / "p" / "report.json"));
+    const std::set<std::string> towers = {"Axe", "Plate"}, units = {"Egg", "Sausage"};
+    for (const nlohmann::json& m : report["match_list"]) {
+        const auto played = m["played"].get<std::vector<std::string>>();
+        const std::string policy = m["policy"];
+        ASSERT_FALSE(played.empty()) << policy;
+        EXPECT_TRUE(towers.count(played.front())) << policy << ": the first tower starts it";
+        int towerCards = 0, unitCards = 0, others = 0;
+        for (const std::string& card : played) {
+            ++(towers.count(card) ? towerCards : units.count(card) ? unitCards : others);
+            if (policy == "without:Axe") {
+                EXPECT_NE(card, "Axe");
+            }
+        }
+        if (policy == "towers-only") {
+            EXPECT_EQ(unitCards + others, 0) << m;
+        }
+        if (policy == "units-only") {
+            EXPECT_EQ(towerCards, 1) << m;
+        }
+        if (policy == "units-only") {
+            EXPECT_GT(unitCards, 2) << m;
+        }
+        if (policy == "idle") {
+            EXPECT_EQ(played.size(), 1u) << m;
+        }
+        if (policy == "greedy") {
+            EXPECT_GT(played.size(), 4u) << m;
+        }
+    }
 }
 
 TEST_F(SimTest, ShardsThatDoNotBelongTogetherAndBadFlagsAreRefused) {
