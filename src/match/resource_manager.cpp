@@ -17,7 +17,8 @@ void ResourceManager::RemoveResource(float value) {
     _spent = SettledSum(_spent, before - _resource);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "player"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{
+            {"side", "player"}, {"price", value}, {"before", before}, {"balance", _resource}};
     });
 }
 
@@ -32,7 +33,8 @@ void EnemyResourceManager::RemoveResource(float value) {
     _spent = SettledSum(_spent, before - _resource);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "enemy"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{
+            {"side", "enemy"}, {"price", value}, {"before", before}, {"balance", _resource}};
     });
 }
 

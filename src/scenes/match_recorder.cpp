@@ -76,7 +76,8 @@ void AddTower(StateHash& hash, const TowerBase& tower, const ObjectIndex& index)
     hash.Add(tower._currentHealth);
     hash.Add(tower.FireRate());
     hash.Add(tower.IsReadyToShoot());
-    if (!tower.IsReadyToShoot()) hash.Add(tower.ReloadEnds());
+    hash.Add(tower.IsReloading());
+    if (tower.IsReloading()) hash.Add(tower.ReloadEnds());
     hash.Add(index.Of(tower.CurrentTarget()));
     hash.Add(index.Of(tower.CurrentTargetSecond()));
     hash.Add(static_cast<int>(tower.Enemies().size()));

@@ -56,7 +56,8 @@ public:
     HealthBase* CurrentTarget() const { return _currentTarget.Get(); }
     HealthBase* CurrentTargetSecond() const { return _currentTargetSecond.Get(); }
     bool IsReadyToShoot() const { return _isReadyToShoot; }
-    // The game time the running reload ends at; meaningless while ready to shoot.
+    bool IsReloading() const { return _isReloading; }
+    // The game time the running reload ends at; meaningless while not reloading.
     double ReloadEnds() const { return _reloadEnds; }
     const std::vector<Ref<HealthBase>>& Enemies() const { return _enemies; }
 
@@ -120,6 +121,8 @@ public:
     std::vector<Ref<HealthBase>> _enemies;
     Ref<FireTrigger> _fireObject;
     bool _isReadyToShoot = false;
+    // From a shot until its reload has run: units entering meanwhile wait for it.
+    bool _isReloading = false;
     // The longest an attack clip runs before its event: past it the reload comes regardless.
     float _attackClipLength = 0.0f;
 
@@ -156,6 +159,7 @@ protected:
         v("_enemies", _enemies);
         v("_fireObject", _fireObject);
         v("_isReadyToShoot", _isReadyToShoot);
+        v("_isReloading", _isReloading);
         v("_attackClipLength", _attackClipLength);
     }
 
@@ -182,6 +186,7 @@ private:
     void ActivateWithLevel();
     void ApplyLevelHealth();
     void ActiveUpgradeByType();
+    void ApplyUpgradeRow(int band);
     void ShowStage(int band);
     float StageHeight() const;
     Task ShowAnim(const AnimationCurve* curve);
