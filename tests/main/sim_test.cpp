@@ -77,7 +77,7 @@ TEST_F(SimTest, FourMergedShardsGiveTheReportOfOneRun) {
 TEST_F(SimTest, EachPolicyPlaysOnlyWhatItMayAndTheSimReportsIt) {
     const test::GameRun run =
         Sim("--levels 6 --seeds 1..3 --policies towers-only,units-only,"
-            "without:Axe,greedy,idle -o " +
+            "without:Axe,greedy,idle --threads 2 -o " +
             (dir / "p").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json report = nlohmann::json::parse(Read(dir / "p" / "report.json"));
@@ -114,8 +114,8 @@ TEST_F(SimTest, EachPolicyPlaysOnlyWhatItMayAndTheSimReportsIt) {
 
 TEST_F(SimTest, ShardsThatDoNotBelongTogetherAndBadFlagsAreRefused) {
     const std::string a = (dir / "a").string(), b = (dir / "b").string();
-    ASSERT_EQ(Sim("--levels 1 --seeds 1..2 --shard 1/2 -o " + a).exitCode, 0);
-    ASSERT_EQ(Sim("--levels 2 --seeds 1..2 --shard 2/2 -o " + b).exitCode, 0);
+    ASSERT_EQ(Sim("--levels 1 --seeds 1..2 --threads 1 --shard 1/2 -o " + a).exitCode, 0);
+    ASSERT_EQ(Sim("--levels 2 --seeds 1..2 --threads 1 --shard 2/2 -o " + b).exitCode, 0);
     test::GameRun run =
         Sim("merge " + a + "/report.json " + b + "/report.json -o " + (dir / "m").string());
     EXPECT_EQ(run.exitCode, 2);
