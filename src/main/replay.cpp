@@ -11,7 +11,7 @@
 #include "main/game_runner.h"
 #include "platform/core/engine.h"
 #include "platform/trace/state_hash.h"
-#include "scenes/match_recorder.h"
+#include "harness/match_recorder.h"
 
 namespace ps {
 

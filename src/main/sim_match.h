@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/content_texts.h"
-#include "scenes/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace ps {
 

@@ -1,5 +1,6 @@
 #include "match/resource_manager.h"
 
+#include "content/side.h"
 #include "platform/trace/trace.h"
 
 namespace ps {
@@ -17,8 +18,10 @@ void ResourceManager::RemoveResource(float value) {
     _spent = SettledSum(_spent, before - _resource);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{
-            {"side", "player"}, {"price", value}, {"before", before}, {"balance", _resource}};
+        return nlohmann::json{{"side", SideName(Side::Player)},
+                              {"price", value},
+                              {"before", before},
+                              {"balance", _resource}};
     });
 }
 
@@ -33,8 +36,10 @@ void EnemyResourceManager::RemoveResource(float value) {
     _spent = SettledSum(_spent, before - _resource);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{
-            {"side", "enemy"}, {"price", value}, {"before", before}, {"balance", _resource}};
+        return nlohmann::json{{"side", SideName(Side::Opponent)},
+                              {"price", value},
+                              {"before", before},
+                              {"balance", _resource}};
     });
 }
 

@@ -26,7 +26,7 @@
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/controls.h"
-#include "scenes/match_recorder.h"
+#include "harness/match_recorder.h"
 #include "support/game_engine.h"
 
 namespace ps::test {

@@ -8,7 +8,7 @@
 #include "content/records.h"
 #include "match/resource_manager.h"
 #include "platform/ui/controls.h"
-#include "scenes/autoplay.h"
+#include "harness/autoplay.h"
 
 namespace ps {
 
