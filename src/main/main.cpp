@@ -16,6 +16,7 @@
 #include "combat/units/spawners.h"
 #include "content/check_content_command.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
 #include "main/command_line.h"
 #include "main/demo_scene.h"
 #include "main/game_runner.h"
@@ -32,7 +33,6 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "platform/trace/trace.h"
-#include "harness/autoplay.h"
 #include "scenes/entry_scene.h"
 
 #ifdef __EMSCRIPTEN__
@@ -177,7 +177,9 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     engine.Shutdown();
     ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
     // The services have logged the file and the reason.
-    if (ps::Services::Of(engine)->WriteFailed()) rc = ps::kExitWriteFailed;
+    if (const ps::Services* services = ps::Services::Of(engine);
+        services && services->WriteFailed())
+        rc = ps::kExitWriteFailed;
     // The trace's last lines come from the shutdown's quit notifications.
     if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
     const std::uint64_t ticks = engine.GetTime().FrameCount();
