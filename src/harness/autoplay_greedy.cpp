@@ -6,9 +6,9 @@
 #include "combat/towers/building_manager.h"
 #include "combat/towers/grid_cell.h"
 #include "content/records.h"
+#include "harness/autoplay.h"
 #include "match/resource_manager.h"
 #include "platform/ui/controls.h"
-#include "harness/autoplay.h"
 
 namespace ps {
 

@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "content/content.h"
+#include "harness/match_recorder.h"
 #include "main/game_runner.h"
 #include "platform/core/engine.h"
 #include "platform/trace/state_hash.h"
-#include "harness/match_recorder.h"
 
 namespace ps {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main/content_texts.h"
 #include "harness/autoplay.h"
+#include "main/content_texts.h"
 
 namespace ps {
 

@@ -15,6 +15,7 @@
 #include "combat/units/buff_managers.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
+#include "harness/match_recorder.h"
 #include "match/dynamic_screen.h"
 #include "match/resource_manager.h"
 #include "match/scene_names.h"
@@ -26,7 +27,6 @@
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/controls.h"
-#include "harness/match_recorder.h"
 #include "support/game_engine.h"
 
 namespace ps::test {
