@@ -25,9 +25,9 @@ public:
     bool Open();
     // Real time owes ticks from here on.
     void StartClock() { _begin = _last = SDL_GetPerformanceCounter(); }
-    void PollEvents();
+    void PollEvents(const GameRunner& runner);
     // Runs the ticks real time owes, stopping after a screenshot tick.
-    void TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots);
+    void TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots);
     void Draw();
     // Saves the screenshots of the tick just drawn and forgets them.
     void SaveScreenshots(ScreenshotRequests& screenshots, WindowedResult& result);
@@ -35,6 +35,11 @@ public:
 
 private:
     std::uint64_t Tick() const { return _engine.GetTime().FrameCount(); }
+
+    void Focus(const GameRunner& runner, bool focused) {
+        if (runner.Hooks().onFocus) runner.Hooks().onFocus(focused);
+        _engine.NotifyFocus(focused);
+    }
 
     Engine& _engine;
     InputSystem& _input;
@@ -81,26 +86,26 @@ bool WindowedFrames::Open() {
     return true;
 }
 
-void WindowedFrames::PollEvents() {
+void WindowedFrames::PollEvents(const GameRunner& runner) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) _engine.Quit();
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            _engine.NotifyFocus(true);
+            Focus(runner, true);
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            _engine.NotifyFocus(false);
+            Focus(runner, false);
         HandleSdlEvent(_input, event);
     }
 }
 
-void WindowedFrames::TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots) {
+void WindowedFrames::TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     _owed += static_cast<double>(now - _last) / _frequency;
     _last = now;
     const double tick = _engine.GetTime().UnscaledDeltaTime();
     // At most a few ticks per frame: after a stall the game slows instead of spiralling.
     for (int i = 0; i < 5 && _owed >= tick && !runner.Done(); ++i) {
-        _engine.Tick();
+        runner.Tick();
         _owed -= tick;
         if (screenshots.count(Tick())) break;
     }
@@ -163,9 +168,14 @@ bool GameRunner::Done() const {
     return _limits.ticks && _engine.GetTime().FrameCount() >= *_limits.ticks;
 }
 
+void GameRunner::Tick() {
+    _engine.Tick();
+    if (_hooks.afterTick) _hooks.afterTick();
+}
+
 void GameRunner::RunHeadless() {
     while (!Done())
-        _engine.Tick();
+        Tick();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -190,7 +200,7 @@ void BrowserStep(void* arg) {
         loop.frames->Close();
         return;
     }
-    loop.frames->PollEvents();
+    loop.frames->PollEvents(loop.runner);
     loop.frames->TickOwed(loop.runner, loop.screenshots);
     loop.frames->Draw();
     loop.frames->SaveScreenshots(loop.screenshots, loop.result);
@@ -223,7 +233,7 @@ WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests sc
     WindowedFrames& frames = *_frames;
     frames.StartClock();
     while (!Done()) {
-        frames.PollEvents();
+        frames.PollEvents(*this);
         frames.TickOwed(*this, screenshots);
         frames.Draw();
         frames.SaveScreenshots(screenshots, result);
