@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "harness/autoplay.h"
 #include "platform/core/engine.h"
 
 namespace ps {
@@ -132,8 +133,29 @@ bool CheckValues(const RawOptions& raw, Options& options) {
         return Refuse("--tutorials", options.tutorials,
                       "a --data-dir beside it (it rewrites the saved tutorials)");
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
-    if (!options.autoplay.empty() && options.autoplay != "idle" && options.autoplay != "mirror")
-        return Refuse("--autoplay", options.autoplay, "idle or mirror");
+    // A replay brings its own seed, start, policy, store and length.
+    if (!options.replay.empty()) {
+        const char* clash = !raw.seed.empty()                 ? "--seed"
+                            : !options.script.empty()         ? "--script"
+                            : !options.autoplay.empty()       ? "--autoplay"
+                            : options.sceneGiven              ? "--scene"
+                            : !options.record.empty()         ? "--record"
+                            : options.level                   ? "--level"
+                            : options.ticks                   ? "--ticks"
+                            : !raw.screenshotRequests.empty() ? "--screenshot"
+                                                              : nullptr;
+        if (clash) {
+            std::fprintf(stderr,
+                         "pantry-siege: --replay '%s': %s cannot go with it (the replay brings "
+                         "its own)\n",
+                         options.replay.c_str(), clash);
+            return false;
+        }
+        options.headless = true;
+    }
+    if (!options.autoplay.empty() && !ParseAutoplayPolicy(options.autoplay))
+        return Refuse("--autoplay", options.autoplay,
+                      "idle, mirror, greedy, towers-only, units-only or without:CARD");
     if (!raw.speed.empty()) {
         float speed = 0.0f;
         const char* end = raw.speed.data() + raw.speed.size();
@@ -192,10 +214,20 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
     option("--trace", options.trace,
            "Write the match's main events to FILE, one JSON object a line",
            "a file to write the trace to");
+    option("--record", options.record,
+           "Write a replay to FILE: the seed, the content's hash, the store, every input and "
+           "every tick's state hash",
+           "a file to write the replay to");
+    option("--replay", options.replay,
+           "Play FILE back headless and check every hash; exit 4 naming the first tick that "
+           "differs",
+           "a replay file");
     option("--autoplay", options.autoplay,
-           "A bot plays the player's side through the taps: idle (one tower to start the match) "
-           "or mirror (the opponent's decision rules on the player's hand)",
-           "idle or mirror");
+           "A bot plays the player's side through the taps: idle (one tower to start the "
+           "match), mirror (the opponent's decision rules on the player's hand), greedy (the "
+           "dearest card it can pay for), towers-only, units-only, or without:CARD (mirror "
+           "that never plays CARD)",
+           "idle, mirror, greedy, towers-only, units-only or without:CARD");
     option("--level", raw.level,
            "Store level N (1 to the number of levels) as the level to play next, before the "
            "first scene; needs --data-dir",
@@ -216,6 +248,7 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
         result.exitCode = code == 0 ? kExitOk : kExitBadInput;
         return result;
     }
+    options.sceneGiven = app.count("--scene") > 0;
     if (!CheckGivenValues(valued) || !CheckValues(raw, options)) result.exitCode = kExitBadInput;
     return result;
 }

@@ -27,7 +27,7 @@ public:
     bool Open();
     // Real time owes ticks from here on.
     void StartClock() { _begin = _last = _lastFrame = _lastReport = SDL_GetPerformanceCounter(); }
-    void PollEvents();
+    void PollEvents(const GameRunner& runner);
     // Sleeps until a tick's worth of real time has passed since the last frame, so frames are
     // never drawn faster than the ticks that change them (no sleep in the browser, whose
     // animation frames pace the loop).
@@ -35,7 +35,7 @@ public:
     // Runs the ticks real time owes at the playback speed, stopping after a screenshot tick;
     // the number run. A frame catches up at most kCatchUpSeconds of real time: beyond that the
     // game slows down, and the log says so.
-    int TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots);
+    int TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots);
     void Draw();
     // Saves the screenshots of the tick just drawn and forgets them.
     void SaveScreenshots(ScreenshotRequests& screenshots, WindowedResult& result);
@@ -43,6 +43,11 @@ public:
 
 private:
     std::uint64_t Tick() const { return _engine.GetTime().FrameCount(); }
+
+    void Focus(const GameRunner& runner, bool focused) {
+        if (runner.Hooks().onFocus) runner.Hooks().onFocus(focused);
+        _engine.NotifyFocus(focused);
+    }
 
     Engine& _engine;
     InputSystem& _input;
@@ -95,14 +100,14 @@ bool WindowedFrames::Open() {
     return true;
 }
 
-void WindowedFrames::PollEvents() {
+void WindowedFrames::PollEvents(const GameRunner& runner) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) _engine.Quit();
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            _engine.NotifyFocus(true);
+            Focus(runner, true);
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            _engine.NotifyFocus(false);
+            Focus(runner, false);
         HandleSdlEvent(_input, event);
     }
 }
@@ -116,7 +121,7 @@ void WindowedFrames::WaitForFrameSlot() {
     _lastFrame = SDL_GetPerformanceCounter();
 }
 
-int WindowedFrames::TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots) {
+int WindowedFrames::TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double speed = _engine.PlaybackSpeed();
     _owed += static_cast<double>(now - _last) / _frequency * speed;
@@ -126,7 +131,7 @@ int WindowedFrames::TickOwed(const GameRunner& runner, const ScreenshotRequests&
     int ran = 0;
     bool shot = false;
     while (ran < cap && _owed >= tick && !runner.Done()) {
-        _engine.Tick();
+        runner.Tick();
         _owed -= tick;
         ++ran;
         if (screenshots.count(Tick())) {
@@ -213,9 +218,14 @@ bool GameRunner::Done() const {
     return _limits.ticks && _engine.GetTime().FrameCount() >= *_limits.ticks;
 }
 
+void GameRunner::Tick() {
+    _engine.Tick();
+    if (_hooks.afterTick) _hooks.afterTick();
+}
+
 void GameRunner::RunHeadless() {
     while (!Done())
-        _engine.Tick();
+        Tick();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -240,7 +250,7 @@ void BrowserStep(void* arg) {
         loop.frames->Close();
         return;
     }
-    loop.frames->PollEvents();
+    loop.frames->PollEvents(loop.runner);
     if (loop.frames->TickOwed(loop.runner, loop.screenshots) == 0) return;
     loop.frames->Draw();
     loop.frames->SaveScreenshots(loop.screenshots, loop.result);
@@ -273,7 +283,7 @@ WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests sc
     WindowedFrames& frames = *_frames;
     frames.StartClock();
     while (!Done()) {
-        frames.PollEvents();
+        frames.PollEvents(*this);
         frames.WaitForFrameSlot();
         // An unchanged frame is not drawn again.
         if (frames.TickOwed(*this, screenshots) == 0) continue;

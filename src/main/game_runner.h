@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,12 @@ class WindowedFrames;
 struct RunLimits {
     std::optional<std::uint64_t> ticks;        // stop after this many ticks; none: run on
     const volatile std::sig_atomic_t* stop{};  // stop when this reads non-zero
+};
+
+// What a replay records or plays back around the ticks (either may be empty).
+struct RunHooks {
+    std::function<void()> afterTick;
+    std::function<void(bool focused)> onFocus;  // the window's focus, handed to the engine
 };
 
 // Frames to save as PNG files: tick -> file.
@@ -37,6 +44,10 @@ public:
 
     // Quit asked for, the stop flag raised, or the tick limit reached.
     bool Done() const;
+    void SetHooks(RunHooks hooks) { _hooks = std::move(hooks); }
+    const RunHooks& Hooks() const { return _hooks; }
+    // One tick of the engine, then the after-tick hook.
+    void Tick();
     void RunHeadless();
     // Opens the window and its GL renderer ahead of the run, so the first scene is built with
     // them (card icons are drawn from the models then); false with the error printed.
@@ -48,6 +59,7 @@ public:
 private:
     Engine& _engine;
     RunLimits _limits;
+    RunHooks _hooks;
     std::unique_ptr<WindowedFrames> _frames;
 };
 

@@ -16,10 +16,12 @@
 #include "combat/units/spawners.h"
 #include "content/check_content_command.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
 #include "main/command_line.h"
 #include "main/demo_scene.h"
 #include "main/game_runner.h"
 #include "main/game_setup.h"
+#include "main/replay.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input_script.h"
@@ -31,7 +33,6 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "platform/trace/trace.h"
-#include "harness/autoplay.h"
 #include "scenes/entry_scene.h"
 #include "tutorial/tutorial_keys.h"
 
@@ -91,10 +92,18 @@ void TapRenderedModels(ps::InputSystem& input) {
         ps::RenderedCentre);
 }
 
-// Runs the game on an opened store; returns the exit code of the run itself.
+// A run that records a replay, or plays one back (at most one of them).
+struct ReplayRun {
+    ps::ReplayRecorder* recorder = nullptr;
+    ps::ReplayPlayer* player = nullptr;
+    std::string file;
+};
+
+// Runs the game on an opened store; returns the exit code of the run itself. `options.seed` is
+// set.
 int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
-            const std::filesystem::path& dataDir, ps::InputScript script) {
-    const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+            const std::filesystem::path& dataDir, ps::InputScript script, ReplayRun replay) {
+    const std::uint64_t seed = *options.seed;
     ps::Log::Info("seed {}", seed);
 
 #ifdef __EMSCRIPTEN__
@@ -108,14 +117,24 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     engine.SetStore(&store);
     engine.SetPlaybackSpeed(options.speed);
     ps::InstallEngineSystems(engine, {options.headless, dataDir});
-    ps::Services::Of(engine)->RunStartupHooks(engine);
+    // A replay without --data-dir runs without services.
+    if (ps::Services* services = ps::Services::Of(engine)) services->RunStartupHooks(engine);
     auto* input = engine.GetSystem<ps::InputSystem>();
     input->SetScript(std::move(script));
     // A script's `send FOOD` puts one opponent unit of that food on the field.
-    input->SetScriptSender([](const std::string& food) {
+    const ps::InputSystem::ScriptSender send = [](const std::string& food) {
         return ps::EnemySpawnManager::Instance &&
                ps::EnemySpawnManager::Instance->SendFromScript(food);
-    });
+    };
+    if (replay.recorder) {
+        input->SetScriptSender(
+            [send, &engine, recorder = replay.recorder](const std::string& food) {
+                recorder->Send(engine.GetTime().FrameCount(), food);
+                return send(food);
+            });
+    } else {
+        input->SetScriptSender(send);
+    }
     TapRenderedModels(*input);
     auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
 #ifdef __EMSCRIPTEN__
@@ -142,12 +161,15 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
 
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
+    if (replay.recorder) replay.recorder->Attach(engine, *input, runner);
+    if (replay.player) replay.player->Attach(engine, *input, runner, send);
     // The window comes first, so the first scene is built with the real renderer.
     if (!options.headless && !runner.OpenWindow(*input)) return ps::kExitStartupFailed;
     if (!engine.Scenes().LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "pantry-siege: --scene '%s': no such scene\n", options.scene.c_str());
         rc = ps::kExitBadInput;
     } else if (options.headless) {
+        if (replay.player) replay.player->BeforeFirstTick(engine);
         runner.RunHeadless();
     } else {
         const ps::WindowedResult r = runner.RunWindowed(*input, options.screenshots);
@@ -157,9 +179,31 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     engine.Shutdown();
     ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
     // The services have logged the file and the reason.
-    if (ps::Services::Of(engine)->WriteFailed()) rc = ps::kExitWriteFailed;
+    if (const ps::Services* services = ps::Services::Of(engine);
+        services && services->WriteFailed())
+        rc = ps::kExitWriteFailed;
     // The trace's last lines come from the shutdown's quit notifications.
     if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
+    const std::uint64_t ticks = engine.GetTime().FrameCount();
+    if (std::string error; replay.recorder && !replay.recorder->Close(ticks, error)) {
+        std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+        rc = ps::kExitWriteFailed;
+    }
+    if (replay.player && rc == ps::kExitOk) {
+        if (!replay.player->Difference().empty()) {
+            std::fprintf(stderr, "pantry-siege: replay %s\n", replay.player->Difference().c_str());
+            rc = ps::kExitReplayDiffers;
+        } else if (ticks < *options.ticks && !gStopSignal) {
+            std::fprintf(stderr, "pantry-siege: replay %s: the run stopped at tick %llu of %llu\n",
+                         replay.file.c_str(), static_cast<unsigned long long>(ticks),
+                         static_cast<unsigned long long>(*options.ticks));
+            rc = ps::kExitReplayDiffers;
+        } else {
+            std::fprintf(stderr, "pantry-siege: replay %s: %llu ticks, all %zu hashes match\n",
+                         replay.file.c_str(), static_cast<unsigned long long>(ticks),
+                         replay.player->Checked());
+        }
+    }
     return rc;
 }
 
@@ -168,7 +212,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
 int main(int argc, char** argv) {
     const ps::CommandLine commandLine = ps::ParseCommandLine(argc, argv, ps::kEntrySceneName);
     if (commandLine.exitCode) return *commandLine.exitCode;
-    const ps::Options& options = commandLine.options;
+    ps::Options options = commandLine.options;
     ps::InputScript::ParseResult script;
     if (!options.script.empty()) {
         script = ps::InputScript::Load(options.script);
@@ -192,6 +236,55 @@ int main(int argc, char** argv) {
         return ps::kExitBadInput;
     }
 
+    // A replay: its start in place of the flags, checked against this content.
+    std::optional<ps::Replay> replay;
+    std::string contentHash;
+    if (!options.replay.empty() || !options.record.empty()) {
+        std::string error;
+        contentHash = ps::ContentHash(ps::ReadContentTexts(contentDir, error));
+        if (!error.empty()) {
+            std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+            return ps::kExitBadInput;
+        }
+    }
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = ps::Replay::Load(options.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "pantry-siege: --replay %s\n", error.c_str());
+            return ps::kExitBadInput;
+        }
+        if (replay->start.content != contentHash) {
+            std::fprintf(stderr,
+                         "pantry-siege: --replay %s: recorded on content %s, but %s is %s\n",
+                         options.replay.c_str(), replay->start.content.c_str(),
+                         contentDir.string().c_str(), contentHash.c_str());
+            return ps::kExitBadInput;
+        }
+        if (!replay->start.autoplay.empty() && !ps::ParseAutoplayPolicy(replay->start.autoplay)) {
+            std::fprintf(stderr, "pantry-siege: --replay %s: unknown autoplay policy '%s'\n",
+                         options.replay.c_str(), replay->start.autoplay.c_str());
+            return ps::kExitBadInput;
+        }
+        options.seed = replay->start.seed;
+        options.scene = replay->start.scene;
+        options.autoplay = replay->start.autoplay;
+        options.ticks = replay->end;
+    }
+    if (!options.seed) options.seed = std::random_device{}();
+
+    if (const auto plan = ps::ParseAutoplayPolicy(options.autoplay);
+        plan && !plan->without.empty()) {
+        ps::Content& c = *content.content;
+        if (!c.FindTower(plan->without) && !c.FindUnit(plan->without) &&
+            !c.FindMagic(plan->without)) {
+            std::fprintf(stderr, "pantry-siege: --autoplay '%s': no card named '%s' in %s\n",
+                         options.autoplay.c_str(), plan->without.c_str(),
+                         contentDir.string().c_str());
+            return ps::kExitBadInput;
+        }
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // Past a file-size limit a write fails with EFBIG and the store says so; the default
@@ -200,10 +293,20 @@ int main(int argc, char** argv) {
 
     if (!options.headless && !OpenDisplay()) return ps::kExitStartupFailed;
 
-    const std::filesystem::path dataDir = options.dataDir.empty()
-                                              ? ps::Store::DefaultDataDir()
-                                              : std::filesystem::path(options.dataDir);
-    ps::Store::OpenResult opened = ps::Store::Open(dataDir);
+    // A replay plays on a store of its own, so the player's save is neither read nor written;
+    // services write only where --data-dir says.
+    const std::filesystem::path dataDir = !options.dataDir.empty()
+                                              ? std::filesystem::path(options.dataDir)
+                                          : replay ? std::filesystem::path()
+                                                   : ps::Store::DefaultDataDir();
+    ps::Store::OpenResult opened;
+    if (replay) {
+        opened.store = ps::Store::OpenInMemory();
+        for (const ps::Store::Entry& entry : replay->start.store)
+            opened.store->SetEntry(entry);
+    } else {
+        opened = ps::Store::Open(dataDir);
+    }
     int rc = ps::kExitStartupFailed;
     if (opened.store && options.level) {
         opened.store->SetInt("LEVEL_KEY", static_cast<int>(*options.level) - 1);
@@ -218,7 +321,29 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
         EM_ASM({ Module['psStore'] = $0; }, opened.store.get());
 #endif
-        rc = RunGame(options, *content.content, *opened.store, dataDir, std::move(script.script));
+        ReplayRun replayRun{nullptr, nullptr,
+                            options.replay.empty() ? options.record : options.replay};
+        std::unique_ptr<ps::ReplayRecorder> recorder;
+        std::unique_ptr<ps::ReplayPlayer> player;
+        if (!options.record.empty()) {
+            std::string error;
+            recorder = ps::ReplayRecorder::Open(options.record,
+                                                {*options.seed, contentHash, options.scene,
+                                                 options.autoplay, opened.store->Entries()},
+                                                error);
+            if (!recorder) {
+                std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+                if (!options.headless) SDL_Quit();
+                return ps::kExitStartupFailed;
+            }
+            replayRun.recorder = recorder.get();
+        }
+        if (replay) {
+            player = std::make_unique<ps::ReplayPlayer>(std::move(*replay), options.replay);
+            replayRun.player = player.get();
+        }
+        rc = RunGame(options, *content.content, *opened.store, dataDir, std::move(script.script),
+                     replayRun);
         // The store has logged why; this line says what it costs the player.
         if (!opened.store->Flush()) {
             ps::Log::Error("the final save to {} failed: this run's progress is not stored",

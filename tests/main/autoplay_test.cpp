@@ -142,10 +142,17 @@ TEST_F(Autoplay, InTheMenuTheBotPressesTheBattleButtonAndIdlePlacesOneTower) {
     EXPECT_EQ(purchases, 1);
 }
 
-TEST_F(Autoplay, AnUnknownPolicyIsRefusedByName) {
-    const test::GameRun run = test::RunGame("--headless --autoplay clever --ticks 1");
+TEST_F(Autoplay, AnUnknownPolicyOrCardIsRefusedByName) {
+    test::GameRun run = test::RunGame("--headless --autoplay without:Spoon --ticks 1");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("--autoplay 'clever': expected idle or mirror"), std::string::npos)
+    EXPECT_NE(run.output.find("--autoplay 'without:Spoon': no card named 'Spoon'"),
+              std::string::npos)
+        << run.output;
+    run = test::RunGame("--headless --autoplay clever --ticks 1");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--autoplay 'clever': expected idle, mirror, greedy, towers-only, "
+                              "units-only or without:CARD"),
+              std::string::npos)
         << run.output;
 }
 
