@@ -133,6 +133,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
     app.add_option("--level", raw.level,
                    "Store level N (1 to the number of levels) as the level to play next, before "
                    "the first scene; needs --data-dir");
+    app.add_flag("--quit-after-match", options.quitAfterMatch,
+                 "Quit cleanly in the tick a match ends, once its result, reward and level are "
+                 "stored");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -20,6 +20,7 @@
 #include "main/demo_scene.h"
 #include "main/game_runner.h"
 #include "main/game_setup.h"
+#include "match/game_loop_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input_script.h"
@@ -90,7 +91,51 @@ void TapRenderedModels(ps::InputSystem& input) {
         ps::RenderedCentre);
 }
 
-// Runs the game on an opened store; returns the exit code of the run itself.
+// The page learns how the run ended (web/page_pre.js); a run that returns from main says so here,
+// a browser run that ends in the page's last frame from RunGame's ending.
+int ReportExit(int rc) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module['psExited']) Module['psExited']($0);
+        },
+        rc);
+#endif
+    return rc;
+}
+
+// The end of every run, after its last tick: quit notifications, the trace closed, the save
+// flushed. It runs where the run ends: here natively, from the page's last frame in the browser.
+int EndRun(ps::Engine& engine, ps::MatchTrace* trace, ps::Store& store, int rc) {
+    engine.Shutdown();
+    ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
+    // The trace's last lines come from the shutdown's quit notifications.
+    if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
+    // The store has logged why; this line says what it costs the player.
+    if (!store.Flush()) {
+        ps::Log::Error("the final save to {} failed: this run's progress is not stored",
+                       store.Path().string());
+        rc = ps::kExitWriteFailed;
+    }
+    return rc;
+}
+
+int WindowedExitCode(const ps::WindowedResult& r) {
+    if (r.screenshotsFailed) return ps::kExitWriteFailed;
+    if (!r.opened || r.screenshotsMissed) return ps::kExitStartupFailed;
+    return ps::kExitOk;
+}
+
+// --quit-after-match: the battle's end quits the run; the rest of that tick still stores the
+// result, the reward and the level.
+void QuitAfterMatch(ps::Engine& engine) {
+    engine.Scenes().OnSceneLoaded.Add([&engine] {
+        if (ps::GameLoopManager* loop = ps::GameLoopManager::Instance)
+            loop->OnGameEnd.Add([&engine] { engine.Quit(); });
+    });
+}
+
+// Runs the game on an opened store; returns the exit code of the run, its save flushed.
 int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
             const std::filesystem::path& dataDir, ps::InputScript script) {
     const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
@@ -128,7 +173,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
         auto opened = ps::MatchTrace::Open(engine, options.trace, error);
         if (!opened) {
             std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
-            return ps::kExitStartupFailed;
+            return EndRun(engine, nullptr, store, ps::kExitStartupFailed);
         }
         trace = engine.AddSystem(std::move(opened));
         trace->SetStatePeriod(60);  // a state hash once a second of play
@@ -137,31 +182,30 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     ps::RegisterDemoScene(engine, {options.demoUnits});
     if (const auto policy = ps::ParseAutoplayPolicy(options.autoplay))
         ps::InstallAutoplay(engine, *policy);
+    if (options.quitAfterMatch) QuitAfterMatch(engine);
 
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
     // The window comes first, so the first scene is built with the real renderer.
-    if (!options.headless && !runner.OpenWindow(*input)) return ps::kExitStartupFailed;
+    if (!options.headless && !runner.OpenWindow(*input))
+        return EndRun(engine, trace, store, ps::kExitStartupFailed);
     if (!engine.Scenes().LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "pantry-siege: --scene '%s': no such scene\n", options.scene.c_str());
         rc = ps::kExitBadInput;
     } else if (options.headless) {
         runner.RunHeadless();
     } else {
-        const ps::WindowedResult r = runner.RunWindowed(*input, options.screenshots);
-        if (!r.opened || r.screenshotsMissed) rc = ps::kExitStartupFailed;
-        if (r.screenshotsFailed) rc = ps::kExitWriteFailed;
+        // In the browser this never returns; the page's last frame ends the run.
+        const ps::WindowedResult r = runner.RunWindowed(
+            *input, options.screenshots, [&engine, trace, &store](const ps::WindowedResult& r) {
+                ReportExit(EndRun(engine, trace, store, WindowedExitCode(r)));
+            });
+        rc = WindowedExitCode(r);
     }
-    engine.Shutdown();
-    ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
-    // The trace's last lines come from the shutdown's quit notifications.
-    if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
-    return rc;
+    return EndRun(engine, trace, store, rc);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const ps::CommandLine commandLine = ps::ParseCommandLine(argc, argv, ps::kEntrySceneName);
     if (commandLine.exitCode) return *commandLine.exitCode;
     const ps::Options& options = commandLine.options;
@@ -212,13 +256,13 @@ int main(int argc, char** argv) {
         EM_ASM({ Module['psStore'] = $0; }, opened.store.get());
 #endif
         rc = RunGame(options, *content.content, *opened.store, dataDir, std::move(script.script));
-        // The store has logged why; this line says what it costs the player.
-        if (!opened.store->Flush()) {
-            ps::Log::Error("the final save to {} failed: this run's progress is not stored",
-                           opened.store->Path().string());
-            rc = ps::kExitWriteFailed;
-        }
     }
     if (!options.headless) SDL_Quit();
     return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return ReportExit(Main(argc, argv));
 }
