@@ -50,6 +50,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ps_web_store_set_int(ps::Store* store, const
     store->SetInt(key, value);
     return store->Flush() ? 1 : 0;
 }
+// Set but left for the next flush, such as the one a hidden page makes.
+extern "C" EMSCRIPTEN_KEEPALIVE void ps_web_store_put_int(ps::Store* store, const char* key,
+                                                          int value) {
+    store->SetInt(key, value);
+}
 #endif
 
 namespace {
