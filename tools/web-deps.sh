@@ -37,7 +37,7 @@ PS_WEB_SOURCES=(
 )
 
 # Raise it when a build below changes, so every cache builds again.
-_PS_WEB_RECIPE=1
+_PS_WEB_RECIPE=2
 
 _ps_web_fail() {
   echo "web-deps: $*" >&2
@@ -162,7 +162,8 @@ _ps_web_fetch_orig() {
   echo "${v%.orig.tar.*}" >"$dir/orig-version"
 }
 
-_PS_WEB_FLAGS="-O2 -fexceptions"
+# For size: the page goes over a phone's connection (SQLite alone is half a megabyte at -O2).
+_PS_WEB_FLAGS="-Os -fexceptions"
 
 _ps_web_cmake() {
   local name=$1 src=$2
@@ -228,7 +229,7 @@ _ps_web_sqlite() {
   (
     cd "$build" && timeout 600 "$src/configure" --disable-tcl >/dev/null &&
       timeout 600 make sqlite3.c sqlite3.h &&
-      emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_FTS5=0 \
+      emcc -Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_FTS5=0 \
         -c sqlite3.c -o sqlite3.o &&
       emar rcs libsqlite3.a sqlite3.o &&
       mkdir -p "$PS_WEB_PREFIX/lib" "$PS_WEB_PREFIX/include" &&

@@ -30,7 +30,10 @@ public:
     // Runs the ticks real time owes, stopping after a screenshot tick; none while paused.
     void TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots);
     // While paused no tick runs, and the time spent paused is never owed afterwards.
-    void SetPaused(bool paused) { _paused = paused; }
+    void SetPaused(bool paused) {
+        if (_paused && !paused) _last = SDL_GetPerformanceCounter();
+        _paused = paused;
+    }
     void Draw();
     // Saves the screenshots of the tick just drawn and forgets them.
     void SaveScreenshots(ScreenshotRequests& screenshots, WindowedResult& result);
