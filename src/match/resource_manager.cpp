@@ -12,10 +12,12 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
 }
 
 void ResourceManager::RemoveResource(float value) {
+    const float before = _resource;
     _resource = ClampedRemove(_resource, value);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "player"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{
+            {"side", "player"}, {"price", value}, {"before", before}, {"balance", _resource}};
     });
 }
 
@@ -25,10 +27,12 @@ void EnemyResourceManager::AddResource(float value) {
 }
 
 void EnemyResourceManager::RemoveResource(float value) {
+    const float before = _resource;
     _resource = ClampedRemove(_resource, value);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "enemy"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{
+            {"side", "enemy"}, {"price", value}, {"before", before}, {"balance", _resource}};
     });
 }
 

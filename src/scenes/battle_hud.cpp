@@ -39,6 +39,8 @@ void AddCountdownAndBanner(UiBuilder& ui, Transform* root, BattleMatchViews& vie
     views.timerText = ui.Label(timer->GetTransform(), "TimerText", "", kTimerText);
 
     Image* vs = ui.Panel(root, "VS", kVs, palette::kShade);
+    // It lies over the player's front row, which the first tower is built on.
+    vs->raycastTarget = false;
     views.vs = vs->GetGameObject();
     ui.Label(vs->GetTransform(), "VSText", "VS", kVsText);
     ui.Label(vs->GetTransform(), "VSHint", "PLACE A TOWER TO START", kVsHint);

@@ -172,7 +172,8 @@ CollectionViews AddCollectionView(UiBuilder& ui, Transform* window, Transform* t
     return v;
 }
 
-DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates) {
+DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates,
+                      const Content& content) {
     Transform* panel = ui.Panel(window, "DeckPanel", kDeckPanel, palette::kPanel)->GetTransform();
     DeckViews v;
     v.towersCounter = ui.Label(panel, "DeckTowersCounter", "", kDeckTowersCounter);
@@ -188,6 +189,7 @@ DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates) {
 
     v.botCard = DeckTemplate<BotEquipmentButton>(ui, templates, "DeckBotTemplate", kDeckBotCell);
     auto* bot = v.botCard->GetComponent<BotEquipmentButton>();
+    bot->_incomeMarkers = content.Battle.IncomeMarkers;
     Transform* t = v.botCard->GetTransform();
     bot->_count = Dark(ui.Label(t, "Count", "", {36, {kBottom, {-60, 25}, {120, 44}}}));
     bot->_power = Dark(ui.Label(t, "Power", "", {36, {kBottom, {60, 25}, {120, 44}}}));

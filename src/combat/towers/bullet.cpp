@@ -60,10 +60,6 @@ void BulletBase::SetRicoshet(int count, int currentRicoshetCount, BulletBase* bu
     if (Collider* collider = _collider.Get()) collider->SetTrigger(true);
 }
 
-void BulletBase::SetDMGMultiplier(float value, float upgradeCoeff) {
-    _dmg = _dmg * (1.0f + value + upgradeCoeff);
-}
-
 // ---- Flight ----
 
 void BulletBase::ResetForReuse() {

@@ -35,8 +35,6 @@ public:
     void SetAOE(float radius);
     // Makes this a ricochet bullet: a trigger that bounces `count` times in all.
     void SetRicoshet(int count, int currentRicoshetCount, BulletBase* bullet);
-    // Damage × (1 + value + upgradeCoeff), once.
-    void SetDMGMultiplier(float value, float upgradeCoeff);
     void SetCanUseBullet() { _canUseBullet = true; }
     void SetLastTarget(HealthBase* target) { _lastTarget = target; }
     void SetDmg(float dmg) { _dmg = dmg; }

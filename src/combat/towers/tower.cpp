@@ -83,10 +83,17 @@ void TowerBase::ApplyLevelHealth() {
     }
 }
 
-// The kind's upgrades for the level's band. Switches are only ever turned on.
+// The kind's upgrades: the rows of every band up to the level's, in order, so a tower merged
+// straight into a high band keeps what the bands below give (a Wok's area damage, an Axe's
+// reload) just as one levelled up through them. Switches are only ever turned on.
 void TowerBase::ActiveUpgradeByType() {
+    const int band = LevelBand(*_towerData, _currentLevel);
+    for (int row = 0; row <= band; ++row)
+        ApplyUpgradeRow(row);
+}
+
+void TowerBase::ApplyUpgradeRow(int band) {
     const TowerData& d = *_towerData;
-    const int band = LevelBand(d, _currentLevel);
     switch (d.TowerType) {
         case TowerType::Axe:
             if (band == 1) _fireRate = d.NewFirerate;

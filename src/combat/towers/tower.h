@@ -56,6 +56,7 @@ public:
     HealthBase* CurrentTarget() const { return _currentTarget.Get(); }
     HealthBase* CurrentTargetSecond() const { return _currentTargetSecond.Get(); }
     bool IsReadyToShoot() const { return _isReadyToShoot; }
+    bool IsReloading() const { return _isReloading; }
     const std::vector<Ref<HealthBase>>& Enemies() const { return _enemies; }
 
     // Sets the tower up at `level` (at most kMaxSetupLevel); a tower already above 9 ignores it.
@@ -118,6 +119,8 @@ public:
     std::vector<Ref<HealthBase>> _enemies;
     Ref<FireTrigger> _fireObject;
     bool _isReadyToShoot = false;
+    // From a shot until its reload has run: units entering meanwhile wait for it.
+    bool _isReloading = false;
     // The longest an attack clip runs before its event: past it the reload comes regardless.
     float _attackClipLength = 0.0f;
 
@@ -154,6 +157,7 @@ protected:
         v("_enemies", _enemies);
         v("_fireObject", _fireObject);
         v("_isReadyToShoot", _isReadyToShoot);
+        v("_isReloading", _isReloading);
         v("_attackClipLength", _attackClipLength);
     }
 
@@ -180,6 +184,7 @@ private:
     void ActivateWithLevel();
     void ApplyLevelHealth();
     void ActiveUpgradeByType();
+    void ApplyUpgradeRow(int band);
     void ShowStage(int band);
     float StageHeight() const;
     Task ShowAnim(const AnimationCurve* curve);

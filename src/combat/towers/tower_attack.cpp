@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/towers/tower.h"
+#include "combat/towers/tower_stats.h"
 #include "match/combat_layers.h"
 #include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
@@ -145,8 +146,10 @@ HealthBase* TowerBase::DrawTarget(const HealthBase* besides) {
     return nullptr;
 }
 
+// A unit entering or a target leaving makes the tower ready, but after a shot it fires again
+// only once the reload has run, however many units come in meanwhile.
 void TowerBase::PrepareAttack() {
-    if (!_isReadyToShoot) return;
+    if (!_isReadyToShoot || _isReloading) return;
     _isReadyToShoot = false;
     DropGoneAndDead();
     if (_enemies.empty()) {
@@ -193,6 +196,7 @@ void TowerBase::Attack() {
         if (second && second != _currentTarget.Get()) Fire(*second);
     }
     _isReadyToShoot = true;
+    _isReloading = true;
     PlayIdle();
     RestartReload(_fireRate);
 }
@@ -213,9 +217,8 @@ void TowerBase::Fire(HealthBase& target) {
     } else if (_isRicoshet) {
         bullet->SetRicoshet(_ricoshetCount, 0, original);
     }
-    bullet->SetDMGMultiplier(
-        _towerData->DamageMultiplier * static_cast<float>(_currentLevel),
-        _towerData->DamageMultiplierLevelCard * static_cast<float>(DamageCardLevel()));
+    // From the template's damage, so a pooled copy never compounds an earlier shot's.
+    bullet->SetDmg(ShotDamage(*_towerData, original->Damage(), _currentLevel, DamageCardLevel()));
     bullet->SetCanUseBullet();
 }
 
@@ -237,6 +240,7 @@ void TowerBase::RestartReload(float seconds) {
 Task TowerBase::Reload(float seconds) {
     co_await WaitSeconds(seconds);
     _isReadyToShoot = true;
+    _isReloading = false;
     PrepareAttack();
 }
 

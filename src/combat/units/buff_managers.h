@@ -30,6 +30,7 @@ public:
         _firerateBuffDuration = duration;
         _firerateEnd.Start(
             WaitWithCallback(_firerateBuffDuration, [this] { _currentFirerateMultiplier = 1.0f; }));
+        FirerateBuffStarted();
     }
     void SetSpeedBuff(float multiplier, float duration) {
         _currentSpeedMultiplier = multiplier;

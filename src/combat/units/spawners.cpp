@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "combat/towers/enemy_building_manager.h"
 #include "combat/units/bot_button.h"
 #include "combat/units/buff_managers.h"
 #include "match/resource_manager.h"
@@ -135,19 +136,8 @@ BotPlayer* PlayerBotSpawner::Spawn() {
 }
 
 EnemyTower* PlayerBotSpawner::GetClosestEnemyTower(const glm::vec3& position) const {
-    EnemyTower* best = nullptr;
-    float bestDistance = 0.0f;
-    for (const Ref<GridCell>& ref : _enemyCells) {
-        const GridCell* cell = ref.Get();
-        EnemyTower* tower = cell ? cell->_towerType.Get() : nullptr;
-        if (!tower || !tower->GetEnemyHealth() || tower->GetEnemyHealth()->IsDie()) continue;
-        const float d = glm::distance(position, tower->GetTransform()->Position());
-        if (!best || d <= bestDistance) {
-            best = tower;
-            bestDistance = d;
-        }
-    }
-    return best;
+    const EnemyBuildingManager* building = EnemyBuildingManager::Instance;
+    return building ? building->GetClosestTower(position) : nullptr;
 }
 
 // ---- The opponent's spawner ----

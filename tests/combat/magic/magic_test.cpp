@@ -430,8 +430,12 @@ TEST_F(MagicTest, AFireRateBuffScalesTheWaitBetweenStrikesUntilItEnds) {
     PlayerBuffs().SetFirerateBuff(0.5f, 2.0f);
     EXPECT_FLOAT_EQ(unit->Firerate(), unit->_firerateBase * 0.5f);
     EXPECT_FLOAT_EQ(enemy->Firerate(), enemy->_firerateBase);
+    // Each unit it reaches shows the burst, as with the other buffs.
+    EXPECT_EQ(EffectsOn(*unit, "FirerateFX"), 1);
+    EXPECT_EQ(EffectsOn(*enemy, "FirerateFX"), 0);
     Ticks(2 * kSecond + 1);
     EXPECT_FLOAT_EQ(unit->Firerate(), unit->_firerateBase);
+    EXPECT_EQ(EffectsOn(*unit, "FirerateFX"), 0);
 }
 
 TEST_F(MagicTest, EnrageDrawsWithReplacementOneEffectPerPortion) {

@@ -89,7 +89,7 @@ struct TowerCombatTest : UnitsTest {
 
 // ---- Targets ----
 
-TEST_F(TowerCombatTest, TargetsAreOpposingUnitsOnlyAndALeavingTargetIsReplacedAtOnce) {
+TEST_F(TowerCombatTest, TargetsAreOpposingUnitsOnlyAndALeavingTargetIsReplacedAfterTheReload) {
     StartBattle();
     Tower* tower = Place("Axe", 9, 1);
     const glm::vec3 t = At(*tower);
@@ -109,10 +109,34 @@ TEST_F(TowerCombatTest, TargetsAreOpposingUnitsOnlyAndALeavingTargetIsReplacedAt
     std::vector<float>& onB = Hits(b->GetEnemyHealth());
     a->GetTransform()->SetPosition(t + glm::vec3(0, 0, 40));
     Ticks(3);
-    EXPECT_EQ(tower->CurrentTarget(), b->GetEnemyHealth());
-    // Attacked at once, not after the reload.
+    EXPECT_NE(tower->CurrentTarget(), a->GetEnemyHealth());
+    // Not at once: the reload that began with the shot at `a` runs first.
     Ticks(kSecond / 2);
+    EXPECT_TRUE(onB.empty());
+    Ticks(static_cast<int>((tower->FireRate() + kTowerShotAt) * kSecond) - kSecond / 2);
+    EXPECT_EQ(tower->CurrentTarget(), b->GetEnemyHealth());
     EXPECT_EQ(onB.size(), 1u);
+}
+
+// When the target falls, the next is drawn among the units in range: over seeds, each of them.
+TEST_F(TowerCombatTest, ATargetDrawReachesEveryUnitInRange) {
+    std::vector<bool> drawn(3, false);
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        StartBattle(seed);
+        Tower* tower = Place("Axe", 9, 1);
+        Enemy* first = Stand(At(*tower) + glm::vec3(0, 0, 6));
+        Ticks(3);
+        ASSERT_EQ(tower->CurrentTarget(), first->GetEnemyHealth());
+        std::vector<Enemy*> others;
+        for (int i = 0; i < 3; ++i)
+            others.push_back(Stand(At(*tower) + glm::vec3(-3.0f + 3.0f * i, 0, 7)));
+        Ticks(3);
+        first->GetEnemyHealth()->GetDamage(2.0f * kTough);
+        Ticks(2 * kSecond);
+        for (int i = 0; i < 3; ++i)
+            drawn[i] = drawn[i] || tower->CurrentTarget() == others[i]->GetEnemyHealth();
+    }
+    EXPECT_EQ(drawn, std::vector<bool>(3, true));
 }
 
 TEST_F(TowerCombatTest, OneUnitInRangeDrawsOneBulletEvenWithASecondTarget) {
@@ -178,6 +202,7 @@ struct RhythmCase {
     const char* kind;
     int level;
     int units;
+    bool streaming = false;  // a further unit enters every 0.25 s, most of them in a reload
 };
 
 class TowerRhythm : public TowerCombatTest, public ::testing::WithParamInterface<RhythmCase> {};
@@ -191,23 +216,34 @@ TEST_P(TowerRhythm, HitsInTenSeconds) {
     std::vector<std::vector<float>*> hits;
     for (int i = 0; i < c.units; ++i)
         hits.push_back(&Hits(Stand(At(*tower) + glm::vec3(1.5f * i, 0, 6))->GetEnemyHealth()));
-    Ticks(10 * kSecond);
+    for (int quarter = 0; quarter < 40; ++quarter) {
+        if (c.streaming) {
+            const glm::vec3 at(-4.0f + 0.2f * static_cast<float>(quarter), 0.0f, 7.0f);
+            hits.push_back(&Hits(Stand(At(*tower) + at)->GetEnemyHealth()));
+        }
+        Ticks(kSecond / 4);
+    }
     std::size_t total = 0;
     for (auto* h : hits)
         total += h->size();
     const float period = tower->FireRate() + kTowerShotAt;
-    const auto expected = static_cast<std::size_t>(10.0f / period) * (c.units == 2 ? 2 : 1);
-    EXPECT_NEAR(static_cast<double>(total), static_cast<double>(expected), c.units) << period;
+    const bool two = tower->SecondTarget() && (c.units >= 2 || c.streaming);
+    const auto expected = static_cast<std::size_t>(10.0f / period) * (two ? 2 : 1);
+    EXPECT_NEAR(static_cast<double>(total), static_cast<double>(expected), two ? 2 : 1) << period;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TowerRhythm,
                          ::testing::Values(RhythmCase{"Axe", 1, 1}, RhythmCase{"Axe", 3, 1},
                                            RhythmCase{"Axe", 6, 2}, RhythmCase{"Stick", 1, 1},
-                                           RhythmCase{"Stick", 6, 1}, RhythmCase{"Wok", 1, 1}),
+                                           RhythmCase{"Stick", 6, 1}, RhythmCase{"Wok", 1, 1},
+                                           RhythmCase{"Axe", 1, 1, true},
+                                           RhythmCase{"Axe", 6, 1, true},
+                                           RhythmCase{"Stick", 1, 1, true}),
                          [](const auto& info) {
                              return std::string(info.param.kind) + "Level" +
                                     std::to_string(info.param.level) + "With" +
-                                    std::to_string(info.param.units);
+                                    std::to_string(info.param.units) +
+                                    (info.param.streaming ? "AndOneEnteringEveryQuarter" : "");
                          });
 
 struct DamageCase {
@@ -215,10 +251,11 @@ struct DamageCase {
     TowerType type;
 };
 
-class ShotDamage : public TowerCombatTest, public ::testing::WithParamInterface<DamageCase> {};
+class ShotDamageOnTheField : public TowerCombatTest,
+                             public ::testing::WithParamInterface<DamageCase> {};
 
 // Template damage × (1 + DamageMultiplier × level + DamageMultiplierLevelCard × card level).
-TEST_P(ShotDamage, GrowsWithLevelAndCardLevel) {
+TEST_P(ShotDamageOnTheField, GrowsWithLevelAndCardLevel) {
     const DamageCase& c = GetParam();
     StoreDeck({c.kind});
     StartBattle();
@@ -241,7 +278,7 @@ TEST_P(ShotDamage, GrowsWithLevelAndCardLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ShotDamage,
+INSTANTIATE_TEST_SUITE_P(Kinds, ShotDamageOnTheField,
                          ::testing::Values(DamageCase{"Axe", TowerType::Axe},
                                            DamageCase{"Plate", TowerType::Plate},
                                            DamageCase{"Stick", TowerType::Stick},
