@@ -16,6 +16,7 @@
 #include "combat/units/spawners.h"
 #include "content/check_content_command.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
 #include "main/command_line.h"
 #include "main/demo_scene.h"
 #include "main/game_runner.h"
@@ -32,7 +33,6 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "platform/trace/trace.h"
-#include "scenes/autoplay.h"
 #include "scenes/entry_scene.h"
 
 #ifdef __EMSCRIPTEN__
@@ -114,11 +114,17 @@ int ReportExit(int rc) {
 int EndRun(ps::Engine& engine, ps::MatchTrace* trace, ps::Store& store, int rc) {
     engine.Shutdown();
     ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
+    // The services have logged the file and the reason.
+    if (ps::Services::Of(engine)->WriteFailed()) rc = ps::kExitWriteFailed;
     // The trace's last lines come from the shutdown's quit notifications.
     if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
     // The store has logged why; this line says what it costs the player.
     if (!store.Flush()) {
         ps::Log::Error("the final save to {} failed: this run's progress is not stored",
+                       store.Path().string());
+        rc = ps::kExitWriteFailed;
+    } else if (store.HasLostWrites()) {
+        ps::Log::Error("not everything of this run reached {} (said above): the run failed",
                        store.Path().string());
         rc = ps::kExitWriteFailed;
     }

@@ -1,5 +1,6 @@
 #include "match/resource_manager.h"
 
+#include "content/side.h"
 #include "platform/trace/trace.h"
 
 namespace ps {
@@ -16,8 +17,10 @@ void ResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{
-            {"side", "player"}, {"price", value}, {"before", before}, {"balance", _resource}};
+        return nlohmann::json{{"side", SideName(Side::Player)},
+                              {"price", value},
+                              {"before", before},
+                              {"balance", _resource}};
     });
 }
 
@@ -31,8 +34,10 @@ void EnemyResourceManager::RemoveResource(float value) {
     _resource = ClampedRemove(_resource, value);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{
-            {"side", "enemy"}, {"price", value}, {"before", before}, {"balance", _resource}};
+        return nlohmann::json{{"side", SideName(Side::Opponent)},
+                              {"price", value},
+                              {"before", before},
+                              {"balance", _resource}};
     });
 }
 

@@ -7,8 +7,6 @@
 
 namespace ps::battle_layout {
 
-using namespace anchor;
-
 // Sorting orders: the HUD at the back, floating numbers over it, results over everything.
 inline constexpr int kHudOrder = 0;
 inline constexpr int kFloatingOrder = 5;

@@ -15,7 +15,7 @@
 #include "match/level_manager.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
-#include "scenes/match_recorder.h"
+#include "harness/match_recorder.h"
 
 namespace ps {
 

@@ -168,11 +168,6 @@ void BulletBase::End() {
     Despawn(GetGameObject());
 }
 
-void TimedDestroy::Update() {
-    _age += GetTime().DeltaTime();
-    if (_age >= _seconds) Despawn(GetGameObject());
-}
-
 // ---- The two sides ----
 
 HealthBase* BulletSimple::OpposingHealth(const GameObject& object) const {

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/transform.h"
+#include "platform/random/deal_queue.h"
 #include "platform/random/random.h"
 
 namespace ps {
@@ -45,15 +46,14 @@ void EnemyBuildingManager::SetEnemyTowers(const std::vector<EnemyTower*>& enemyT
 }
 
 void EnemyBuildingManager::CreateTowerQueue() {
-    _towersQueue = _avaliableTowers;
+    DealQueue(_towersQueue, GetRandom()).Refill(_avaliableTowers);
     _spawnedTower = 0;
-    ShuffleFrontToBack(_towersQueue, GetRandom());
 }
 
 EnemyTower* EnemyBuildingManager::GetCurrentTowerAndUpdate() {
-    if (_spawnedTower >= static_cast<int>(_towersQueue.size())) CreateTowerQueue();
-    if (_towersQueue.empty()) return nullptr;
-    return _towersQueue[static_cast<std::size_t>(_spawnedTower++)].Get();
+    const Ref<EnemyTower>* next =
+        DealQueue(_towersQueue, GetRandom()).Next(_avaliableTowers, _spawnedTower);
+    return next ? next->Get() : nullptr;
 }
 
 // ---- The field's towers ----

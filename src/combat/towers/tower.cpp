@@ -5,6 +5,7 @@
 
 #include "combat/towers/building_manager.h"
 #include "combat/towers/enemy_building_manager.h"
+#include "combat/towers/grid_cell.h"
 #include "combat/towers/merge_manager.h"
 #include "combat/towers/tower_stats.h"
 #include "combat/towers/tower_ui_button.h"
@@ -14,6 +15,9 @@
 #include "platform/trace/trace.h"
 
 namespace ps {
+
+PS_COMPONENT_DEFINE(Tower)
+PS_COMPONENT_DEFINE(EnemyTower)
 
 void TowerCanvas::SetLevel(int rarity, int level) {
     for (std::size_t i = 0; i < _rarityLevelTexts.size(); ++i) {
@@ -191,7 +195,7 @@ void TowerBase::OnDisable() {
 void TowerBase::Die() {
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = TowerHealth();
-        return nlohmann::json{{"side", dynamic_cast<const Tower*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(GetSide())},
                               {"what", _towerData ? _towerData->Name : std::string()},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });

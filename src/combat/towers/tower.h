@@ -10,6 +10,7 @@
 #include "combat/towers/bullet.h"
 #include "combat/towers/fire_trigger.h"
 #include "content/records.h"
+#include "content/side.h"
 #include "match/health.h"
 #include "platform/anim/animation_curve.h"
 #include "platform/anim/animation_event_receiver.h"
@@ -23,6 +24,7 @@
 
 namespace ps {
 
+// Named by reference only: the field walks that need it are in tower.cpp.
 class GridCell;
 
 // The small level label over a player tower: one label per level band.
@@ -42,6 +44,9 @@ class TowerCanvas final : public Component {
 
 class TowerBase : public Component {
 public:
+    Side GetSide() const { return _side; }
+    // The tower's own health, of its side's kind.
+    HealthBase* HealthComponent() const { return TowerHealth(); }
     TowerData* Data() const { return _towerData; }
     GridCell* Cell() const { return _gridCell.Get(); }
     int CurrentLevel() const { return _currentLevel; }
@@ -125,6 +130,8 @@ public:
     float _attackClipLength = 0.0f;
 
 protected:
+    explicit TowerBase(Side side) : _side(side) {}
+
     template <class V>
     void TowerFields(V& v) {
         v("_towerData", _towerData);
@@ -190,8 +197,6 @@ private:
     Task ShowAnim(const AnimationCurve* curve);
     void Die();
     void PrepareAttack();
-    void DropGoneAndDead();
-    HealthBase* DrawTarget(const HealthBase* besides);
     void PlayAnimationFighter();
     void Fire(HealthBase& target);
     void ShowFireZone(bool shown);
@@ -199,13 +204,16 @@ private:
     void RestartReload(float seconds);
     Task Reload(float seconds);
 
+    const Side _side;
     TaskSlot _showTask{this};
     TaskSlot _reloadTask{this};
     bool _listening = false;
 };
 
 class Tower final : public TowerBase {
-    PS_COMPONENT(Tower)
+    PS_COMPONENT_DECLARE(Tower)
+
+    Tower() : TowerBase(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -238,7 +246,9 @@ private:
 };
 
 class EnemyTower final : public TowerBase {
-    PS_COMPONENT(EnemyTower)
+    PS_COMPONENT_DECLARE(EnemyTower)
+
+    EnemyTower() : TowerBase(Side::Opponent) {}
 
     template <class V>
     void Fields(V& v) {
@@ -325,6 +335,3 @@ class AnimationEventHelper final : public Component, public AnimationEventReceiv
 };
 
 }  // namespace ps
-
-// Cells and towers name each other; both are complete wherever either is used.
-#include "combat/towers/grid_cell.h"

@@ -11,6 +11,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/core/timed_destroy.h"
 #include "platform/math/det_math.h"
 #include "platform/render/model_builder.h"
 #include "platform/render/particle_effect.h"

@@ -85,11 +85,13 @@ void AddCharacter(GameObject& visual, T& tower, BulletBase* bullet,
     character->_gunPosition = muzzle->GetTransform();
     if constexpr (std::is_same_v<T, Tower>) {
         character->_tower = &tower;
-        character->_bullet = dynamic_cast<BulletSimple*>(bullet);
+        if (bullet && bullet->GetSide() == Side::Player)
+            character->_bullet = static_cast<BulletSimple*>(bullet);
         helper->_tower = &tower;
     } else {
         character->_towerEnemy = &tower;
-        character->_bulletEnemy = dynamic_cast<EnemyBulletSimple*>(bullet);
+        if (bullet && bullet->GetSide() == Side::Opponent)
+            character->_bulletEnemy = static_cast<EnemyBulletSimple*>(bullet);
         helper->_towerEnemy = &tower;
     }
 }

@@ -10,6 +10,7 @@
 #include "combat/units/spawners.h"
 #include "content/battle_settings.h"
 #include "match/dynamic_screen.h"
+#include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr float kGrowSeconds = 1.0f;
 constexpr float kPauseAfterStrike = 0.2f;
 constexpr float kDestroyAfterDeath = 1.0f;
-constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -139,7 +139,7 @@ void UnitBase::OnDisable() {
 // ---- Movement and targeting, every frame ----
 
 void UnitBase::Update() {
-    if (_isDie) return;
+    if (_isDie || Frozen()) return;
     NavAgent* agent = _agent.Get();
     Transform* base = _enemyBase.Get();
     if (!base) {
@@ -155,6 +155,13 @@ void UnitBase::Update() {
     }
     // 2. The road is blocked: go for the nearest opposing tower and strike it.
     Besiege();
+}
+
+// After the result time stands still: no step, strike or tower changes until the next scene,
+// so the road asked for would be the one already held.
+bool UnitBase::Frozen() const {
+    const GameLoopManager* loop = GameLoopManager::Instance;
+    return loop && loop->IsGameEnd() && GetTime().TimeScale() == 0.0f;
 }
 
 void UnitBase::Walk() {
@@ -214,6 +221,10 @@ glm::vec3 UnitBase::TowerDestination(const TowerBase& tower, bool /*first*/) con
 bool UnitBase::InRange(const TowerBase& tower) const {
     return _attackRange >=
            glm::distance(tower.GetTransform()->Position(), GetTransform()->Position());
+}
+
+HealthBase* UnitBase::TowerHealth(const TowerBase& tower) const {
+    return tower.GetSide() != _side ? tower.HealthComponent() : nullptr;
 }
 
 bool UnitBase::TowerStands(const TowerBase* tower) const {
@@ -277,8 +288,7 @@ void UnitBase::OnCollisionEnter(const Collision& collision) {
 // ---- Hits and death ----
 
 void UnitBase::ShowDamage(float dmg) {
-    if (TintedModel* model = _renderer.Get()) model->SetColor(_color);
-    _colorTask.Start(LerpColor(_timeToShowDamage));
+    if (TintedModel* model = _renderer.Get()) model->Flash(_color, _timeToShowDamage);
     if (!_spawnAfterDMG) return;
     _dmgGet += dmg;
     if (_dmgNeedToSpawn > _dmgGet) return;
@@ -286,17 +296,6 @@ void UnitBase::ShowDamage(float dmg) {
     _dmgGet = 0.0f;
     for (int i = 0; i < _spawnOnDmgCount; ++i)
         Release(_enemyToSpawnAfterDMG.Get());
-}
-
-Task UnitBase::LerpColor(float duration) {
-    float t = 0.0f;
-    while (t < duration) {
-        t += GetTime().DeltaTime();
-        if (TintedModel* model = _renderer.Get())
-            model->SetColor(TowardsWhite(model->Color(), t, duration));
-        co_await NextFrame();
-    }
-    if (TintedModel* model = _renderer.Get()) model->SetColor(kWhite);
 }
 
 // Dying stops every strike and every step at once.
@@ -332,7 +331,7 @@ void UnitBase::Die() {
 void UnitBase::TraceDeath() {
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = UnitHealth();
-        return nlohmann::json{{"side", dynamic_cast<const BotPlayer*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(_side)},
                               {"what", _params ? _params->Name : std::string()},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });
@@ -373,11 +372,6 @@ int BotPlayer::NextAvoidancePriority() const {
 TowerBase* BotPlayer::ClosestTower(const glm::vec3& position) const {
     return PlayerBotSpawner::Instance ? PlayerBotSpawner::Instance->GetClosestEnemyTower(position)
                                       : nullptr;
-}
-
-HealthBase* BotPlayer::TowerHealth(const TowerBase& tower) const {
-    const auto* enemyTower = dynamic_cast<const EnemyTower*>(&tower);
-    return enemyTower ? enemyTower->GetEnemyHealth() : nullptr;
 }
 
 HealthBase* BotPlayer::OpposingBaseHealth(GameObject& base) const {
@@ -432,11 +426,6 @@ TowerBase* Enemy::ClosestTower(const glm::vec3& position) const {
 glm::vec3 Enemy::TowerDestination(const TowerBase& tower, bool first) const {
     const glm::vec3 at = tower.GetTransform()->Position();
     return first ? at + glm::vec3(0.0f, 0.0f, kOpponentFirstTargetOffset) : at;
-}
-
-HealthBase* Enemy::TowerHealth(const TowerBase& tower) const {
-    const auto* playerTower = dynamic_cast<const Tower*>(&tower);
-    return playerTower ? playerTower->GetPlayerHealth() : nullptr;
 }
 
 HealthBase* Enemy::OpposingBaseHealth(GameObject& base) const {

@@ -11,6 +11,7 @@
 
 #include "combat/magic/magic_fixture.h"
 #include "combat/towers/enemy_building_manager.h"
+#include "platform/core/timed_destroy.h"
 #include "platform/trace/trace.h"
 #include "support/trace_lines.h"
 
@@ -343,10 +344,10 @@ TEST_F(MagicTest, HealAllReachesUnitsThenTowersThenTheBase) {
     PlayerMagic().UseCurrentMagic(heal);
     EXPECT_EQ(order, (std::vector<std::string>{"unit", "unit", "tower", "tower", "base"}));
     // A burst where each heal landed.
-    std::vector<EffectLifetime*> bursts;
+    std::vector<TimedDestroy*> bursts;
     Game().Scenes().ActiveScene()->FindObjectsOfType(bursts);
     EXPECT_EQ(std::count_if(bursts.begin(), bursts.end(),
-                            [](EffectLifetime* e) {
+                            [](TimedDestroy* e) {
                                 return e->GetGameObject()->Name().rfind("HealFX", 0) == 0;
                             }),
               5);

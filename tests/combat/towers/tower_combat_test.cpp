@@ -15,8 +15,10 @@
 #include "combat/towers/tower_stats.h"
 #include "combat/units/units_fixture.h"
 #include "match/combat_layers.h"
+#include "platform/core/debug_dump.h"
 #include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
+#include "platform/core/timed_destroy.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/particle_effect.h"
@@ -676,6 +678,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PooledShot,
                                            PoolCase{"Wok", TowerType::Wok, true, 0},
                                            PoolCase{"Plate", TowerType::Plate, false, 1}),
                          [](const auto& info) { return std::string(info.param.kind); });
+
+// Writes a different value into every listed field it is handed, and counts them.
+struct Dirty {
+    GameObject* stranger;
+    int count = 0;
+
+    void operator()(const char*, int& f) { f += 7, ++count; }
+    void operator()(const char*, float& f) { f += 7.5f, ++count; }
+    void operator()(const char*, bool& f) { f = !f, ++count; }
+    void operator()(const char*, std::string& f) { f += "!", ++count; }
+    void operator()(const char*, glm::vec2& f) { f += glm::vec2(3.0f), ++count; }
+    void operator()(const char*, Ref<GameObject>& f) { f = stranger, ++count; }
+    void operator()(const char*, Ref<Transform>& f) { f = stranger->GetTransform(), ++count; }
+    template <class T>
+    void operator()(const char*, Ref<T>& f) {
+        f.Reset();
+        ++count;
+    }
+};
+
+// A copy taken again from the pool is its template's copy once more, whatever its last use left
+// in its listed fields: they are copied from the template again, and the dump of the reused
+// copy is the dump of a fresh one.
+TEST_F(TowerCombatTest, AReusedBulletAndBurstEqualFreshCopiesWhateverTheirLastUseLeft) {
+    StartBattle();
+    Enemy* unit = Stand(glm::vec3(0, 0, 30));
+    GameObject* stranger = Game().Scenes().ActiveScene()->CreateObject("Stranger");
+    BulletBase* original = BulletTemplate(Game().Scenes(), TowerType::Plate, false);
+    GameObject* burst = original->_vfxOnHit.Get();
+    ASSERT_NE(burst, nullptr);
+    const glm::vec3 at(0, 1, 0);
+    const glm::quat still(1, 0, 0, 0);
+
+    GameObject* first = Spawn(original->GetGameObject(), at, still);
+    GameObject* firstBurst = Spawn(burst, at, still);
+    const std::string fresh = DumpTree(*first);
+    const std::string freshBurst = DumpTree(*firstBurst);
+    // A use: aimed, set to bounce, then every listed field written over.
+    auto* bullet = first->GetComponent<BulletSimple>();
+    bullet->SetTarget(unit->GetEnemyHealth());
+    bullet->SetRicoshet(2, 1, original);
+    Dirty dirty{stranger};
+    bullet->Fields(dirty);
+    EXPECT_EQ(dirty.count, 18) << "a field joined the list: dirty it here too";
+    Dirty dirtyBurst{stranger};
+    firstBurst->GetComponent<TimedDestroy>()->Fields(dirtyBurst);
+    EXPECT_EQ(dirtyBurst.count, 1);
+    EXPECT_NE(DumpTree(*first), fresh);
+    Ticks(3);
+    Despawn(first);
+    Despawn(firstBurst);
+    Ticks(1);
+
+    GameObject* again = Spawn(original->GetGameObject(), at, still);
+    GameObject* againBurst = Spawn(burst, at, still);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(againBurst, firstBurst);
+    EXPECT_EQ(DumpTree(*again), fresh);
+    EXPECT_EQ(DumpTree(*againBurst), freshBurst);
+}
 
 }  // namespace
 }  // namespace ps::test
