@@ -6,8 +6,10 @@
 # and the game run on broken content (child processes), the full disk (a real mount), and SDL's
 # dummy audio driver (it needs a thread; the page uses Web Audio).
 set(PS_WEB_NO_CHILD_TESTS analytics_startup_test)
+# Nor the save's lock between two games (a page is one game and takes none) or matches on worker
+# threads (no threads here).
 set(PS_WEB_LEFT_OUT_TESTS
-    "-Store.WriterKilledAtSeededStepsLosesNothingItFlushed:Store.AFullDiskIsNotDamageAndNothingSetIsLost:SdlAudio.OpensWithTheDummyDriverAndPullsTheMix:BrokenContentExecutable.GameExitsWithTwo")
+    "-Store.WriterKilledAtSeededStepsLosesNothingItFlushed:Store.AFullDiskIsNotDamageAndNothingSetIsLost:SdlAudio.OpensWithTheDummyDriverAndPullsTheMix:BrokenContentExecutable.GameExitsWithTwo:Store.OneStoreASave:Determinism.MatchesOnWorkerThreadsPlayAsAlone")
 
 # The browser has no threads here and the libraries throw and catch; Task's symmetric transfer
 # needs real tail calls.
