@@ -249,7 +249,8 @@ _ps_web_headers() {
   local d
   for d in nlohmann glm CLI stb valijson; do
     [ -d "/usr/include/$d" ] || { _ps_web_fail "/usr/include/$d is missing (see tools/deps.sh)"; return 1; }
-    rm -rf "${inc:?}/$d" && cp -r "/usr/include/$d" "$inc/$d"
+    # -a keeps the files' times, so copying them again rebuilds nothing.
+    rm -rf "${inc:?}/$d" && cp -a "/usr/include/$d" "$inc/$d"
   done
   _ps_web_config nlohmann_json nlohmann_json::nlohmann_json
   _ps_web_config glm glm::glm
