@@ -240,6 +240,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
            "Store both tutorials as done (play straight on) or fresh (run them again) before the "
            "first scene; needs --data-dir",
            "done or fresh");
+    app.add_flag("--quit-after-match", options.quitAfterMatch,
+                 "Quit cleanly in the tick a match ends, once its result, reward and level are "
+                 "stored");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

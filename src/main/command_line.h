@@ -36,6 +36,7 @@ struct Options {
     std::string tutorials;               // empty: as stored; else "done" or "fresh"
     std::string record;                  // write a replay here
     std::string replay;                  // play this replay back
+    bool quitAfterMatch = false;         // end the run at the first match's result
 };
 
 inline constexpr std::uint64_t kMaxTicks = 100'000'000;  // about 19 days at 60 ticks a second

@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
+#include "platform/store/store.h"
 
 namespace ps {
 
@@ -33,9 +34,14 @@ public:
     // animation frames pace the loop).
     void WaitForFrameSlot();
     // Runs the ticks real time owes at the playback speed, stopping after a screenshot tick;
-    // the number run. A frame catches up at most kCatchUpSeconds of real time: beyond that the
-    // game slows down, and the log says so.
+    // the number run, none while paused. A frame catches up at most kCatchUpSeconds of real time:
+    // beyond that the game slows down, and the log says so.
     int TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots);
+    // While paused no tick runs, and the time spent paused is never owed afterwards.
+    void SetPaused(bool paused) {
+        if (_paused && !paused) _last = SDL_GetPerformanceCounter();
+        _paused = paused;
+    }
     void Draw();
     // Saves the screenshots of the tick just drawn and forgets them.
     void SaveScreenshots(ScreenshotRequests& screenshots, WindowedResult& result);
@@ -64,6 +70,8 @@ private:
     }
     long long _drawCalls = 0;
     double _owed = 0.0;  // seconds of play (real time x speed) not yet ticked
+    bool _paused = false;
+    SdlInput _sdl;
     std::uint64_t _lastFrame = 0;
     // Ticks real time owed that were not run, since the last report and in all.
     std::uint64_t _droppedSinceReport = 0, _droppedTotal = 0, _lastReport = 0;
@@ -108,7 +116,7 @@ void WindowedFrames::PollEvents(const GameRunner& runner) {
             Focus(runner, true);
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             Focus(runner, false);
-        HandleSdlEvent(_input, event);
+        _sdl.Handle(_input, event);
     }
 }
 
@@ -126,6 +134,10 @@ int WindowedFrames::TickOwed(GameRunner& runner, const ScreenshotRequests& scree
     const double speed = _engine.PlaybackSpeed();
     _owed += static_cast<double>(now - _last) / _frequency * speed;
     _last = now;
+    if (_paused) {
+        _owed = 0.0;
+        return 0;
+    }
     const double tick = _engine.GetTime().UnscaledDeltaTime();
     const int cap = std::max(1, static_cast<int>(std::ceil(kCatchUpSeconds * speed / tick)));
     int ran = 0;
@@ -213,6 +225,20 @@ void WindowedFrames::Close() {
     _render->SetRenderer(std::make_unique<NullRenderer>());
 }
 
+namespace {
+
+// After the last frame: the window goes, and a screenshot whose tick never came is an error.
+void EndFrames(WindowedFrames& frames, ScreenshotRequests& screenshots, WindowedResult& result) {
+    frames.Close();
+    for (const auto& [tick, file] : screenshots) {
+        Log::Error("screenshot {} at tick {} was never taken", file, tick);
+        ++result.screenshotsMissed;
+    }
+    screenshots.clear();
+}
+
+}  // namespace
+
 bool GameRunner::Done() const {
     if ((_limits.stop && *_limits.stop) || _engine.QuitRequested()) return true;
     return _limits.ticks && _engine.GetTime().FrameCount() >= *_limits.ticks;
@@ -234,20 +260,29 @@ namespace {
 // In the browser the page owns the loop: it calls one step per animation frame, and the run
 // never returns to its caller, so everything the steps use lives on the heap.
 struct BrowserLoop {
-    BrowserLoop(Engine& engine, RunLimits limits, std::unique_ptr<WindowedFrames> window,
-                ScreenshotRequests shots)
-        : runner(engine, limits), frames(std::move(window)), screenshots(std::move(shots)) {}
+    BrowserLoop(Engine& e, RunLimits limits, std::unique_ptr<WindowedFrames> window,
+                ScreenshotRequests shots, GameRunner::BrowserEnd onEnd)
+        : engine(e),
+          runner(e, limits),
+          frames(std::move(window)),
+          screenshots(std::move(shots)),
+          end(std::move(onEnd)) {}
+    Engine& engine;
     GameRunner runner;
     std::unique_ptr<WindowedFrames> frames;
     ScreenshotRequests screenshots;
     WindowedResult result;
+    GameRunner::BrowserEnd end;
+    bool ended = false;
 };
 
 void BrowserStep(void* arg) {
     auto& loop = *static_cast<BrowserLoop*>(arg);
     if (loop.runner.Done()) {
         emscripten_cancel_main_loop();
-        loop.frames->Close();
+        EndFrames(*loop.frames, loop.screenshots, loop.result);
+        loop.ended = true;
+        if (loop.end) loop.end(loop.result);
         return;
     }
     loop.frames->PollEvents(loop.runner);
@@ -257,6 +292,17 @@ void BrowserStep(void* arg) {
 }
 
 }  // namespace
+
+// The page's pause hook (web/page_pre.js calls it when the page is hidden or shown, and a pause
+// screen may call it too): no tick runs while paused, every component hears OnApplicationFocus,
+// and the save is flushed on the way out, as a phone may close a hidden page without a word.
+extern "C" EMSCRIPTEN_KEEPALIVE void ps_web_set_paused(void* arg, int paused) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    if (loop.ended) return;
+    loop.frames->SetPaused(paused != 0);
+    loop.engine.NotifyFocus(paused == 0);
+    if (paused && loop.engine.GetStore()) loop.engine.GetStore()->Flush();
+}
 #endif
 
 GameRunner::GameRunner(Engine& engine, RunLimits limits) : _engine(engine), _limits(limits) {}
@@ -270,14 +316,20 @@ bool GameRunner::OpenWindow(InputSystem& input) {
     return true;
 }
 
-WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots) {
+WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots,
+                                       BrowserEnd browserEnd) {
     WindowedResult result;
     if (!OpenWindow(input)) return result;
 #ifdef __EMSCRIPTEN__
-    auto* loop = new BrowserLoop(_engine, _limits, std::move(_frames), std::move(screenshots));
+    auto* loop = new BrowserLoop(_engine, _limits, std::move(_frames), std::move(screenshots),
+                                 std::move(browserEnd));
+    loop->result.opened = true;
     loop->frames->StartClock();
+    EM_ASM({ Module['psLoop'] = $0; }, loop);
     // Does not return: the browser calls BrowserStep from here on.
     emscripten_set_main_loop_arg(BrowserStep, loop, 0, true);
+#else
+    (void)browserEnd;
 #endif
     result.opened = true;
     WindowedFrames& frames = *_frames;
@@ -290,12 +342,8 @@ WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests sc
         frames.Draw();
         frames.SaveScreenshots(screenshots, result);
     }
-    frames.Close();
+    EndFrames(frames, screenshots, result);
     _frames.reset();
-    for (const auto& [tick, file] : screenshots) {
-        Log::Error("screenshot {} at tick {} was never taken", file, tick);
-        ++result.screenshotsMissed;
-    }
     return result;
 }
 

@@ -53,8 +53,11 @@ public:
     // them (card icons are drawn from the models then); false with the error printed.
     bool OpenWindow(InputSystem& input);
     // Opens the window first if OpenWindow has not. A frame is drawn right after each screenshot
-    // tick, so the picture is of exactly that tick.
-    WindowedResult RunWindowed(InputSystem& input, ScreenshotRequests screenshots);
+    // tick, so the picture is of exactly that tick. In the browser it never returns: the page
+    // calls the frames from then on, and the last one hands the result to `browserEnd`.
+    using BrowserEnd = std::function<void(const WindowedResult&)>;
+    WindowedResult RunWindowed(InputSystem& input, ScreenshotRequests screenshots,
+                               BrowserEnd browserEnd = {});
 
 private:
     Engine& _engine;

@@ -22,6 +22,7 @@
 #include "main/game_runner.h"
 #include "main/game_setup.h"
 #include "main/replay.h"
+#include "match/game_loop_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input_script.h"
@@ -50,6 +51,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ps_web_store_set_int(ps::Store* store, const
                                                          int value) {
     store->SetInt(key, value);
     return store->Flush() ? 1 : 0;
+}
+// Set but left for the next flush, such as the one a hidden page makes.
+extern "C" EMSCRIPTEN_KEEPALIVE void ps_web_store_put_int(ps::Store* store, const char* key,
+                                                          int value) {
+    store->SetInt(key, value);
 }
 #endif
 
@@ -99,8 +105,87 @@ struct ReplayRun {
     std::string file;
 };
 
-// Runs the game on an opened store; returns the exit code of the run itself. `options.seed` is
-// set.
+// The page learns how the run ended (web/page_pre.js); a run that returns from main says so here,
+// a browser run that ends in the page's last frame from RunGame's ending.
+int ReportExit(int rc) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module['psExited']) Module['psExited']($0);
+        },
+        rc);
+#endif
+    return rc;
+}
+
+// A replay being written ends with the run; one being played back says whether every hash
+// matched.
+int EndReplay(const ReplayRun& replay, std::uint64_t ticks, std::uint64_t wanted, int rc) {
+    if (std::string error; replay.recorder && !replay.recorder->Close(ticks, error)) {
+        std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+        rc = ps::kExitWriteFailed;
+    }
+    if (!replay.player || rc != ps::kExitOk) return rc;
+    if (!replay.player->Difference().empty()) {
+        std::fprintf(stderr, "pantry-siege: replay %s\n", replay.player->Difference().c_str());
+        return ps::kExitReplayDiffers;
+    }
+    if (ticks < wanted && !gStopSignal) {
+        std::fprintf(stderr, "pantry-siege: replay %s: the run stopped at tick %llu of %llu\n",
+                     replay.file.c_str(), static_cast<unsigned long long>(ticks),
+                     static_cast<unsigned long long>(wanted));
+        return ps::kExitReplayDiffers;
+    }
+    std::fprintf(stderr, "pantry-siege: replay %s: %llu ticks, all %zu hashes match\n",
+                 replay.file.c_str(), static_cast<unsigned long long>(ticks),
+                 replay.player->Checked());
+    return rc;
+}
+
+// The end of every run, after its last tick: quit notifications, the trace and any replay
+// closed, the save flushed. It runs where the run ends: here natively, from the page's last
+// frame in the browser.
+int EndRun(ps::Engine& engine, ps::MatchTrace* trace, ps::Store& store, const ReplayRun& replay,
+           std::uint64_t wantedTicks, int rc) {
+    engine.Shutdown();
+    ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
+    // The services have logged the file and the reason (a replay may run without them).
+    if (const ps::Services* services = ps::Services::Of(engine);
+        services && services->WriteFailed())
+        rc = ps::kExitWriteFailed;
+    // The trace's last lines come from the shutdown's quit notifications.
+    if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
+    rc = EndReplay(replay, engine.GetTime().FrameCount(), wantedTicks, rc);
+    // The store has logged why; this line says what it costs the player.
+    if (!store.Flush()) {
+        ps::Log::Error("the final save to {} failed: this run's progress is not stored",
+                       store.Path().string());
+        rc = ps::kExitWriteFailed;
+    } else if (store.HasLostWrites()) {
+        ps::Log::Error("not everything of this run reached {} (said above): the run failed",
+                       store.Path().string());
+        rc = ps::kExitWriteFailed;
+    }
+    return rc;
+}
+
+int WindowedExitCode(const ps::WindowedResult& r) {
+    if (r.screenshotsFailed) return ps::kExitWriteFailed;
+    if (!r.opened || r.screenshotsMissed) return ps::kExitStartupFailed;
+    return ps::kExitOk;
+}
+
+// --quit-after-match: the battle's end quits the run; the rest of that tick still stores the
+// result, the reward and the level.
+void QuitAfterMatch(ps::Engine& engine) {
+    engine.Scenes().OnSceneLoaded.Add([&engine] {
+        if (ps::GameLoopManager* loop = ps::GameLoopManager::Instance)
+            loop->OnGameEnd.Add([&engine] { engine.Quit(); });
+    });
+}
+
+// Runs the game on an opened store; returns the exit code of the run, its save flushed.
+// `options.seed` is set.
 int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
             const std::filesystem::path& dataDir, ps::InputScript script, ReplayRun replay) {
     const std::uint64_t seed = *options.seed;
@@ -149,7 +234,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
         auto opened = ps::MatchTrace::Open(engine, options.trace, error);
         if (!opened) {
             std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
-            return ps::kExitStartupFailed;
+            return EndRun(engine, nullptr, store, replay, 0, ps::kExitStartupFailed);
         }
         trace = engine.AddSystem(std::move(opened));
         trace->SetStatePeriod(60);  // a state hash once a second of play
@@ -158,13 +243,15 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     ps::RegisterDemoScene(engine, {options.demoUnits});
     if (const auto policy = ps::ParseAutoplayPolicy(options.autoplay))
         ps::InstallAutoplay(engine, *policy);
+    if (options.quitAfterMatch) QuitAfterMatch(engine);
 
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
     if (replay.recorder) replay.recorder->Attach(engine, *input, runner);
     if (replay.player) replay.player->Attach(engine, *input, runner, send);
     // The window comes first, so the first scene is built with the real renderer.
-    if (!options.headless && !runner.OpenWindow(*input)) return ps::kExitStartupFailed;
+    if (!options.headless && !runner.OpenWindow(*input))
+        return EndRun(engine, trace, store, replay, 0, ps::kExitStartupFailed);
     if (!engine.Scenes().LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "pantry-siege: --scene '%s': no such scene\n", options.scene.c_str());
         rc = ps::kExitBadInput;
@@ -172,44 +259,19 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
         if (replay.player) replay.player->BeforeFirstTick(engine);
         runner.RunHeadless();
     } else {
-        const ps::WindowedResult r = runner.RunWindowed(*input, options.screenshots);
-        if (!r.opened || r.screenshotsMissed) rc = ps::kExitStartupFailed;
-        if (r.screenshotsFailed) rc = ps::kExitWriteFailed;
+        // In the browser this never returns; the page's last frame ends the run.
+        const ps::WindowedResult r = runner.RunWindowed(
+            *input, options.screenshots,
+            [&engine, trace, &store, replay, ticks = options.ticks.value_or(0)](
+                const ps::WindowedResult& r) {
+                ReportExit(EndRun(engine, trace, store, replay, ticks, WindowedExitCode(r)));
+            });
+        rc = WindowedExitCode(r);
     }
-    engine.Shutdown();
-    ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
-    // The services have logged the file and the reason.
-    if (const ps::Services* services = ps::Services::Of(engine);
-        services && services->WriteFailed())
-        rc = ps::kExitWriteFailed;
-    // The trace's last lines come from the shutdown's quit notifications.
-    if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
-    const std::uint64_t ticks = engine.GetTime().FrameCount();
-    if (std::string error; replay.recorder && !replay.recorder->Close(ticks, error)) {
-        std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
-        rc = ps::kExitWriteFailed;
-    }
-    if (replay.player && rc == ps::kExitOk) {
-        if (!replay.player->Difference().empty()) {
-            std::fprintf(stderr, "pantry-siege: replay %s\n", replay.player->Difference().c_str());
-            rc = ps::kExitReplayDiffers;
-        } else if (ticks < *options.ticks && !gStopSignal) {
-            std::fprintf(stderr, "pantry-siege: replay %s: the run stopped at tick %llu of %llu\n",
-                         replay.file.c_str(), static_cast<unsigned long long>(ticks),
-                         static_cast<unsigned long long>(*options.ticks));
-            rc = ps::kExitReplayDiffers;
-        } else {
-            std::fprintf(stderr, "pantry-siege: replay %s: %llu ticks, all %zu hashes match\n",
-                         replay.file.c_str(), static_cast<unsigned long long>(ticks),
-                         replay.player->Checked());
-        }
-    }
-    return rc;
+    return EndRun(engine, trace, store, replay, options.ticks.value_or(0), rc);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const ps::CommandLine commandLine = ps::ParseCommandLine(argc, argv, ps::kEntrySceneName);
     if (commandLine.exitCode) return *commandLine.exitCode;
     ps::Options options = commandLine.options;
@@ -344,17 +406,13 @@ int main(int argc, char** argv) {
         }
         rc = RunGame(options, *content.content, *opened.store, dataDir, std::move(script.script),
                      replayRun);
-        // The store has logged why; this line says what it costs the player.
-        if (!opened.store->Flush()) {
-            ps::Log::Error("the final save to {} failed: this run's progress is not stored",
-                           opened.store->Path().string());
-            rc = ps::kExitWriteFailed;
-        } else if (opened.store->HasLostWrites()) {
-            ps::Log::Error("not everything of this run reached {} (said above): the run failed",
-                           opened.store->Path().string());
-            rc = ps::kExitWriteFailed;
-        }
     }
     if (!options.headless) SDL_Quit();
     return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return ReportExit(Main(argc, argv));
 }

@@ -4,6 +4,7 @@
 // name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +128,30 @@ TEST_F(Autoplay, TheSameSeedGivesTheSameHashesAndAnotherSeedOthers) {
     ASSERT_EQ(first.size(), 50u);
     EXPECT_EQ(Hashes(Play(args + "9", "b")), first);
     EXPECT_NE(Hashes(Play(args + "10", "c")), first);
+}
+
+// --quit-after-match ends the run in the tick the match ends: its result, reward and stored
+// level (again at quit) are the last lines, and the save holds the level.
+TEST_F(Autoplay, QuitAfterMatchEndsTheRunInTheTickOfTheResult) {
+    StoreLevel("once", 0, false);
+    const auto events =
+        Play("--autoplay mirror --scene TestGameplay --seed 7 --quit-after-match", "once");
+    const auto result = std::find_if(events.begin(), events.end(),
+                                     [](const auto& e) { return e["event"] == "result"; });
+    ASSERT_NE(result, events.end());
+    const int end = (*result)["tick"].get<int>();
+    EXPECT_GT(end, 600);
+    std::vector<std::string> after;
+    for (auto it = result + 1; it != events.end(); ++it) {
+        EXPECT_EQ((*it)["tick"], end) << *it;
+        after.push_back((*it)["event"].get<std::string>());
+    }
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after.front(), "reward_paid");
+    EXPECT_EQ(after.back(), "level_stored");
+    auto store = Store::Open(dir / "once");
+    ASSERT_TRUE(store.store);
+    EXPECT_EQ(store.store->GetInt("LEVEL_KEY", -1), (*result)["result"] == "win" ? 1 : 0);
 }
 
 TEST_F(Autoplay, InTheMenuTheBotPressesTheBattleButtonAndIdlePlacesOneTower) {

@@ -30,7 +30,7 @@ struct ReplayTest : test::TempDirTest {
     test::GameRun Record(const std::string& args, const std::string& name) {
         const test::GameRun run =
             test::RunGame("--headless --data-dir " + (dir / (name + "-data")).string() +
-                          " --record " + (dir / name).string() + " " + args);
+                          " --tutorials done --record " + (dir / name).string() + " " + args);
         EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
         return run;
     }
@@ -47,7 +47,8 @@ struct ReplayTest : test::TempDirTest {
     }
 };
 
-// Taps, a drag and a send, at level 4 from the level flag's store.
+// Taps, a drag and a send, at level 4 from the level flag's store, by a player past the
+// tutorials.
 constexpr const char* kScript =
     "30 tap-ui TowerCard2\n45 tap-object PlayerCell6\n100 tap-ui UnitCard1\n160 send Cheese\n"
     "300 down 500 400\n305 move 600 400\n310 up 600 400\n";
