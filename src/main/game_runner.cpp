@@ -90,7 +90,7 @@ void WindowedFrames::TickOwed(const GameRunner& runner, const ScreenshotRequests
     const double tick = _engine.GetTime().UnscaledDeltaTime();
     // At most a few ticks per frame: after a stall the game slows instead of spiralling.
     for (int i = 0; i < 5 && _owed >= tick && !runner.Done(); ++i) {
-        _engine.Tick();
+        runner.Tick();
         _owed -= tick;
         if (screenshots.count(Tick())) break;
     }
@@ -141,9 +141,14 @@ bool GameRunner::Done() const {
     return _limits.ticks && _engine.GetTime().FrameCount() >= *_limits.ticks;
 }
 
+void GameRunner::Tick() const {
+    _engine.Tick();
+    if (_afterTick) _afterTick();
+}
+
 void GameRunner::RunHeadless() {
     while (!Done())
-        _engine.Tick();
+        Tick();
 }
 
 #ifdef __EMSCRIPTEN__

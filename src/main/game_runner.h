@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ public:
 
     // Quit asked for, the stop flag raised, or the tick limit reached.
     bool Done() const;
+    // Called right after every tick, headless or windowed (the UI dump).
+    void SetAfterTick(std::function<void()> afterTick) { _afterTick = std::move(afterTick); }
+    void Tick() const;
     void RunHeadless();
     // Opens the window and its GL renderer ahead of the run, so the first scene is built with
     // them (card icons are drawn from the models then); false with the error printed.
@@ -49,6 +53,7 @@ private:
     Engine& _engine;
     RunLimits _limits;
     std::unique_ptr<WindowedFrames> _frames;
+    std::function<void()> _afterTick;
 };
 
 }  // namespace ps

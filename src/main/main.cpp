@@ -20,6 +20,7 @@
 #include "main/demo_scene.h"
 #include "main/game_runner.h"
 #include "main/game_setup.h"
+#include "main/ui_dump.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input_script.h"
@@ -138,8 +139,15 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     if (const auto policy = ps::ParseAutoplayPolicy(options.autoplay))
         ps::InstallAutoplay(engine, *policy);
 
+    ps::UiDumper dumper(engine, render->Sprites(), options.uiDumps);
+    if (std::string error; !dumper.Open(error)) {
+        std::fprintf(stderr, "pantry-siege: --ui-dump: %s\n", error.c_str());
+        return ps::kExitStartupFailed;
+    }
+
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
+    runner.SetAfterTick([&dumper] { dumper.AfterTick(); });
     // The window comes first, so the first scene is built with the real renderer.
     if (!options.headless && !runner.OpenWindow(*input)) return ps::kExitStartupFailed;
     if (!engine.Scenes().LoadSceneNow(options.scene)) {
@@ -152,6 +160,11 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
         if (!r.opened || r.screenshotsMissed) rc = ps::kExitStartupFailed;
         if (r.screenshotsFailed) rc = ps::kExitWriteFailed;
     }
+    for (const auto& [tick, file] : dumper.Pending()) {
+        ps::Log::Error("UI dump {} at tick {} was never written", file, tick);
+        if (rc == ps::kExitOk) rc = ps::kExitStartupFailed;
+    }
+    if (dumper.Failed()) rc = ps::kExitWriteFailed;
     engine.Shutdown();
     ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
     // The trace's last lines come from the shutdown's quit notifications.

@@ -68,7 +68,26 @@ void AddRadial(std::vector<UiVertex>& out, const UiRect& r, const Sprite& s, con
     }
 }
 
+float WidestLine(std::string_view text, float size, FontAtlas& font) {
+    float widest = 0.0f;
+    for (std::string_view rest = text;;) {
+        const std::size_t cut = rest.find('\n');
+        widest = std::max(widest, font.Measure(rest.substr(0, cut), size).x);
+        if (cut == std::string_view::npos) return widest;
+        rest = rest.substr(cut + 1);
+    }
+}
+
 }  // namespace
+
+TextLayout LayOutText(const UiTextCommand& c, FontAtlas& font) {
+    TextLayout out{c.size, c.text};
+    if (c.fit && c.rect.w > 0.0f) {
+        const float widest = WidestLine(c.text, c.size, font);
+        if (widest > c.rect.w) out.size *= c.rect.w / widest;
+    }
+    return out;
+}
 
 void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vector<UiVertex>& out) {
     if (c.sprite < 0 || c.sprite >= sprites.Count() || c.color.a <= 0.0f) return;
@@ -98,26 +117,18 @@ void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vecto
 
 void MeshText(const UiTextCommand& c, FontAtlas& font, std::vector<UiVertex>& out) {
     if (c.text.empty() || c.color.a <= 0.0f) return;
-    float size = c.size;
-    if (c.fit && c.rect.w > 0.0f) {
-        float widest = 0.0f;
-        for (std::string_view rest = c.text;;) {
-            const std::size_t cut = rest.find('\n');
-            widest = std::max(widest, font.Measure(rest.substr(0, cut), size).x);
-            if (cut == std::string_view::npos) break;
-            rest = rest.substr(cut + 1);
-        }
-        if (widest > c.rect.w) size *= c.rect.w / widest;
-    }
+    const TextLayout laid = LayOutText(c, font);
+    const std::string& text = laid.text;
+    const float size = laid.size;
     const float scale = size / static_cast<float>(font.BakedSize());
     const float lineHeight = font.LineHeight() * scale;
-    int lineCount = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
+    int lineCount = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     const float spare = c.rect.h - lineHeight * static_cast<float>(lineCount);
     float top = c.rect.y;
     if (c.valign == TextVAlign::Middle) top += 0.5f * spare;
     if (c.valign == TextVAlign::Bottom) top += spare;
     const bool outlined = c.outlineColor.a > 0.0f;
-    std::string_view rest = c.text;
+    std::string_view rest = text;
     while (true) {
         const std::size_t cut = rest.find('\n');
         const std::string_view line = rest.substr(0, cut);

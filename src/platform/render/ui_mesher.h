@@ -2,6 +2,7 @@
 // text from the font atlas. Kept apart from GL so the geometry can be tested without a window.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,15 @@ struct UiVertex {
     float page;                // 0 = sprite atlas, 1 = font atlas
     glm::vec4 clip = kNoClip;  // fragments outside are not drawn
 };
+
+// A label's text as drawn: its size and its lines ('\n' between them).
+struct TextLayout {
+    float size = 0.0f;
+    std::string text;
+};
+
+// Fits a label into its rect: a `fit` label shrinks so its widest line fits the rect's width.
+TextLayout LayOutText(const UiTextCommand& c, FontAtlas& font);
 
 // Appends three vertices per triangle to `out`. Without a font, text is skipped.
 void MeshUi(const UiDrawList& list, const SpriteAtlas& sprites, FontAtlas* font,

@@ -63,6 +63,7 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
         c.sprite = image->sprite.empty() ? SpriteAtlas::kWhite : _sprites.Find(image->sprite);
         if (c.sprite < 0) c.sprite = SpriteAtlas::kWhite;  // an unknown id still shows its rect
         c.rect = rect;
+        c.source = e.object;
         c.color = e.EffectiveColor(image->color);
         if (image->fillMethod == FillMethod::Horizontal) {
             c.method = SpriteFill::Horizontal;
@@ -81,6 +82,7 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
         c.clip = ClipOf(e);
         c.text = text->text;
         c.rect = rect;
+        c.source = e.object;
         c.size = text->fontSize;
         c.color = e.EffectiveColor(text->color);
         c.align = Horizontal(text->alignment);
