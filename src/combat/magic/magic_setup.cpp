@@ -29,8 +29,8 @@ namespace {
 constexpr float kSpeedTrailInterval = 0.15f;
 constexpr float kBurstSeconds = 1.0f;
 constexpr glm::vec3 kEffectHeight{0.0f, 0.4f, 0.0f};
-// The description's lines over the hand, at its font size.
-constexpr int kDescriptionLineChars = 40;
+// The description's label breaks its lines to its own rect.
+constexpr int kDescriptionLineChars = 0;
 
 GameObject* SpeedFXTemplate(SceneManager& scenes) {
     if (GameObject* existing = scenes.Templates().Find("SpeedFX")) return existing;

@@ -21,13 +21,19 @@ struct UiVertex {
     glm::vec4 clip = kNoClip;  // fragments outside are not drawn
 };
 
+// The smallest text a label shrinks to: about 2.5 mm on a phone's 1920-unit-high screen.
+inline constexpr float kMinTextSize = 28.0f;
+
 // A label's text as drawn: its size and its lines ('\n' between them).
 struct TextLayout {
     float size = 0.0f;
     std::string text;
 };
 
-// Fits a label into its rect: a `fit` label shrinks so its widest line fits the rect's width.
+// Fits a label into its rect: a `fit` label shrinks until its lines fit the rect, but not below
+// kMinTextSize (nor its own size); text still wider than the rect then breaks at spaces into as
+// many lines as the rect's height holds, and the last line that fits ends in "…" when some is
+// left over. A rect of no width leaves the text as it is.
 TextLayout LayOutText(const UiTextCommand& c, FontAtlas& font);
 
 // Appends three vertices per triangle to `out`. Without a font, text is skipped.

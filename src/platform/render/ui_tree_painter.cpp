@@ -83,7 +83,10 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
         c.text = text->text;
         c.rect = rect;
         c.source = e.object;
-        c.size = text->fontSize;
+        // The text grows and shrinks with its element (a card's punch, a label seen from afar).
+        const float wide = e.size.x > 0.0f ? rect.w / e.size.x : 1.0f;
+        const float tall = e.size.y > 0.0f ? rect.h / e.size.y : 1.0f;
+        c.size = text->fontSize * std::min(wide, tall);
         c.color = e.EffectiveColor(text->color);
         c.align = Horizontal(text->alignment);
         c.valign = Vertical(text->alignment);
