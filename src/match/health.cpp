@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "match/dynamic_screen.h"
+#include "match/number_text.h"
 #include "platform/core/transform.h"
 
 namespace ps {
@@ -49,7 +48,7 @@ void HealthBase::Heal(float percentFromStart) {
 
 void EnemyHealth::OnSurvivedHit(float dmg) {
     if (!DynamicScreen::Instance) return;
-    DynamicScreen::Instance->ShowFloatingText(GetTransform()->Position(), fmt::format("{}", dmg),
+    DynamicScreen::Instance->ShowFloatingText(GetTransform()->Position(), FormatNumber(dmg),
                                               glm::vec4(1.0f), false);
 }
 
