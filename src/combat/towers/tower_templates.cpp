@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "combat/health/health_display.h"
 #include "combat/towers/tower.h"
 #include "combat/towers/tower_projectiles.h"
 #include "content/content.h"
@@ -33,14 +34,15 @@ constexpr float kMergeHop = 1.0f;
 constexpr float kHighlightHeight = 0.2f;
 constexpr float kModelShare = 0.6f;  // model units per unit of footprint
 constexpr float kLabelHeight = 7.0f;
-constexpr float kLabelUnitsPerCanvasUnit = 0.012f;
+constexpr float kLabelUnitsPerCanvasUnit = 0.02f;
+constexpr float kHealthBarHeight = 5.5f;  // over the opponent's tallest stage
 constexpr float kLabelSize = 90.0f;
-constexpr float kLabelFont = 80.0f;
+constexpr float kLabelFont = 72.0f;
 constexpr const char* kModelName = "Model";  // what the characters' clips move
 constexpr float kMuzzleHeight = 2.6f;
 constexpr float kMuzzleForward = 0.6f;
 // The label leans back towards the camera behind the player's base.
-constexpr float kLabelTiltDegrees = -50.0f;
+constexpr float kLabelTiltDegrees = 50.0f;
 const glm::vec4 kBandColours[models::kTowerStages] = {
     palette::kWhite, {0.55f, 0.85f, 1.0f, 1.0f}, palette::kGold};
 
@@ -176,6 +178,7 @@ void BuildTowerTemplate(SceneManager& scenes, const Content& content, const Temp
         if (data.TowerType == TowerType::Grill) AddFireZone(*root, *tower, content, true, meshes);
         AddStages(*root, *tower, kind, models::Side::Opponent, footprint, meshes,
                   BulletTemplate(scenes, data.TowerType, true));
+        AddEnemyHealthBar(*root, *tower->_enemyHealth, kHealthBarHeight);
     }
     auto* tower = root->GetComponent<TowerBase>();
     tower->_timeToShowAnim = kTimeToShowAnim;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/health/health_display.h"
 #include "combat/units/unit.h"
 #include "content/content.h"
 #include "content/models/toy_models.h"
@@ -22,7 +23,8 @@ constexpr float kFallbackAgentRadius = 0.5f;
 const glm::vec3 kAimOffset{0.0f, kBodyRadius, 0.0f};  // bullets fly at the body's centre
 constexpr float kFlashSeconds = 0.3f;
 const glm::vec4 kFlashColor{1.0f, 0.3f, 0.3f, 1.0f};
-constexpr float kModelScale = 2.2f;  // a food stands about half a build cell tall
+constexpr float kModelScale = 2.2f;       // a food stands about half a build cell tall
+constexpr float kHealthBarHeight = 2.8f;  // just over the food's head
 constexpr int kIconSize = 128;
 constexpr float kIconFieldOfView = 30.0f;
 const glm::vec3 kIconEye{1.8f, 2.6f, 5.4f};
@@ -125,6 +127,7 @@ void AddUnitTemplates(Engine& engine, Content& content) {
             unit->_enemyHealth = root->AddComponent<EnemyHealth>();
             unit->_enemyHealth->SetOffsetForBullet(kAimOffset);
             unit->_params = record;
+            AddEnemyHealthBar(*root, *unit->_enemyHealth, kHealthBarHeight);
         }
     }
 }

@@ -265,6 +265,11 @@ TEST_F(HealthDisplayTest, BaseLabelsShowCurrentOverStartWithAFill) {
         EXPECT_EQ(TextOf((std::string(side) + "Text").c_str()), "350/500");
         EXPECT_FLOAT_EQ(Get<Image>((std::string(side) + "BarFill").c_str())->FillAmount(), 0.7f);
     }
+    // Float noise reads as a whole number, and a fallen base shows 0, not the overkill.
+    Get<EnemyHealth>("EnemyBase")->GetDamage(0.199999f);
+    EXPECT_EQ(TextOf("EnemyHealthText"), "350/500");
+    Get<PlayerHealth>("PlayerBase")->GetDamage(351.0f);
+    EXPECT_EQ(TextOf("PlayerHealthText"), "0/500");
 }
 
 TEST_F(HealthDisplayTest, OpponentBarShowsOnDamageRestartsOnEachHitAndFadesAfterTheLast) {
