@@ -29,11 +29,11 @@ struct DumpedElement {
     std::optional<TextLayout> text;
 };
 
-// The part of a rect inside a command's clip (x0, y0, x1, y1).
-UiRect Clipped(const UiRect& r, const glm::vec4& clip) {
-    const float x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
-    const float x1 = std::min(r.x + r.w, clip.z), y1 = std::min(r.y + r.h, clip.w);
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+// Whether any of a rect shows inside a command's clip (x0, y0, x1, y1): a card half scrolled out
+// of view is dumped whole, one scrolled out entirely not at all.
+bool Shows(const UiRect& r, const glm::vec4& clip) {
+    return r.w > 0.0f && r.h > 0.0f && r.x < clip.z && r.x + r.w > clip.x && r.y < clip.w &&
+           r.y + r.h > clip.y;
 }
 
 DumpedElement& EntryFor(std::vector<DumpedElement>& out, const GameObject* object,
@@ -84,15 +84,13 @@ std::string DumpUi(Engine& engine, const SpriteAtlas& sprites, FontAtlas& font) 
         if (entry.text) {
             const UiTextCommand& c = list.TextAt(entry.index);
             if (!c.source || c.text.empty() || c.color.a <= 0.0f) continue;
-            const UiRect rect = Clipped(c.rect, c.clip);
-            if (rect.w <= 0.0f || rect.h <= 0.0f) continue;
-            EntryFor(elements, c.source, rect).text = LayOutText(c, font);
+            if (!Shows(c.rect, c.clip)) continue;
+            EntryFor(elements, c.source, c.rect).text = LayOutText(c, font);
         } else {
             const UiSpriteCommand& c = list.SpriteAt(entry.index);
             if (!c.source || c.color.a <= 0.0f || c.fill <= 0.0f) continue;
-            const UiRect rect = Clipped(c.rect, c.clip);
-            if (rect.w <= 0.0f || rect.h <= 0.0f) continue;
-            EntryFor(elements, c.source, rect);
+            if (!Shows(c.rect, c.clip)) continue;
+            EntryFor(elements, c.source, c.rect);
         }
     }
     nlohmann::json dump;

@@ -19,7 +19,8 @@ using UiDumpRequests = std::multimap<std::uint64_t, std::string>;
 
 // The screen as the painter draws it now: {"tick", "elements": [{"name", "rect": [x, y, w, h],
 // "text", "text_px"}], "castles": {"player", "enemy"}}. Text is as drawn (fitted, wrapped or
-// elided) and text_px is its drawn size; a castle that is not there is null.
+// elided) and text_px is its drawn size; an element partly scrolled out of view keeps its whole
+// rect. A castle that is not there is null.
 std::string DumpUi(Engine& engine, const SpriteAtlas& sprites, FontAtlas& font);
 
 class UiDumper {

@@ -29,7 +29,7 @@ void AddEnemyStrip(UiBuilder& ui, Transform* root, EnemyHealth* base, BattleMatc
     auto* shower = strip->GetGameObject()->AddComponent<EnemyHealthShower>();
     shower->_health = ui.Label(strip, "EnemyHealthText", "", kEnemyHealthText);
     shower->_leveltext = ui.Label(strip, "EnemyLevelText", "", kEnemyLevelText);
-    shower->_image = ui.Bar(strip, "EnemyHealthBar", kEnemyHealthBar, palette::kCoral);
+    shower->_image = ui.Bar(strip, "EnemyHealthBar", kEnemyHealthBar, kBaseHealthFill);
     shower->_enemyHealth = base;
 }
 
@@ -49,7 +49,7 @@ void AddPlayerStrip(UiBuilder& ui, Transform* root, PlayerHealth* base, BattleHu
         ui.Panel(root, "PlayerStrip", kPlayerStrip, StripColor(palette::kTeal))->GetTransform();
     auto* shower = strip->GetGameObject()->AddComponent<PlayerHealthShower>();
     shower->_health = ui.Label(strip, "PlayerHealthText", "", kPlayerHealthText);
-    shower->_image = ui.Bar(strip, "PlayerHealthBar", kPlayerHealthBar, palette::kTeal);
+    shower->_image = ui.Bar(strip, "PlayerHealthBar", kPlayerHealthBar, kBaseHealthFill);
     shower->_enemyHealth = base;
     hud.match.playerRank = ui.Label(strip, "PlayerRank", "", kPlayerRank);
     hud.economy.balance = ui.Label(strip, "Balance", "", kBalance);

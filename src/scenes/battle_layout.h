@@ -25,17 +25,23 @@ inline constexpr float kCameraLookAt = 0.4f;  // × half the length, short of th
 inline constexpr float kFallbackHalfLength = 10.0f;
 inline constexpr int kArenaVariants = 3;
 
-// The opponent's strip: name and rank on the left, base health, its bar and the level right.
+// The opponent's strip: name and rank on the left, base health, its bar and the level right;
+// the strip's two top corners stay free for the pause and speed buttons. Names run to "Duchess
+// Dumpling": a long one shrinks to its rect.
+inline constexpr float kCornerRoom = 130;
 inline constexpr UiPlace kEnemyStrip{kTop, {0, -100}, {1080, 200}};
-inline constexpr UiLabel kEnemyName{48, {kLeft, {230, 35}, {420, 64}}};
-inline constexpr UiLabel kEnemyRank{40, {kLeft, {230, -40}, {420, 56}}};
-inline constexpr UiLabel kEnemyHealthText{44, {kRight, {-250, 45}, {440, 60}}};
-inline constexpr UiLabel kEnemyLevelText{36, {kRight, {-250, -70}, {440, 48}}};
-inline constexpr UiPlace kEnemyHealthBar{kRight, {-250, -12}, {440, 40}};
+inline constexpr UiLabel kEnemyName{48, {kLeft, {kCornerRoom + 215, 35}, {420, 64}}, true};
+inline constexpr UiLabel kEnemyRank{40, {kLeft, {kCornerRoom + 215, -40}, {420, 56}}};
+inline constexpr UiLabel kEnemyHealthText{44, {kRight, {-kCornerRoom - 175, 45}, {350, 60}}};
+inline constexpr UiLabel kEnemyLevelText{36, {kRight, {-kCornerRoom - 175, -70}, {350, 48}}};
+inline constexpr UiPlace kEnemyHealthBar{kRight, {-kCornerRoom - 175, -12}, {350, 40}};
+// The base bars' fill stands out from both strips and from its dark track.
+inline constexpr glm::vec4 kBaseHealthFill{0.55f, 0.95f, 0.35f, 1.0f};
 
-// The countdown panel under the opponent's strip, and the VS banner across the middle.
-inline constexpr UiPlace kTimer{kTop, {0, -270}, {320, 110}};
-inline constexpr UiLabel kTimerText{80, {kCentre, {0, 0}, {320, 110}}};
+// The countdown panel under the opponent's strip, left of the opponent's castle and clear of the
+// field, and the VS banner across the middle.
+inline constexpr UiPlace kTimer{kTopLeft, {190, -265}, {300, 100}};
+inline constexpr UiLabel kTimerText{80, {kCentre, {0, 0}, {300, 100}}};
 inline constexpr UiPlace kVs{kCentre, {0, 120}, {1080, 280}};
 inline constexpr UiLabel kVsText{170, {kCentre, {0, 20}, {600, 200}}};
 inline constexpr UiLabel kVsHint{44, {kCentre, {0, -100}, {1000, 60}}};
@@ -83,12 +89,13 @@ inline constexpr glm::vec4 kUnitCountColor{0.2f, 0.55f, 0.95f, 1.0f};
 inline constexpr glm::vec4 kUnitPowerColor{0.92f, 0.3f, 0.25f, 1.0f};
 
 // The magic card at the right end of the hand: the magic's icon under the cool-down's fan, its
-// name and price, the seconds left over the icon; the description shows above the hand while
-// the window for use is open.
+// name and price, the seconds left over the icon; the description shows above the player's
+// strip, right of the player's castle, while the window for use is open (it breaks its own
+// lines to its rect).
 inline constexpr float kMagicCardX = 964;
 inline constexpr UiPlace kMagicFan{kCentre, {0, 30}, {150, 150}};
 inline constexpr UiLabel kMagicTimer{72, {kCentre, {0, 30}, {150, 100}}};
-inline constexpr UiLabel kMagicDescription{40, {kBottom, {0, 545}, {1000, 110}}};
+inline constexpr UiLabel kMagicDescription{36, {kBottomRight, {-200, 570}, {370, 200}}};
 inline constexpr glm::vec4 kMagicFace{0.86f, 0.95f, 0.94f, 1.0f};
 inline constexpr glm::vec4 kMagicFanColor{0.16f, 0.68f, 0.66f, 0.55f};
 

@@ -61,7 +61,7 @@ inline constexpr UiLabel kCardDescription{36, {kTop, {0, -285}, {480, 260}}};
 inline constexpr UiPlace kCardBuy{kBottom, {0, 45}, {460, 70}};
 inline constexpr UiLabel kCardBuyText{40, {kCentre, {0, 0}, {460, 70}}};
 inline constexpr UiPlace kCardBar{kBottom, {-55, 100}, {330, 30}};
-inline constexpr UiLabel kCardProgress{36, {kBottom, {175, 100}, {110, 40}}};
+inline constexpr UiLabel kCardProgress{36, {kBottom, {175, 100}, {110, 48}}};
 inline constexpr UiPlace kCardLock{kTopLeft, {90, -80}, {160, 130}};  // room for its word
 inline constexpr UiLabel kCardLockText{36, {kCentre, {0, 0}, {160, 60}}};
 // Characters per description line at its text size; the band holds six lines.
