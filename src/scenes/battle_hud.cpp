@@ -8,6 +8,7 @@
 #include "match/game_loop_manager.h"
 #include "match/global_resource_manager.h"
 #include "match/health.h"
+#include "match/match_story.h"
 #include "platform/core/engine.h"
 #include "scenes/battle_layout.h"
 
@@ -188,23 +189,54 @@ struct ResultScreen {
     Button* again;
 };
 
-ResultScreen AddResultScreen(UiBuilder& ui, const char* name, const char* title,
-                             const glm::vec4& accent) {
+// Dark text on the card's light face.
+Text* Ink(Text* label) {
+    label->SetColor(palette::kInk);
+    label->outlineWidth = 0.0f;
+    return label;
+}
+
+// The match's story on a result card: why it ended, the castles' health chart and each side's
+// damage by card, filled by MatchStoryShower when the screen shows.
+void AddStory(UiBuilder& ui, Transform* card, const std::string& n, bool won) {
+    auto* story = card->GetGameObject()->AddComponent<MatchStoryShower>();
+    story->_won = won;
+    story->_reason = Ink(ui.Label(card, n + "Reason", "", kResultReason));
+    Ink(ui.Label(card, n + "ChartCaption", "CASTLE HEALTH OVER THE MATCH", kChartCaption));
+    ui.Panel(card, n + "ChartBack", kChartBack, kChartBackColor)->raycastTarget = false;
+    story->_chart = ui.Element(card, n + "Chart", kChart);
+    ui.Label(card, n + "ChartPlayer", "\u25CF YOU", kChartPlayer)->SetColor(palette::kTeal);
+    ui.Label(card, n + "ChartEnemy", "\u25B2 OPPONENT", kChartEnemy)->SetColor(palette::kCoral);
+    Ink(ui.Label(card, n + "PlayerDamageCaption", "YOUR CARDS' DAMAGE", kPlayerDamageCaption));
+    Ink(ui.Label(card, n + "EnemyDamageCaption", "OPPONENT'S DAMAGE", kEnemyDamageCaption));
+    story->_playerDamage = Ink(ui.Label(card, n + "PlayerDamage", "", kPlayerDamage));
+    story->_enemyDamage = Ink(ui.Label(card, n + "EnemyDamage", "", kEnemyDamage));
+    story->_cardsListed = kDamageCardsListed;
+}
+
+// `again` names what the second button does: the next level after a win, the same one after a
+// loss.
+ResultScreen AddResultScreen(UiBuilder& ui, const char* name, const char* title, bool won,
+                             const char* again, const glm::vec4& accent) {
     GameObject* screen = ui.Canvas(name, kResultOrder);
     Transform* root = screen->GetTransform();
     ui.Panel(root, "Shade", kShade, palette::kShade);
     Transform* card = ui.Panel(root, "Card", kResultCard, palette::kPanel)->GetTransform();
     ui.Label(card, "Title", title, kResultTitle)->SetColor(accent);
-    ui.Label(card, "RewardCaption", "REWARD", kRewardCaption);
     const std::string n = name;
+    AddStory(ui, card, n, won);
+    Ink(ui.Label(card, "RewardCaption", "REWARD", kRewardCaption));
     Text* reward = ui.Label(card, n + "Reward", "", kReward);
     reward->SetColor(palette::kGold);
-    Text* total = ui.Label(card, n + "Total", "", kRewardTotal);
+    Ink(ui.Label(card, n + "BankCaption", "IN THE BANK", kBankCaption));
+    Text* total = Ink(ui.Label(card, n + "Total", "", kRewardTotal));
     total->GetGameObject()->AddComponent<GlobalResourceShower>()->_resourceText = total;
     Button* menu = ui.TextButton(card, n + "MenuButton", "MENU", kMenuButton, palette::kMuted);
-    Button* again = ui.TextButton(card, n + "AgainButton", "AGAIN", kAgainButton, palette::kTeal);
+    Button* replay = ui.TextButton(card, n + "AgainButton", again, kAgainButton, palette::kTeal);
+    // The longer caption shrinks to its button.
+    replay->GetTransform()->Children()[0]->GetGameObject()->GetComponent<Text>()->bestFit = true;
     screen->SetActive(false);
-    return {screen, reward, menu, again};
+    return {screen, reward, menu, replay};
 }
 
 GameObject* FloatingTextTemplate(SceneManager& scenes, const char* name, const glm::vec4& color,
@@ -236,8 +268,10 @@ BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases) {
 }
 
 ResultButtons AddResultScreens(UiBuilder& ui, BattleMatchViews& views) {
-    const ResultScreen win = AddResultScreen(ui, "WinScreen", "VICTORY", palette::kTeal);
-    const ResultScreen lose = AddResultScreen(ui, "LoseScreen", "DEFEAT", palette::kCoral);
+    const ResultScreen win =
+        AddResultScreen(ui, "WinScreen", "VICTORY", true, "NEXT LEVEL", palette::kTeal);
+    const ResultScreen lose =
+        AddResultScreen(ui, "LoseScreen", "DEFEAT", false, "TRY AGAIN", palette::kCoral);
     views.winScreen = win.screen;
     views.winReward = win.reward;
     views.loseScreen = lose.screen;

@@ -99,16 +99,30 @@ inline constexpr UiLabel kMagicDescription{36, {kBottomRight, {-200, 570}, {370,
 inline constexpr glm::vec4 kMagicFace{0.86f, 0.95f, 0.94f, 1.0f};
 inline constexpr glm::vec4 kMagicFanColor{0.16f, 0.68f, 0.66f, 0.55f};
 
-// A result screen: a shade over everything and a card with the title, the reward and two
-// buttons.
+// A result screen: a shade over everything and a card, top to bottom: the title and how the match
+// ended, the castles' health over the match as a line chart with its legend, the damage each
+// side's cards dealt, the reward and the bank, and two buttons named for where they go.
 inline constexpr UiPlace kShade{kCentre, {0, 0}, {1080, 1920}};
-inline constexpr UiPlace kResultCard{kCentre, {0, 0}, {960, 900}};
-inline constexpr UiLabel kResultTitle{120, {kTop, {0, -130}, {900, 150}}};
-inline constexpr UiLabel kRewardCaption{48, {kCentre, {0, 160}, {600, 64}}};
-inline constexpr UiLabel kReward{96, {kCentre, {0, 60}, {600, 120}}};
-inline constexpr UiLabel kRewardTotal{44, {kCentre, {0, -40}, {600, 60}}};
-inline constexpr UiPlace kMenuButton{kBottom, {-230, 150}, {400, 180}};
-inline constexpr UiPlace kAgainButton{kBottom, {230, 150}, {400, 180}};
+inline constexpr UiPlace kResultCard{kCentre, {0, 0}, {960, 1540}};
+inline constexpr UiLabel kResultTitle{120, {kTop, {0, -95}, {900, 150}}};
+inline constexpr UiLabel kResultReason{40, {kTop, {0, -210}, {900, 60}}, true};
+inline constexpr UiLabel kChartCaption{36, {kTop, {0, -280}, {900, 48}}};
+inline constexpr UiPlace kChart{kTop, {0, -455}, {840, 260}};
+inline constexpr UiPlace kChartBack{kTop, {0, -455}, {880, 290}};
+inline constexpr UiLabel kChartPlayer{36, {kTop, {-220, -635}, {400, 48}}};
+inline constexpr UiLabel kChartEnemy{36, {kTop, {220, -635}, {400, 48}}};
+inline constexpr UiLabel kPlayerDamageCaption{36, {kTop, {-230, -710}, {440, 48}}, true};
+inline constexpr UiLabel kEnemyDamageCaption{36, {kTop, {230, -710}, {440, 48}}, true};
+inline constexpr UiLabel kPlayerDamage{36, {kTop, {-230, -830}, {440, 180}}};
+inline constexpr UiLabel kEnemyDamage{36, {kTop, {230, -830}, {440, 180}}};
+inline constexpr int kDamageCardsListed = 4;
+inline constexpr UiLabel kRewardCaption{40, {kTop, {0, -960}, {600, 56}}};
+inline constexpr UiLabel kReward{96, {kTop, {0, -1050}, {600, 120}}};
+inline constexpr UiLabel kBankCaption{36, {kTop, {-150, -1160}, {300, 60}}};
+inline constexpr UiLabel kRewardTotal{44, {kTop, {150, -1160}, {300, 60}}};
+inline constexpr UiPlace kMenuButton{kBottom, {-230, 130}, {400, 170}};
+inline constexpr UiPlace kAgainButton{kBottom, {230, 130}, {400, 170}};
+inline constexpr glm::vec4 kChartBackColor{0.0f, 0.0f, 0.0f, 0.12f};
 
 // Floating numbers and the tutorial's pointing hand.
 inline constexpr glm::vec2 kFloatingTextSize{320, 90};

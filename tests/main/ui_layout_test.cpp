@@ -129,10 +129,20 @@ protected:
     }
 
     bool Shows(const nlohmann::json& dump, const std::string& name) const {
+        return !Text(dump, name).is_null() || Count(dump, name) > 0;
+    }
+    // The drawn text of the element named `name`, or null.
+    nlohmann::json Text(const nlohmann::json& dump, const std::string& name) const {
         for (const nlohmann::json& e : dump["elements"]) {
-            if (e["name"] == name) return true;
+            if (e["name"] == name) return e["text"];
         }
-        return false;
+        return nullptr;
+    }
+    int Count(const nlohmann::json& dump, const std::string& name) const {
+        int n = 0;
+        for (const nlohmann::json& e : dump["elements"])
+            n += e["name"] == name;
+        return n;
     }
 
     std::unique_ptr<FontAtlas> font;
@@ -157,8 +167,14 @@ TEST_F(UiLayout, AWholeMatchAndItsResult) {
     ASSERT_EQ(dumps.size(), 3u);
     CheckScreen(dumps[0], "mid-match", Field::Castles);
     CheckScreen(dumps[1], "late match", Field::Castles);
-    EXPECT_TRUE(Shows(dumps[2], "WinScreenReward") || Shows(dumps[2], "LoseScreenReward"))
-        << dumps[2].dump();
+    // Seed 11 wins on time: the screen says so, names its button and draws the story.
+    const nlohmann::json& result = dumps[2];
+    EXPECT_EQ(Text(result, "WinScreenReason"), "Time's up \u2014 higher castle health wins");
+    EXPECT_EQ(Text(result, "WinScreenAgainButtonLabel"), "NEXT LEVEL");
+    EXPECT_EQ(Text(result, "WinScreenBankCaption"), "IN THE BANK");
+    EXPECT_GT(Count(result, "ChartPlayer"), 50);
+    EXPECT_GT(Count(result, "ChartEnemy"), 50);
+    EXPECT_NE(Text(result, "WinScreenPlayerDamage"), "\u2014");
     CheckScreen(dumps[2], "result", Field::Covered);
 }
 
