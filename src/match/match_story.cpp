@@ -143,7 +143,8 @@ void MatchStoryShower::DrawChart(const std::vector<glm::vec2>& samples) {
             r->SetSizeDelta({_dotSize, _dotSize});
             auto* image = dot->AddComponent<Image>();
             image->SetColor(side == 0 ? palette::kTeal : palette::kCoral);
-            image->SetSprite("Circle");
+            // Round dots for the player, square ones for the opponent: told apart without colour.
+            if (side == 0) image->SetSprite("Circle");
             image->raycastTarget = false;
         }
     }

@@ -206,11 +206,13 @@ void AddStory(UiBuilder& ui, Transform* card, const std::string& n, bool won) {
     ui.Panel(card, n + "ChartBack", kChartBack, kChartBackColor)->raycastTarget = false;
     story->_chart = ui.Element(card, n + "Chart", kChart);
     ui.Label(card, n + "ChartPlayer", "\u25CF YOU", kChartPlayer)->SetColor(palette::kTeal);
-    ui.Label(card, n + "ChartEnemy", "\u25B2 OPPONENT", kChartEnemy)->SetColor(palette::kCoral);
+    ui.Label(card, n + "ChartEnemy", "\u25A0 OPPONENT", kChartEnemy)->SetColor(palette::kCoral);
     Ink(ui.Label(card, n + "PlayerDamageCaption", "YOUR CARDS' DAMAGE", kPlayerDamageCaption));
     Ink(ui.Label(card, n + "EnemyDamageCaption", "OPPONENT'S DAMAGE", kEnemyDamageCaption));
     story->_playerDamage = Ink(ui.Label(card, n + "PlayerDamage", "", kPlayerDamage));
     story->_enemyDamage = Ink(ui.Label(card, n + "EnemyDamage", "", kEnemyDamage));
+    story->_playerDamage->alignment = TextAlignment::Top;
+    story->_enemyDamage->alignment = TextAlignment::Top;
     story->_cardsListed = kDamageCardsListed;
 }
 

@@ -59,6 +59,8 @@ BottomUIButton* AddBottomButton(UiBuilder& ui, Transform* row, MenuWindowType ty
     button->_icon = iconImage;
     button->_activeSize = kIconActiveScale;
     button->_activePos = kIconActivePos;
+    button->_activeColor = color;
+    button->_defaultColor = kBottomDefaultColor;
     return button;
 }
 
@@ -135,6 +137,8 @@ void BuildMenuScene(Scene& scene, Content& content) {
     AddCollection(managers, content, collection);
     MenuUIWindowsController* windows =
         AddMenuWindows(managers, row.buttons, {fight, cards, heroes}, row.fight);
+    windows->_active = "Panel";
+    windows->_default = "Panel";
     for (const std::string& name : ButtonsWithoutWindow(*windows))
         Log::Error("Menu button '{}' has no window to open", name);
 }
