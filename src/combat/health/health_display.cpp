@@ -82,9 +82,9 @@ Task EnemyHealthBar::Fade() {
 }
 
 namespace {
-// The bar over opponents: 120 × 18 canvas units at 0.015 world units each, about as wide as a
+// The bar over opponents: 160 × 24 canvas units at 0.015 world units each, about as wide as a
 // food, a dark track under a red fill.
-constexpr glm::vec2 kEnemyBarSize{120.0f, 18.0f};
+constexpr glm::vec2 kEnemyBarSize{160.0f, 24.0f};
 constexpr float kEnemyBarUnitsPerCanvasUnit = 0.015f;
 constexpr glm::vec4 kEnemyBarTrack{0.1f, 0.08f, 0.08f, 0.85f};
 constexpr glm::vec4 kEnemyBarFill{0.95f, 0.2f, 0.15f, 1.0f};
