@@ -188,12 +188,15 @@ TEST_F(UiLayout, EveryMenuWindow) {
     }
     const fs::path script = dir / "menu.txt";
     std::ofstream(script) << "40 tap-ui MenuButtonCard\n100 tap-ui MenuButtonHeroes\n"
-                             "160 tap-ui MenuButtonFight\n";
+                             "160 tap-ui MenuButtonFight\n230 tap-ui BattleButton\n";
     const auto dumps =
-        Dumps("--seed 7 --ticks 230 --script " + script.string(), {30, 90, 150, 220});
-    ASSERT_EQ(dumps.size(), 4u);
+        Dumps("--seed 7 --ticks 280 --script " + script.string(), {30, 90, 150, 220, 240, 270});
+    ASSERT_EQ(dumps.size(), 6u);
     EXPECT_TRUE(Shows(dumps[0], "BattleButton"));
-    const char* windows[] = {"FIGHT", "CARDS", "DECK", "FIGHT again"};
+    // The search screen moves while it waits.
+    EXPECT_EQ(Count(dumps[4], "SearchDot"), 10);
+    EXPECT_NE(Text(dumps[4], "SearchText"), Text(dumps[5], "SearchText"));
+    const char* windows[] = {"FIGHT", "CARDS", "DECK", "FIGHT again", "search", "search later"};
     for (std::size_t i = 0; i < dumps.size(); ++i)
         CheckScreen(dumps[i], windows[i], Field::None);
 }
