@@ -179,6 +179,17 @@ MagicCardViews AddMagicCard(UiBuilder& ui, Transform* root) {
         image->raycastTarget = false;
     card.description = ui.Label(root, n + "Description", "", kMagicDescription);
     card.description->GetGameObject()->SetActive(false);
+
+    Image* banner = ui.Panel(root, "MagicBanner", kMagicBanner, palette::kShade);
+    banner->SetSprite("Panel");
+    banner->raycastTarget = false;
+    Transform* b = banner->GetTransform();
+    card.banner = banner->GetGameObject();
+    card.bannerIcon = ui.Panel(b, "MagicBannerIcon", kMagicBannerIcon, palette::kWhite);
+    card.bannerIcon->raycastTarget = false;
+    card.bannerSide = ui.Label(b, "MagicBannerSide", "", kMagicBannerSide);
+    card.bannerName = ui.Label(b, "MagicBannerName", "", kMagicBannerName);
+    banner->GetGameObject()->SetActive(false);
     return card;
 }
 

@@ -97,6 +97,12 @@ inline constexpr UiPlace kMagicFan{kCentre, {0, 30}, {150, 150}};
 inline constexpr UiLabel kMagicTimer{72, {kCentre, {0, 30}, {150, 100}}};
 inline constexpr UiLabel kMagicDescription{36, {kBottomRight, {-200, 570}, {370, 200}}};
 inline constexpr glm::vec4 kMagicFace{0.86f, 0.95f, 0.94f, 1.0f};
+// The cast banner, right of the opponent's castle and clear of the field: the magic's icon, who
+// cast it and its name.
+inline constexpr UiPlace kMagicBanner{kTopRight, {-170, -290}, {300, 150}};
+inline constexpr UiPlace kMagicBannerIcon{kLeft, {50, 0}, {80, 80}};
+inline constexpr UiLabel kMagicBannerSide{30, {kLeft, {195, 45}, {200, 40}}, true};
+inline constexpr UiLabel kMagicBannerName{32, {kLeft, {195, -20}, {200, 86}}};
 inline constexpr glm::vec4 kMagicFanColor{0.16f, 0.68f, 0.66f, 0.55f};
 
 // A result screen: a shade over everything and a card, top to bottom: the title and how the match

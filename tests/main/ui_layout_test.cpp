@@ -178,6 +178,18 @@ TEST_F(UiLayout, AWholeMatchAndItsResult) {
     CheckScreen(dumps[2], "result", Field::Covered);
 }
 
+TEST_F(UiLayout, TheOpponentsMagicShowsItsBannerClearOfTheCastles) {
+    // Level 5, seed 11: the opponent casts Tip Jar at tick 5922.
+    const auto dumps =
+        Dumps("--autoplay mirror --seed 11 --level 5 --ticks 6100", {5900, 5930, 6090});
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_FALSE(Shows(dumps[0], "MagicBanner"));
+    EXPECT_EQ(Text(dumps[1], "MagicBannerSide"), "OPPONENT");
+    EXPECT_EQ(Text(dumps[1], "MagicBannerName"), "Tip Jar");
+    CheckScreen(dumps[1], "a cast", Field::Castles);
+    EXPECT_FALSE(Shows(dumps[2], "MagicBanner")) << "gone after its two seconds";
+}
+
 TEST_F(UiLayout, EveryMenuWindow) {
     {
         auto store = Store::Open(dir / "data");

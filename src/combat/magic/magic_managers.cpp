@@ -94,6 +94,7 @@ void MagicManagerBody<Side>::UseMagic(const Magic& magic) {
                               {"name", magic.Name},
                               {"targets", reached}};
     });
+    OnMagicUsed.Invoke(magic);
     UpdateCurrentMagic(magic);
 }
 

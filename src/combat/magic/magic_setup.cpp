@@ -125,6 +125,13 @@ BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
     });
 
     if (face.button) made.card = AddCard(face, battle);
+    if (face.banner) {
+        auto* banner = managers.AddComponent<MagicBanner>();
+        banner->_banner = face.banner;
+        banner->_side = face.bannerSide;
+        banner->_name = face.bannerName;
+        banner->_icon = face.bannerIcon;
+    }
     return made;
 }
 
