@@ -163,7 +163,7 @@ MagicCardViews AddMagicCard(UiBuilder& ui, Transform* root) {
     Transform* at = hit->GetTransform();
     card.button = hit->GetGameObject()->AddComponent<Button>();
     card.background = ui.Panel(at, n + "Face", kCardFace, kMagicFace);
-    card.icon = ui.Panel(at, n + "Icon", kCardIcon, palette::kWhite);
+    card.icon = ui.Panel(at, n + "Icon", kMagicIcon, palette::kWhite);
     card.timerFill = ui.Panel(at, n + "Fill", kMagicFan, kMagicFanColor);
     card.timerFill->SetSprite("Circle");
     card.timerFill->fillMethod = FillMethod::Radial360;
@@ -172,8 +172,8 @@ MagicCardViews AddMagicCard(UiBuilder& ui, Transform* root) {
     mask->SetSprite("Panel");
     card.notAvailable = mask->GetGameObject();
     card.timerText = ui.Label(at, n + "Timer", "", kMagicTimer);
-    card.name = ui.Label(at, n + "Name", "", kCardName);
-    card.cost = ui.Label(at, n + "Cost", "", kCardCost);
+    card.name = ui.Label(at, n + "Name", "", kMagicName);
+    card.cost = ui.Label(at, n + "Cost", "", kMagicCost);
     card.background->SetSprite("Panel");
     for (Image* image : {card.background, card.icon, card.timerFill, mask})
         image->raycastTarget = false;

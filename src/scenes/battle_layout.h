@@ -93,8 +93,12 @@ inline constexpr glm::vec4 kUnitPowerColor{0.92f, 0.3f, 0.25f, 1.0f};
 // strip, right of the player's castle, while the window for use is open (it breaks its own
 // lines to its rect).
 inline constexpr float kMagicCardX = 964;
-inline constexpr UiPlace kMagicFan{kCentre, {0, 30}, {150, 150}};
-inline constexpr UiLabel kMagicTimer{72, {kCentre, {0, 30}, {150, 100}}};
+inline constexpr UiPlace kMagicFan{kCentre, {0, 45}, {130, 130}};
+inline constexpr UiLabel kMagicTimer{72, {kCentre, {0, 45}, {130, 100}}};
+inline constexpr UiPlace kMagicIcon{kCentre, {0, 45}, {120, 120}};
+// Magic names run to "Sharpen Knives": two lines when one will not hold them.
+inline constexpr UiLabel kMagicName{36, {kBottom, {0, 90}, {196, 68}}, true};
+inline constexpr UiLabel kMagicCost{44, {kBottom, {0, 30}, {196, 52}}};
 inline constexpr UiLabel kMagicDescription{36, {kBottomRight, {-200, 570}, {370, 200}}};
 inline constexpr glm::vec4 kMagicFace{0.86f, 0.95f, 0.94f, 1.0f};
 // The cast banner, right of the opponent's castle and clear of the field: the magic's icon, who

@@ -89,7 +89,7 @@ GameObject* MagicCard(UiBuilder& ui, Transform* templates) {
     GameObject* object = CollectionTemplate(ui, templates, "MagicCardTemplate");
     Transform* t = object->GetTransform();
     auto* card = object->AddComponent<MagicMenuButton>();
-    card->_icon = Face(ui, t, "Icon", kCardIcon, palette::kGold);
+    card->_icon = Face(ui, t, "Icon", kCardIcon, palette::kWhite);  // the effect's own emblem
     card->_name = Dark(ui.Label(t, "Name", "", kCardName));
     card->_description = Dark(ui.Label(t, "Description", "", kCardDescription));
     card->_descriptionLine = kDescriptionLine;

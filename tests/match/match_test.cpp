@@ -292,7 +292,7 @@ TEST_F(MatchTest, PlayerTapsFindTheBattleAndResultButtons) {
     ASSERT_EQ(ActiveSceneName(), kBattleScene);
     Loop().SetGameStart();
     Get<EnemyHealth>("EnemyBase")->GetDamage(1000.0f);
-    input->Tap({310, 660});  // MENU, bottom left of the result card
+    input->Tap({310, 320});  // MENU, bottom left of the result card
     Ticks(2);
     EXPECT_EQ(ActiveSceneName(), kMenuScene);
     EXPECT_EQ(Game().GetTime().TimeScale(), 1.0f);
