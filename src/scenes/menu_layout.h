@@ -34,9 +34,9 @@ inline constexpr float kPipHeight = 60;
 inline constexpr UiPlace kBattleButton{kBottom, {0, 360}, {640, 220}};
 // The search screen's caption (its dots count up at its end, so it is left-aligned and stays
 // put) over a ring of dots a lit one runs round.
-inline constexpr UiLabel kSearchText{48, {kCentre, {40, -40}, {900, 100}}};
+inline constexpr UiLabel kSearchText{48, {kCentre, {40, 60}, {900, 100}}};
 inline constexpr int kSearchDots = 10;
-inline constexpr UiPlace kSearchRing{kCentre, {0, 200}, {36, 36}};
+inline constexpr UiPlace kSearchRing{kCentre, {0, -160}, {36, 36}};
 inline constexpr float kSearchRingRadius = 110;
 
 // The bottom row: buttons of no width of their own, so the active one's claim shows.
