@@ -127,7 +127,10 @@ void MatchStoryShower::DrawChart(const std::vector<glm::vec2>& samples) {
     const glm::vec2 size = rect->SizeDelta();
     const int dots = std::max(2, static_cast<int>(size.x / _dotPitch));
     Scene& scene = *chart->GetScene();
-    for (int side = 0; side < 2; ++side) {
+    // The opponent's larger squares first, the player's smaller dots over them, so both lines
+    // show where they run together.
+    for (int side : {1, 0}) {
+        const float dotSize = side == 0 ? 0.7f * _dotSize : _dotSize;
         for (int i = 0; i < dots; ++i) {
             const float along = static_cast<float>(i) / static_cast<float>(dots - 1);
             const float at = along * static_cast<float>(samples.size() - 1);
@@ -140,7 +143,7 @@ void MatchStoryShower::DrawChart(const std::vector<glm::vec2>& samples) {
             auto* r = dot->AddComponent<RectTransform>();
             r->SetAnchors({0.0f, 0.0f});
             r->SetAnchoredPosition({along * size.x, value * size.y});
-            r->SetSizeDelta({_dotSize, _dotSize});
+            r->SetSizeDelta({dotSize, dotSize});
             auto* image = dot->AddComponent<Image>();
             image->SetColor(side == 0 ? palette::kTeal : palette::kCoral);
             // Round dots for the player, square ones for the opponent: told apart without colour.
