@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "combat/towers/building_manager.h"
+#include "combat/towers/grid_cell.h"
 #include "combat/towers/tower_ui_button.h"
 #include "content/content.h"
 #include "match/resource_manager.h"

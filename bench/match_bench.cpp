@@ -52,7 +52,7 @@
 #include "platform/core/engine.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/store/store.h"
-#include "scenes/autoplay.h"
+#include "harness/autoplay.h"
 #include "support/game_engine.h"
 
 namespace {

@@ -11,6 +11,10 @@ ps_web_deps
 jobs=${PS_WEB_JOBS:-6}
 echo "=== web: build ==="
 build=${PS_WEB_BUILD:-build/web}
+# Two checks in one checkout would build into the same folder: the second waits for the first.
+mkdir -p "$(dirname "$build")"
+exec 8>"$build.lock"
+flock -n 8 || { echo "web: another check is using $build; waiting for it"; flock 8; }
 ps_web_configure -B "$build"
 cmake --build "$build" -j "$jobs"
 wasm=$build/pantry-siege.wasm

@@ -8,11 +8,16 @@
 #   tools/web-deps.sh            build what is missing, print the prefix
 #   tools/web-deps.sh --prefix   print the prefix only
 #
-# Sourced, it only defines ps_web_deps (./check and ./play call it).
+# Sourced, it defines ps_web_deps and ps_web_configure (./check and ./play call them) and the
+# variables PS_WEB_CACHE, PS_WEB_PREFIX and PS_WEB_PACKAGES; nothing else of the caller's shell
+# changes: the library build runs in a subshell, so no cd or export of its steps reaches the
+# caller.
+# Runs that share one cache (two checks on one machine) take turns on a lock in it.
 PS_WEB_CACHE="${PS_WEB_CACHE:-$HOME/.cache/pantry-siege-web}"
 PS_WEB_PREFIX="$PS_WEB_CACHE/prefix"
-# emcc runs acorn under node; Debian's node-acorn lives where only Debian's own node looks.
-export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+# emcc runs acorn under node, and Debian's node-acorn lives in /usr/share/nodejs; the web build
+# passes this path to emcc itself (CMakeLists.txt), so a plain `cmake --build` works in any shell.
+_PS_WEB_NODE_PATH="/usr/share/nodejs"
 
 # Debian packages the web build and its browser test need on the host.
 PS_WEB_PACKAGES=(emscripten node-acorn binaryen dpkg-dev tcl chromium nodejs python3 gzip)
@@ -209,7 +214,7 @@ _ps_web_sqlite() {
   local src=$1 build="$PS_WEB_CACHE/build/sqlite3"
   rm -rf "$build" && mkdir -p "$build"
   echo "web-deps: building sqlite3"
-  {
+  (
     cd "$build" && timeout 600 "$src/configure" --disable-tcl >/dev/null &&
       timeout 600 make sqlite3.c sqlite3.h &&
       emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_FTS5=0 \
@@ -217,7 +222,7 @@ _ps_web_sqlite() {
       emar rcs libsqlite3.a sqlite3.o &&
       mkdir -p "$PS_WEB_PREFIX/lib" "$PS_WEB_PREFIX/include" &&
       cp libsqlite3.a "$PS_WEB_PREFIX/lib/" && cp sqlite3.h "$PS_WEB_PREFIX/include/"
-  } </dev/null >"$build.log" 2>&1 || {
+  ) </dev/null >"$build.log" 2>&1 || {
     tail -n 40 "$build.log" >&2
     _ps_web_fail "building sqlite3 failed (whole log: $build.log)"
     return 1
@@ -256,8 +261,24 @@ _ps_web_gtest() {
   _ps_web_cmake googletest /usr/src/googletest -Dgtest_disable_pthreads=ON -DBUILD_GMOCK=ON
 }
 
+# Builds what is missing, holding the cache's lock: a second run on the same cache waits for
+# the first instead of removing build folders under it. The subshell keeps every cd and
+# variable of the steps to itself, and the lock goes with it.
 ps_web_deps() {
   _ps_web_host_packages || return 1
+  mkdir -p "$PS_WEB_CACHE" || { _ps_web_fail "cannot create $PS_WEB_CACHE"; return 1; }
+  (
+    exec 9>"$PS_WEB_CACHE/.lock" || { _ps_web_fail "cannot open $PS_WEB_CACHE/.lock"; exit 1; }
+    if ! flock -n 9; then
+      echo "web-deps: another build holds $PS_WEB_CACHE/.lock; waiting for it"
+      flock 9 || { _ps_web_fail "cannot lock $PS_WEB_CACHE/.lock"; exit 1; }
+    fi
+    _ps_web_deps_locked
+  )
+}
+
+_ps_web_deps_locked() {
+  export NODE_PATH="$_PS_WEB_NODE_PATH${NODE_PATH:+:$NODE_PATH}"
   mkdir -p "$PS_WEB_CACHE/src" "$PS_WEB_CACHE/build" "$PS_WEB_PREFIX"
   local stamps="$PS_WEB_PREFIX/stamps/recipe$_PS_WEB_RECIPE"
   mkdir -p "$stamps"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Win rates of the mirror bot: tools/winrates.sh [SEEDS] [GAME]. Plays SEEDS headless matches
-# per level with --autoplay mirror (the player's hand on the opponent's decision rules) and
-# prints a Markdown table of wins per level, as content/README.md keeps it. Four matches run at
-# a time.
+# Win rates of the mirror bot: tools/winrates.sh [SEEDS] [GAME] [FIRST]. Plays SEEDS headless
+# matches per level from seed FIRST (default 1) with --autoplay mirror (the player's hand on the
+# opponent's decision rules) and prints a Markdown table of wins per level, as content/README.md
+# keeps it. Four matches run at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seeds="${1:-20}"
 game="${2:-build/release/pantry-siege}"
+first="${3:-1}"
 [ -x "$game" ] || { echo "winrates: no game at $game (build the release preset first)"; exit 2; }
 levels=$(python3 -c 'import json; print(len(json.load(open("content/levels.json"))["Levels"]))')
 work=$(mktemp -d /tmp/ps-winrates-XXXXXX)
@@ -22,7 +23,7 @@ play() {  # level seed
 export -f play
 export work
 for level in $(seq 1 "$levels"); do
-  for seed in $(seq 1 "$seeds"); do echo "$level $seed"; done
+  for seed in $(seq "$first" $((first + seeds - 1))); do echo "$level $seed"; done
 done | xargs -P 4 -n 2 bash -c 'play "$0" "$1" "'"$game"'"'
 
 if ls "$work"/*.failed >/dev/null 2>&1; then

@@ -16,6 +16,13 @@ add_compile_options(-fexceptions -mtail-call
                     $<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/web/compat.h>)
 add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
 
+# emcc's link step runs acorn under node, and Debian keeps node-acorn in /usr/share/nodejs where
+# node looks only through NODE_PATH: the build passes it to every link itself, so a plain
+# `cmake --build build/web` works from any shell.
+set(PS_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where node finds acorn for emcc's link step")
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=${PS_WEB_NODE_PATH}")
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_C_LINKER_LAUNCHER})
+
 if(PS_BUILD_TESTS)
   # Under node the tests see the real file system and the environment ctest sets.
   function(ps_test name)

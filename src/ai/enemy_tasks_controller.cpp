@@ -23,6 +23,46 @@ float EnemyBalance() {
     return EnemyResourceManager::Instance ? EnemyResourceManager::Instance->Resource() : 0.0f;
 }
 
+template <class Links>
+bool AnyLive(const Links& links) {
+    return std::any_of(links.begin(), links.end(), [](const auto& ref) { return bool(ref); });
+}
+
+// Whether the magic has something to act on now. A magic on the field's units or towers finds
+// none when there are none; hand cards, income, buffs (later units read them too) and a heal
+// that reaches the base always have one.
+bool HasTargets(const Magic& magic) {
+    const bool field = magic.DestinationType == DestinationType::Field;
+    const EnemySpawnManager* spawner = EnemySpawnManager::Instance;
+    const EnemyBuildingManager* building = EnemyBuildingManager::Instance;
+    const bool units = spawner && AnyLive(spawner->SpawnedBotLinks());
+    const bool towers = building && building->HasTowers();
+    switch (magic.MagicType) {
+        case MagicType::Level:
+            return !field || towers;
+        case MagicType::Power:
+            return !field || units;
+        case MagicType::Heal:
+            switch (magic.MagicEntityType) {
+                case MagicEntityType::Bot:
+                    return units;
+                case MagicEntityType::Tower:
+                    return towers;
+                case MagicEntityType::All:
+                case MagicEntityType::None:
+                    return true;
+            }
+            return true;
+        case MagicType::LevelAndCost:
+        case MagicType::PassiveIncome:
+        case MagicType::BuffFirerate:
+        case MagicType::BuffSpeed:
+        case MagicType::Count:
+            return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- Lifecycle ----
@@ -108,8 +148,10 @@ void EnemyTasksController::StartLogic() {
     if (_decisions.empty()) return;
     BotDecision decision = _decisions.back();
     if (decision == BotDecision::Magic) {
-        // An empty magic set deals nothing: its decisions stand aside as under a cool-down.
-        if (!_isMagicTimer && MagicManagersPresent() && MagicInHand()) {
+        // An empty magic set deals nothing, and a magic with nothing to act on would be money
+        // spent on nothing: either way the decision stands aside as under a cool-down.
+        const Magic* magic = MagicManagersPresent() ? MagicInHand() : nullptr;
+        if (!_isMagicTimer && magic && HasTargets(*magic)) {
             if (TryMagic()) _decisions.pop_back();
             return;
         }
@@ -161,9 +203,11 @@ bool EnemyTasksController::TryBuild() {
         return tower && tower->Data() && static_cast<float>(tower->Data()->Cost) <= balance;
     });
     if (!affordable) return false;
-    building->SpawnTower(MergeValue());
-    Gesture();
-    return true;
+    const bool bought = building->SpawnTower(MergeValue());
+    if (bought) Gesture();
+    // A decision the balance cannot cover at the price charged waits for the money; one that
+    // finds no open cell and no merge goes, so later decisions are not held up behind it.
+    return bought || !building->HasOpenCell();
 }
 
 bool EnemyTasksController::TryMagic() {

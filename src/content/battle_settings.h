@@ -41,6 +41,16 @@ struct FieldLayout {
     float FrontRowZ() const { return FirstRowZ + CellSize * static_cast<float>(Rows - 1); }
 };
 
+// Which of a unit card's three income markers shows: how many of the ascending thresholds
+// `increaseIncome` reaches.
+inline int IncomeMarker(const std::vector<float>& thresholds, float increaseIncome) {
+    int marker = 0;
+    for (const float threshold : thresholds) {
+        if (increaseIncome >= threshold) ++marker;
+    }
+    return marker;
+}
+
 struct BattleSettings {
     int MatchDuration = 0;  // seconds
     float BaseHealth = 0.0f;
@@ -52,6 +62,8 @@ struct BattleSettings {
     float MagicUseWindow = 0.0f;  // seconds the player has to cast once the cool-down ends
     // The most tower cards, and the most unit cards, a player's deck holds (chosen in the menu).
     int DeckLimit = 4;
+    // The IncreaseIncome from which a unit card shows its middle, then its high income marker.
+    std::vector<float> IncomeMarkers;
     std::vector<const Magic*> PlayerMagic;
     std::vector<TowerWeapon> Weapons;
     FieldLayout Field;

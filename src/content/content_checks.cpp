@@ -76,6 +76,7 @@ public:
             Field();
         }
         if (_parsed.battle && _parsed.units) UnitReach();
+        if (_parsed.towers && _parsed.units) TowerReach();
         if (_parsed.battle && _parsed.towers) DeckRoom(_c.Towers, "tower", false);
         if (_parsed.battle && _parsed.units) DeckRoom(_c.Units, "unit", true);
         if (_parsed.units && _parsed.levels) TutorialUnit();
@@ -322,6 +323,23 @@ private:
             Add(_files.units, Path("Units", i, "AttackRange"),
                 "is " + Number(unit.AttackRange) + "; it must be at least " + Number(needed) +
                     ": an opponent unit first stops 10 in front of the tower it attacks");
+        }
+    }
+
+    // A unit besieging a tower stops once the tower is within its attack range; a tower whose
+    // range is no longer than every unit's attack range is struck without ever striking back.
+    void TowerReach() {
+        if (_c.Units.empty()) return;
+        const auto shortest = std::min_element(
+            _c.Units.begin(), _c.Units.end(),
+            [](const auto& a, const auto& b) { return a.AttackRange < b.AttackRange; });
+        for (std::size_t i = 0; i < _c.Towers.size(); ++i) {
+            const TowerData& tower = _c.Towers[i];
+            if (tower.Range > shortest->AttackRange) continue;
+            Add(_files.towers, Path("Towers", i, "Range"),
+                "is " + Number(tower.Range) + ", no longer than any unit's AttackRange (" +
+                    shortest->Name + " strikes from " + Number(shortest->AttackRange) +
+                    "): no unit ever walks into this tower's range");
         }
     }
 

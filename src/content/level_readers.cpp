@@ -154,6 +154,13 @@ void ReadBattleFile(const Json& doc, FaultSink& sink, BattleSettings& out,
     r.Int("MagicCooldownGlobal", out.MagicCooldownGlobal, {1, 600});
     r.Float("MagicUseWindow", out.MagicUseWindow, {0.0, 600.0, true});
     r.Int("DeckLimit", out.DeckLimit, {1, 32}, Need::Optional);
+    if (r.FloatList("IncomeMarkers", out.IncomeMarkers, {0.0, 1000.0, true})) {
+        const std::vector<float>& m = out.IncomeMarkers;
+        if (m.size() != 2 || !(m[0] < m[1])) {
+            sink.Add(r.PathOf("IncomeMarkers"),
+                     "must be two rising thresholds: middle, then high income");
+        }
+    }
     playerMagic.path = r.PathOf("PlayerMagic");
     if (r.StringList("PlayerMagic", playerMagic.names, kMaxNameLength) &&
         playerMagic.names.empty()) {

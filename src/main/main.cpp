@@ -32,7 +32,7 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "platform/trace/trace.h"
-#include "scenes/autoplay.h"
+#include "harness/autoplay.h"
 #include "scenes/entry_scene.h"
 
 #ifdef __EMSCRIPTEN__

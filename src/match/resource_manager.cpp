@@ -1,5 +1,6 @@
 #include "match/resource_manager.h"
 
+#include "content/side.h"
 #include "platform/trace/trace.h"
 
 namespace ps {
@@ -12,10 +13,14 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
 }
 
 void ResourceManager::RemoveResource(float value) {
+    const float before = _resource;
     _resource = ClampedRemove(_resource, value);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "player"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{{"side", SideName(Side::Player)},
+                              {"price", value},
+                              {"before", before},
+                              {"balance", _resource}};
     });
 }
 
@@ -25,10 +30,14 @@ void EnemyResourceManager::AddResource(float value) {
 }
 
 void EnemyResourceManager::RemoveResource(float value) {
+    const float before = _resource;
     _resource = ClampedRemove(_resource, value);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
-        return nlohmann::json{{"side", "enemy"}, {"price", value}, {"balance", _resource}};
+        return nlohmann::json{{"side", SideName(Side::Opponent)},
+                              {"price", value},
+                              {"before", before},
+                              {"balance", _resource}};
     });
 }
 

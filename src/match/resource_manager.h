@@ -25,7 +25,7 @@ class ResourceManager final : public Singleton<ResourceManager> {
     void AddResource(float value, bool fromMonster);
     void RemoveResource(float value);
 
-    // Editor-set start; a few buyers pay on it directly, with the same clamp and event.
+    // The start the scene builder writes; every payment after it goes through RemoveResource.
     float _resource = 0.0f;
 };
 
@@ -43,7 +43,7 @@ class EnemyResourceManager final : public Singleton<EnemyResourceManager> {
     void AddResource(float value);
     void RemoveResource(float value);
 
-    // Editor-set start; a few buyers pay on it directly, with the same clamp and event.
+    // The start the scene builder writes; every payment after it goes through RemoveResource.
     float _resource = 0.0f;
 };
 

@@ -1,5 +1,6 @@
 #include "menu/equipment.h"
 
+#include "content/battle_settings.h"
 #include "menu/menu_tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
@@ -70,12 +71,6 @@ void ToggleRecord(Record& r, int& counter, int limit, DeckCard<Record>& card,
 }
 
 }  // namespace
-
-int IncomeMarker(float increaseIncome) {
-    if (increaseIncome >= 10.0f) return 2;
-    if (increaseIncome >= 5.0f) return 1;
-    return 0;
-}
 
 template <class Record>
 int NormalizeDeck(const std::vector<Record*>& records, int limit, Store* store) {
@@ -153,7 +148,7 @@ void BotEquipmentButton::CreateCard(EnemyWaveParams* record) {
     if (!record) return;
     Write(_count, "\u00D7" + std::to_string(record->Count));  // how many it sends
     Write(_power, "PWR " + std::to_string(record->Power));
-    const int marker = IncomeMarker(record->IncreaseIncome);
+    const int marker = IncomeMarker(_incomeMarkers, record->IncreaseIncome);
     for (std::size_t i = 0; i < _passiveIncome.size(); ++i)
         Show(_passiveIncome[i], static_cast<int>(i) == marker);
 }

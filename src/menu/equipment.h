@@ -84,6 +84,7 @@ class BotEquipmentButton final : public DeckCard<EnemyWaveParams> {
         v("_count", _count);
         v("_power", _power);
         v("_passiveIncome", _passiveIncome);
+        v("_incomeMarkers", _incomeMarkers);
     }
 
     EnemyWaveParams* Pararms() const { return _params; }
@@ -93,13 +94,11 @@ class BotEquipmentButton final : public DeckCard<EnemyWaveParams> {
     Ref<Text> _count;
     Ref<Text> _power;
     std::vector<Ref<GameObject>> _passiveIncome;  // low, middle, high
+    std::vector<float> _incomeMarkers;            // the battle's thresholds between them
 
 private:
     void Toggle() override;
 };
-
-// Which of the three income markers a unit shows.
-int IncomeMarker(float increaseIncome);
 
 class EquipmentManager final : public Singleton<EquipmentManager> {
     PS_COMPONENT(EquipmentManager)

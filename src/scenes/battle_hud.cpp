@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/health/health_display.h"
+#include "content/template_ids.h"
 #include "match/dynamic_screen.h"
 #include "match/floating_text.h"
 #include "match/game_loop_manager.h"
@@ -40,6 +41,8 @@ void AddCountdownAndBanner(UiBuilder& ui, Transform* root, BattleMatchViews& vie
     views.timerText = ui.Label(timer->GetTransform(), "TimerText", "", kTimerText);
 
     Image* vs = ui.Panel(root, "VS", kVs, palette::kShade);
+    // It lies over the player's front row, which the first tower is built on.
+    vs->raycastTarget = false;
     views.vs = vs->GetGameObject();
     ui.Label(vs->GetTransform(), "VSText", "VS", kVsText);
     ui.Label(vs->GetTransform(), "VSHint", "PLACE A TOWER TO START", kVsHint);
@@ -314,6 +317,17 @@ void AddFloatingTextLayer(UiBuilder& ui) {
     hand->raycastTarget = false;
     hand->GetGameObject()->SetActive(false);
     screen->_tutorHand = hand->GetGameObject();
+}
+
+void AddOpponentHealthBars(SceneManager& scenes) {
+    for (const TemplateInfo& info : GameTemplates()) {
+        const bool tower = info.Kind == TemplateKind::EnemyTower;
+        if (!tower && info.Kind != TemplateKind::EnemyUnit) continue;
+        GameObject* root = scenes.Templates().Find(info.Id);
+        auto* health = root ? root->GetComponent<EnemyHealth>() : nullptr;
+        if (!health || root->GetComponent<EnemyHealthBar>()) continue;
+        AddEnemyHealthBar(*root, *health, tower ? kTowerHealthBarHeight : kUnitHealthBarHeight);
+    }
 }
 
 }  // namespace ps

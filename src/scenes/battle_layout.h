@@ -7,8 +7,6 @@
 
 namespace ps::battle_layout {
 
-using namespace anchor;
-
 // Sorting orders: the HUD at the back, floating numbers over it, results over everything.
 inline constexpr int kHudOrder = 0;
 inline constexpr int kFloatingOrder = 5;
@@ -133,6 +131,11 @@ inline constexpr UiLabel kRewardTotal{44, {kTop, {150, -1160}, {300, 60}}};
 inline constexpr UiPlace kMenuButton{kBottom, {-230, 130}, {400, 170}};
 inline constexpr UiPlace kAgainButton{kBottom, {230, 130}, {400, 170}};
 inline constexpr glm::vec4 kChartBackColor{0.0f, 0.0f, 0.0f, 0.12f};
+
+// The health bars over the opponent's towers and units, in world units over their feet: over a
+// tower's tallest stage, and over a food's head and mark at the size it is drawn on the field.
+inline constexpr float kTowerHealthBarHeight = 5.5f;
+inline constexpr float kUnitHealthBarHeight = 5.6f;
 
 // Floating numbers and the tutorial's pointing hand.
 inline constexpr glm::vec2 kFloatingTextSize{320, 90};

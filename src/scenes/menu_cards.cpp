@@ -184,7 +184,8 @@ CollectionViews AddCollectionView(UiBuilder& ui, Transform* window, Transform* t
     return v;
 }
 
-DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates) {
+DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates,
+                      const Content& content) {
     Transform* panel = ui.Panel(window, "DeckPanel", kDeckPanel, palette::kPanel)->GetTransform();
     DeckViews v;
     v.towersCounter = ui.Label(panel, "DeckTowersCounter", "", kDeckTowersCounter);
@@ -200,6 +201,7 @@ DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates) {
 
     v.botCard = DeckTemplate<BotEquipmentButton>(ui, templates, "DeckBotTemplate", kDeckBotCell);
     auto* bot = v.botCard->GetComponent<BotEquipmentButton>();
+    bot->_incomeMarkers = content.Battle.IncomeMarkers;
     Transform* t = v.botCard->GetTransform();
     bot->_count = Dark(ui.Label(t, "Count", "", kDeckCount));
     bot->_power = Dark(ui.Label(t, "Power", "", kDeckPower));

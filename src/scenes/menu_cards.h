@@ -12,6 +12,7 @@ struct Content;
 // Fills `window` with the collection's scroll view; the templates are parked under `templates`.
 CollectionViews AddCollectionView(UiBuilder& ui, Transform* window, Transform* templates,
                                   const Content& content);
-DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates);
+DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates,
+                      const Content& content);
 
 }  // namespace ps

@@ -10,8 +10,6 @@
 
 namespace ps::menu_layout {
 
-using namespace anchor;
-
 inline constexpr int kMenuOrder = 0;
 inline constexpr int kSearchOrder = 10;
 

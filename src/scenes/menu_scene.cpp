@@ -134,7 +134,7 @@ void BuildMenuScene(Scene& scene, Content& content) {
     const CollectionViews collection =
         AddCollectionView(ui, cards->GetTransform(), templates->GetTransform(), content);
     MenuWindow* heroes = AddWindow(ui, root, MenuWindowType::Heroes);
-    DeckViews deck = AddDeckView(ui, heroes->GetTransform(), templates->GetTransform());
+    DeckViews deck = AddDeckView(ui, heroes->GetTransform(), templates->GetTransform(), content);
     deck.characters = characters;
 
     Transform* header = ui.Panel(root, "Header", kHeader, palette::kTeal)->GetTransform();

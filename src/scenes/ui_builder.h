@@ -15,8 +15,10 @@
 
 namespace ps {
 
-// Anchor points, as fractions of the parent rect (y up).
-namespace anchor {
+// Anchor points, as fractions of the parent rect (y up). Inline, so the layout headers and the
+// builders name them short (`kTop`) without a using-directive in a header; `anchor::kTop` reads
+// the same.
+inline namespace anchor {
 inline constexpr glm::vec2 kTop{0.5f, 1.0f};
 inline constexpr glm::vec2 kCentre{0.5f, 0.5f};
 inline constexpr glm::vec2 kBottom{0.5f, 0.0f};

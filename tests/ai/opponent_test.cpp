@@ -2,6 +2,7 @@
 // and merging, and the decision maker's list, saving up and timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,13 +126,16 @@ TEST_F(OpponentTest, AnUnpaidDecisionWaitsAndIsTakenOnceTheMoneyIsThere) {
     EXPECT_FLOAT_EQ(EnemyBalance(), 0.0f);
     EXPECT_EQ(chief->CurrentState(), BotAnimation::Attack);
 
-    // Now the spawn waits at 0 until the balance covers it, and pays the record's cost.
+    // Now the spawn waits at 0 until the balance covers it; exactly the record's cost pays it.
     Tasks().StartLogic();
     EXPECT_EQ(EnemyUnits(), 0);
-    EnemyBalance() = static_cast<float>(unitCost) + 1.0f;
+    EnemyBalance() = static_cast<float>(unitCost) - 1.0f;
+    Tasks().StartLogic();
+    EXPECT_EQ(EnemyUnits(), 0);
+    EnemyBalance() = static_cast<float>(unitCost);
     Tasks().StartLogic();
     EXPECT_GT(EnemyUnits(), 0);
-    EXPECT_FLOAT_EQ(EnemyBalance(), 1.0f);
+    EXPECT_FLOAT_EQ(EnemyBalance(), 0.0f);
     EXPECT_TRUE(Tasks().Decisions().empty());
 }
 
@@ -168,6 +172,22 @@ TEST_F(OpponentTest, MagicWaitsOutTheFirstCooldownThenPaysAndCasts) {
     const EnemyMagicHand* card = EnemyMagicManager::Instance->MaigcInHand();
     ASSERT_TRUE(card && card->Magic());
     const float cost = static_cast<float>(card->Magic()->CurrentCost);
+    // The dealt card's effect is made one on the field's units; there are none yet, so it counts
+    // as under a cool-down: the substitute is taken and the money stays.
+    const auto record = std::find_if(content->Magics.begin(), content->Magics.end(),
+                                     [card](const Magic& m) { return &m == card->Magic(); });
+    ASSERT_NE(record, content->Magics.end());
+    Magic& onUnits = *record;
+    const Magic original = onUnits;
+    onUnits.MagicType = MagicType::Power;
+    onUnits.DestinationType = DestinationType::Field;
+    Tasks()._decisions = {D::Magic};
+    EnemyBalance() = 1000.0f;
+    Tasks().StartLogic();
+    EXPECT_TRUE(Tasks().Decisions().empty());
+    ASSERT_EQ(EnemyTowers().size(), 1u);
+    EXPECT_FLOAT_EQ(EnemyBalance(), 1000.0f - static_cast<float>(EnemyTowers()[0]->Data()->Cost));
+    onUnits = original;
     int deals = 0;
     EnemyMagicManager::Instance->OnMagicUpdate.Add([&deals] { ++deals; });
     Tasks()._decisions = {D::Spawn, D::Magic};
@@ -225,26 +245,46 @@ TEST_F(OpponentTest, AMergeByChanceSumsTheLevelsPaysTheTowersCostAndNamesTheNewT
     ASSERT_EQ(EnemyTowers().size(), 1u);
     EnemyTower* standing = EnemyTowers()[0];
     GridCell* cell = standing->Cell();
-    standing->SetupTowerWithParams(9, false);
+    standing->SetupTowerWithParams(4, false);
+    const auto price = static_cast<float>(standing->Data()->Cost);
     // A template can still carry an earlier level's card level.
     EnemyTemplate("enemy_tower.axe")->SetCardLevel(7);
-    for (const Ref<EnemyTowerHand>& card : EnemyBuilding().TowersInHand())
-        card->_currentLevel = 2;
-    EnemyBalance() = 10.0f;  // less than the tower's cost: paid anyway, down to 0
+    auto cardLevels = [this](int level) {
+        for (const Ref<EnemyTowerHand>& card : EnemyBuilding().TowersInHand())
+            card->_currentLevel = level;
+    };
+    cardLevels(2);
 
-    EnemyBuilding().SpawnTower(0.0f);  // every draw tries a merge
+    // One short of the tower's price: no merge, and no build on the price either.
+    EnemyBalance() = price - 1.0f;
+    EXPECT_FALSE(EnemyBuilding().SpawnTower(0.0f));  // every draw tries a merge
+    Ticks(1);
+    ASSERT_EQ(EnemyTowers().size(), 1u);
+    EXPECT_EQ(EnemyTowers()[0], standing);
+    EXPECT_FLOAT_EQ(EnemyBalance(), price - 1.0f);
+
+    // Exactly the price: a 4 and a 2 make a 6.
+    EnemyBalance() = price;
+    EXPECT_TRUE(EnemyBuilding().SpawnTower(0.0f));
     Ticks(1);
     ASSERT_EQ(EnemyTowers().size(), 1u);
     EnemyTower* merged = EnemyTowers()[0];
     EXPECT_NE(merged, standing);
-    EXPECT_EQ(merged->CurrentLevel(), 10);  // 9 + 2, capped
+    EXPECT_EQ(merged->CurrentLevel(), 6);
     EXPECT_EQ(merged->Cell(), cell);
     EXPECT_EQ(cell->_towerType.Get(), merged);
     EXPECT_EQ(merged->_cardLevel, 2);
     EXPECT_FLOAT_EQ(EnemyBalance(), 0.0f);
 
-    // At the record's top level nothing merges: the action builds instead.
+    // 6 + 5 is capped at 10.
+    cardLevels(5);
     EnemyBalance() = 1000.0f;
+    EnemyBuilding().SpawnTower(0.0f);
+    Ticks(1);
+    ASSERT_EQ(EnemyTowers().size(), 1u);
+    EXPECT_EQ(EnemyTowers()[0]->CurrentLevel(), 10);
+
+    // At the record's top level nothing merges: the action builds instead.
     EnemyBuilding().SpawnTower(0.0f);
     EXPECT_EQ(EnemyTowers().size(), 2u);
 }

@@ -67,6 +67,15 @@ const BrokenCase kCases[] = {
     {"deck_limit_without_room.patch.json",
      "battle.json",
      {": $.DeckLimit: 2 leaves no room: 2 unit cards start open and selected"}},
+    // A unit besieging a tower strikes from its attack range: a tower reaching no further is
+    // struck without striking back.
+    {"tower_range_inside_every_attack_range.patch.json",
+     "towers.json",
+     {": $.Towers[1].Range: is 7, no longer than any unit's AttackRange (Grape strikes from "
+      "10.6): no unit ever walks into this tower's range"}},
+    {"income_markers_falling.patch.json",
+     "battle.json",
+     {": $.IncomeMarkers: must be two rising thresholds: middle, then high income"}},
     {"decision_times_swapped.patch.json",
      "levels.json",
      {": $.Levels[0].MaxTimeToDecision: is below MinTimeToDecision"}},

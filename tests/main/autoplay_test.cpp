@@ -51,8 +51,9 @@ struct Autoplay : test::TempDirTest {
     }
 };
 
-TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstAndTheLastLevel) {
-    for (int level : {0, 19}) {
+// Every purchase of either side is covered: the balance before it holds the price.
+TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstMiddleAndLastLevelPayingOnlyWhatItHas) {
+    for (int level : {0, 9, 19}) {
         const std::string name = "level" + std::to_string(level + 1);
         StoreLevel(name, level, false);
         const auto events = Play("--autoplay mirror --scene TestGameplay --seed 7 --ticks " +
@@ -66,7 +67,10 @@ TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstAndTheLastLevel) {
                 EXPECT_EQ(e["level"], level) << name;
             }
             if (e["event"] == "result") ++results;
-            if (e["event"] == "purchase") ++(e["side"] == "player" ? playerBuys : enemyBuys);
+            if (e["event"] == "purchase") {
+                ++(e["side"] == "player" ? playerBuys : enemyBuys);
+                EXPECT_GE(e["before"].get<double>(), e["price"].get<double>()) << name << " " << e;
+            }
             if (e["event"] == "units") {
                 playerUnits |= !e["player"].empty();
                 enemyUnits |= !e["enemy"].empty();

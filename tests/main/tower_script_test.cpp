@@ -1,6 +1,7 @@
 // The real executable builds a tower from a script: a tap on the first tower card, then on a
 // player cell, pays, starts the match, and the match runs to its result.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +54,64 @@ TEST_F(TowerScript, ACardAndACellTapBuildATowerAndTheMatchRunsToItsResult) {
     for (const nlohmann::json& e : events)
         starts += e["event"] == "match_started" ? 1 : 0;
     EXPECT_EQ(starts, 1);
+}
+
+// The player's purchases in a scripted run, from its trace.
+std::vector<nlohmann::json> PlayerPurchases(const fs::path& dir, const std::string& name,
+                                            const std::string& taps, int seed) {
+    const fs::path script = dir / (name + ".txt");
+    std::ofstream(script) << taps;
+    const fs::path data = dir / name;
+    fs::create_directories(data);
+    const fs::path trace = dir / (name + ".jsonl");
+    const test::GameRun run = test::RunGame(
+        "--headless --seed " + std::to_string(seed) + " --ticks 700 --data-dir " + data.string() +
+        " --script " + script.string() + " --trace " + trace.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<nlohmann::json> buys;
+    for (const nlohmann::json& e : test::ReadTraceLines(trace)) {
+        if (e["event"] == "purchase" && e["side"] == "player") buys.push_back(e);
+    }
+    return buys;
+}
+
+bool BoughtAt(const std::vector<nlohmann::json>& buys, int tick) {
+    return std::any_of(buys.begin(), buys.end(),
+                       [tick](const auto& e) { return e["tick"] == tick; });
+}
+
+// A card selected with enough money is short by the time its cell is tapped when units were
+// bought in between: the tap builds nothing. Every purchase is covered by the balance before it.
+TEST_F(TowerScript, ACellTapBuildsOnlyWhatTheBalanceStillCovers) {
+    const std::string start = "10 tap-ui TowerCard1\n20 tap-object PlayerCell5\n";
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        // Behind the VS banner the unit cards take no tap, so the tower is paid from the start.
+        const auto early = PlayerPurchases(dir, "early" + std::to_string(seed),
+                                           "10 tap-ui TowerCard1\n20 tap-ui UnitCard1\n"
+                                           "30 tap-ui UnitCard2\n40 tap-object PlayerCell6\n",
+                                           seed);
+        ASSERT_EQ(early.size(), 1u);
+        EXPECT_EQ(early[0]["tick"], 40);
+        EXPECT_EQ(early[0]["before"], 60.0);
+
+        const auto control =
+            PlayerPurchases(dir, "control" + std::to_string(seed),
+                            start + "620 tap-ui TowerCard2\n650 tap-object PlayerCell6\n", seed);
+        EXPECT_TRUE(BoughtAt(control, 650));
+
+        const auto spent = PlayerPurchases(dir, "spent" + std::to_string(seed),
+                                           start +
+                                               "620 tap-ui TowerCard2\n630 tap-ui UnitCard1\n"
+                                               "640 tap-ui UnitCard2\n650 tap-object PlayerCell6\n",
+                                           seed);
+        EXPECT_TRUE(BoughtAt(spent, 630) && BoughtAt(spent, 640));
+        EXPECT_FALSE(BoughtAt(spent, 650));
+        for (const auto* run : {&early, &control, &spent}) {
+            for (const nlohmann::json& e : *run)
+                EXPECT_GE(e["before"].get<double>(), e["price"].get<double>()) << e;
+        }
+    }
 }
 
 }  // namespace

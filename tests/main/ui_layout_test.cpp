@@ -179,9 +179,9 @@ TEST_F(UiLayout, AWholeMatchAndItsResult) {
 }
 
 TEST_F(UiLayout, TheOpponentsMagicShowsItsBannerClearOfTheCastles) {
-    // Level 5, seed 11: the opponent casts Tip Jar at tick 5922.
+    // Level 2, seed 11: the opponent casts Tip Jar at tick 9637.
     const auto dumps =
-        Dumps("--autoplay mirror --seed 11 --level 5 --ticks 6100", {5900, 5930, 6090});
+        Dumps("--autoplay mirror --seed 11 --level 2 --ticks 9800", {9630, 9645, 9790});
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_FALSE(Shows(dumps[0], "MagicBanner"));
     EXPECT_EQ(Text(dumps[1], "MagicBannerSide"), "OPPONENT");

@@ -179,8 +179,10 @@ TEST_F(MenuTest, PurchasesChangeBalanceCardAndStoreTogether) {
     const Case cases[] = {
         {"unlock", 100, false, 0, 60, true, "0/5", true},
         {"unlock refused", 39, false, 0, 39, false, "", true},
+        {"unlock at exactly its price", 40, false, 0, 0, true, "0/5", true},
         {"upgrade", 60, true, 0, 10, true, "1/5", true},
         {"upgrade refused", 49, true, 0, 49, true, "0/5", true},
+        {"upgrade at exactly its price", 50, true, 0, 0, true, "1/5", true},
         {"last upgrade", 400, true, 4, 20, true, "5/5", false},
     };
     for (const Case& c : cases) {

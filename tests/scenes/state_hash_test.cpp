@@ -18,7 +18,7 @@
 #include "platform/trace/state_hash.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"
-#include "scenes/match_recorder.h"
+#include "harness/match_recorder.h"
 #include "support/game_engine.h"
 
 namespace ps::test {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The include-order check on small trees: it passes a tree whose includes point down the order,
-# and fails, naming file and line, on one that runs up it or sits outside the order.
+# and fails, naming file and line, on one that runs up it, sideways against the middle level's
+# order, or sits outside the order.
 set -uo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/tools/check_include_order.sh"
 root=$(mktemp -d)
@@ -34,12 +35,29 @@ file() {
 
 file down scenes/battle_scene.cpp match/game_loop_manager.h economy/x.h platform/core/engine.h
 file down match/game_loop_manager.h content/records.h platform/core/engine.h
-file down combat/towers/tower.cpp combat/units/unit.h match/health.h
+file down combat/towers/tower.cpp combat/bases/bases.h combat/towers/grid_cell.h match/health.h
+file down combat/units/unit.cpp combat/towers/tower.h economy/x.h combat/bases/bases.h
+file down ai/bot.cpp combat/magic/magic_cards.h combat/units/unit.h economy/x.h
+file down harness/autoplay.cpp ai/bot.h combat/towers/tower.h match/health.h
+file down scenes/battle_scene.cpp harness/autoplay.h
 file down main/main.cpp scenes/game_scenes.h
 expect down 0 "every include points down"
 
 file up match/level_manager.cpp platform/core/engine.h economy/passive_income_manager.h
 expect up 1 'match/level_manager.cpp:2: includes "economy/passive_income_manager.h"'
+
+# Sideways in the middle level, against its order: a tower that knows units, the economy that
+# knows magic, a peer that stands beside the rest.
+file towers_units combat/towers/tower.cpp combat/bases/bases.h combat/units/unit.h
+expect towers_units 1 'combat/towers/tower.cpp:2: includes "combat/units/unit.h", which is not below combat/towers/'
+file economy_magic economy/income.cpp combat/magic/magic_cards.h
+expect economy_magic 1 'economy/income.cpp:1: includes "combat/magic/magic_cards.h", which is not below economy/'
+file menu_units menu/deck.cpp combat/units/unit.h
+expect menu_units 1 'menu/deck.cpp:1: includes "combat/units/unit.h"'
+
+# The harness sits between the subsystems and the scenes.
+file harness_up harness/autoplay.cpp scenes/battle_layout.h
+expect harness_up 1 'harness/autoplay.cpp:1: includes "scenes/battle_layout.h", which sits above harness/'
 
 # Spacing inside the directive does not hide it.
 mkdir -p "$root/engine_up/src/platform/core"

@@ -14,7 +14,6 @@ namespace ps {
 namespace {
 
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
 constexpr float kNumberSpread = 5.0f;    // to either side of the player character
 constexpr float kNumberForward = 10.0f;  // beyond it, along the field
 constexpr float kChiefGestureSeconds = 0.1f;
@@ -45,21 +44,7 @@ void BaseBody::Heal(float percent) {
 }
 
 void BaseBody::ShowDamage(float /*dmg*/) {
-    if (TintedModel* castle = _castle.Get()) castle->SetColor(_color);
-    _flash.Start(LerpColor(_timeToShowDamage));
-}
-
-// Each step starts from the colour the last one left, so the colour is white exactly at the end.
-Task BaseBody::LerpColor(float duration) {
-    float t = 0.0f;
-    while (t < duration) {
-        t += GetTime().DeltaTime();
-        if (TintedModel* castle = _castle.Get()) {
-            castle->SetColor(TowardsWhite(castle->Color(), t, duration));
-        }
-        co_await NextFrame();
-    }
-    if (TintedModel* castle = _castle.Get()) castle->SetColor(kWhite);
+    if (TintedModel* castle = _castle.Get()) castle->Flash(_color, _timeToShowDamage);
 }
 
 // The health dies once, and the match's first result stands, so a base ends the match once
@@ -69,7 +54,7 @@ void BaseBody::Die() {
     _destroyed = true;
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = BaseHealth();
-        return nlohmann::json{{"side", dynamic_cast<const PlayerBase*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(_side)},
                               {"what", "base"},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });

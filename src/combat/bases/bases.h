@@ -7,6 +7,7 @@
 
 #include "combat/bases/bot_animation.h"
 #include "combat/bases/tinted_model.h"
+#include "content/side.h"
 #include "match/health.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -15,6 +16,7 @@ namespace ps {
 
 class BaseBody : public Component {
 public:
+    Side GetSide() const { return _side; }
     void Heal(float percent);
     bool IsDestroyed() const { return _destroyed; }
 
@@ -29,6 +31,8 @@ public:
     Ref<TintedModel> _castle;
 
 protected:
+    explicit BaseBody(Side side) : _side(side) {}
+
     template <class V>
     void BaseFields(V& v) {
         v("_startHealth", _startHealth);
@@ -44,15 +48,16 @@ protected:
 
 private:
     void Die();
-    Task LerpColor(float duration);
 
-    TaskSlot _flash{this};
+    const Side _side;
     bool _listening = false;
     bool _destroyed = false;
 };
 
 class PlayerBase final : public BaseBody {
     PS_COMPONENT(PlayerBase)
+
+    PlayerBase() : BaseBody(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -74,6 +79,8 @@ private:
 
 class EnemyBase final : public BaseBody {
     PS_COMPONENT(EnemyBase)
+
+    EnemyBase() : BaseBody(Side::Opponent) {}
 
     template <class V>
     void Fields(V& v) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "content/palette.h"
 #include "platform/core/transform.h"
+#include "platform/time/time.h"
 
 namespace ps {
 
@@ -31,6 +33,22 @@ void TintedModel::SetColor(const glm::vec4& color) {
     for (std::size_t i = 0; i < _parts.size() && i < _partColors.size(); ++i) {
         if (MeshRenderer* part = _parts[i].Get()) part->SetColor(_partColors[i] * color);
     }
+}
+
+void TintedModel::Flash(const glm::vec4& color, float seconds) {
+    SetColor(color);
+    _fade.Start(FadeToWhite(seconds));
+}
+
+// Each step starts from the colour the last one left, so the colour is white exactly at the end.
+Task TintedModel::FadeToWhite(float duration) {
+    float t = 0.0f;
+    while (t < duration) {
+        t += GetTime().DeltaTime();
+        SetColor(TowardsWhite(_color, t, duration));
+        co_await NextFrame();
+    }
+    SetColor(palette::kWhite);
 }
 
 glm::vec4 TowardsWhite(const glm::vec4& c, float elapsed, float duration) {

@@ -10,6 +10,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/time/task.h"
 
 namespace ps {
 
@@ -27,10 +28,18 @@ class TintedModel final : public Component {
     void Collect(GameObject& root);
     const glm::vec4& Color() const { return _color; }
     void SetColor(const glm::vec4& color);
+    // A hit's flash, the damage feedback of bases and units alike: tinted `color` at once, back
+    // to white over `seconds`. A new flash restarts the fade.
+    void Flash(const glm::vec4& color, float seconds);
 
     std::vector<Ref<MeshRenderer>> _parts;
     std::vector<glm::vec4> _partColors;
     glm::vec4 _color{1.0f};
+
+private:
+    Task FadeToWhite(float duration);
+
+    TaskSlot _fade{this};
 };
 
 // One step of a colour recovery: the colour moves from `c` towards white by the share of the

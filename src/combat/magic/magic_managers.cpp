@@ -14,7 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
-#include "platform/random/random.h"
+#include "platform/random/deal_queue.h"
 #include "platform/trace/trace.h"
 
 namespace ps {
@@ -74,22 +74,58 @@ const std::vector<Ref<Tower>>& PlayerTowers() {
 
 }  // namespace
 
+// ---- Each side's targets ----
+
+template <>
+struct MagicSide<PlayerMagicManager> {
+    static const std::vector<Ref<Tower>>& Towers(PlayerMagicManager&) { return PlayerTowers(); }
+    static const std::vector<Ref<BotPlayer>>& Units() { return PlayerUnits(); }
+    static PlayerBase* Base(const PlayerMagicManager& m) { return m._playerBase.Get(); }
+    static PassiveIncomeManager* Income() { return PassiveIncomeManager::Instance; }
+    static PlayerBuffManager* Buffs() { return PlayerBuffManager::Instance; }
+    // Power on the field is the enrage buff, which draws its own targets.
+    static int PowerOnField(const Magic& magic, Random&) {
+        if (!PlayerBuffManager::Instance) return 0;
+        const std::size_t before = PlayerUnits().size();
+        PlayerBuffManager::Instance->SetEnrageBuff(magic);
+        return magic.MagicCountType == MagicCountType::All
+                   ? static_cast<int>(before)
+                   : (before > 0 ? std::max(magic.RandomCount, 0) : 0);
+    }
+};
+
+template <>
+struct MagicSide<EnemyMagicManager> {
+    static const std::vector<EnemyTower*>& Towers(EnemyMagicManager& m) { return m.FieldTowers(); }
+    static const std::vector<Ref<Enemy>>& Units() { return EnemyUnits(); }
+    static EnemyBase* Base(const EnemyMagicManager& m) { return m._enemyBase.Get(); }
+    static EnemyPassiveIncomeManager* Income() { return EnemyPassiveIncomeManager::Instance; }
+    static EnemyBuffManager* Buffs() { return EnemyBuffManager::Instance; }
+    // No enrage on this side: plain power, no effect.
+    static int PowerOnField(const Magic& magic, Random& random) {
+        return Select(EnemyUnits(), magic, true, random,
+                      [&](Enemy& unit) { unit.AddPower(magic.PowerMultiplier); });
+    }
+};
+
 // ---- The deal ----
 
-template <class Side>
-void MagicManagerBody<Side>::CreateMagicQueue(const std::vector<const Magic*>& set) {
-    _magicQueue.clear();
-    for (const Magic* magic : set) {
-        if (magic) _magicQueue.push_back(magic);
-    }
-    ShuffleFrontToBack(_magicQueue, this->GetRandom());
+template <class Self>
+void MagicManagerBody<Self>::CreateMagicQueue(const std::vector<const Magic*>& set) {
+    DealQueue(_magicQueue, this->GetRandom()).Refill(set);
 }
 
-template <class Side>
-void MagicManagerBody<Side>::UseMagic(const Magic& magic) {
+template <class Self>
+void MagicManagerBody<Self>::Deal() {
+    const Magic* const* offered = DealQueue(_magicQueue, this->GetRandom()).Offered();
+    _currentMagic = offered ? *offered : nullptr;
+}
+
+template <class Self>
+void MagicManagerBody<Self>::UseMagic(const Magic& magic) {
     const int reached = EvaluateMagic(magic);
     MatchTrace::Write(this->GetEngine(), "magic", [&] {
-        return nlohmann::json{{"side", SideName()},
+        return nlohmann::json{{"side", SideName(_side)},
                               {"type", EnumName(magic.MagicType)},
                               {"name", magic.Name},
                               {"targets", reached}};
@@ -98,21 +134,16 @@ void MagicManagerBody<Side>::UseMagic(const Magic& magic) {
     UpdateCurrentMagic(magic);
 }
 
-template <class Side>
-void MagicManagerBody<Side>::UpdateCurrentMagic(const Magic& magic) {
-    auto at = std::find(_magicQueue.begin(), _magicQueue.end(), &magic);
-    if (at != _magicQueue.end()) _magicQueue.erase(at);
-    if (_magicQueue.empty()) {
-        CreateMagicQueue(MagicSet());
-    } else {
-        Deal();
-    }
+template <class Self>
+void MagicManagerBody<Self>::UpdateCurrentMagic(const Magic& magic) {
+    const bool refilled = DealQueue(_magicQueue, this->GetRandom()).Take(&magic, MagicSet());
+    if (!refilled) Deal();
     OnMagicUpdate.Invoke();
 }
 
-template <class Side>
+template <class Self>
 template <class Units, class Towers, class Base>
-int MagicManagerBody<Side>::HealTargets(const Magic& magic, const Units& units,
+int MagicManagerBody<Self>::HealTargets(const Magic& magic, const Units& units,
                                         const Towers& towers, Base* base) {
     const MagicEntityType who = magic.MagicEntityType;
     int reached = 0;
@@ -135,10 +166,54 @@ int MagicManagerBody<Side>::HealTargets(const Magic& magic, const Units& units,
     return reached;
 }
 
-template <class Side>
-void MagicManagerBody<Side>::ShowHealAt(const Component& target) {
+template <class Self>
+void MagicManagerBody<Self>::ShowHealAt(const Component& target) {
     if (GameObject* original = _healFX.Get())
         Instantiate(original, target.GetTransform()->Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+template <class Self>
+int MagicManagerBody<Self>::EvaluateMagic(const Magic& magic) {
+    using Targets = MagicSide<Self>;
+    Self& self = static_cast<Self&>(*this);
+    Random& random = this->GetRandom();
+    const bool field = magic.DestinationType == DestinationType::Field;
+    switch (magic.MagicType) {
+        case MagicType::Level:
+            if (field) {
+                return Select(Targets::Towers(self), magic, false, random,
+                              [&](auto& tower) { tower.AddLevel(magic.LevelAdd); });
+            }
+            return Select(self._towersInHand, magic, false, random,
+                          [&](auto& card) { card.UpdateLevel(magic.LevelAdd); });
+        case MagicType::LevelAndCost:
+            return Select(self._towersInHand, magic, false, random, [&](auto& card) {
+                card.UpdateLevelAndCost(magic.CoastMultiplier, magic.LevelMultiplier);
+            });
+        case MagicType::PassiveIncome:
+            if (!Targets::Income()) return 0;
+            Targets::Income()->AddPassiveIncome(magic.IncomeAdd);
+            return 1;
+        case MagicType::BuffFirerate:
+            if (!Targets::Buffs()) return 0;
+            Targets::Buffs()->SetFirerateBuff(magic.FirerateMultiplier, magic.BuffDuration);
+            return 1;
+        case MagicType::BuffSpeed:
+            if (!Targets::Buffs()) return 0;
+            Targets::Buffs()->SetSpeedBuff(magic.SpeedMultiplier, magic.BuffDuration);
+            return 1;
+        case MagicType::Heal:
+            return HealTargets(magic, Targets::Units(), Targets::Towers(self), Targets::Base(self));
+        case MagicType::Power:
+            if (field) return Targets::PowerOnField(magic, random);
+            return Select(self._botsInHand, magic, true, random,
+                          [&](auto& card) { card.UpdatePower(magic.PowerMultiplier); });
+        case MagicType::Count:
+            if (field) return 0;
+            return Select(self._botsInHand, magic, true, random,
+                          [&](auto& card) { card.UpdateCount(magic.CountAdd); });
+    }
+    return 0;
 }
 
 template class MagicManagerBody<PlayerMagicManager>;
@@ -158,55 +233,6 @@ void PlayerMagicManager::UseCurrentMagic(const Magic& magic) {
 
 void PlayerMagicManager::SkipCurrentMagic(const Magic& magic) {
     UpdateCurrentMagic(magic);
-}
-
-int PlayerMagicManager::EvaluateMagic(const Magic& magic) {
-    Random& random = GetRandom();
-    const bool field = magic.DestinationType == DestinationType::Field;
-    switch (magic.MagicType) {
-        case MagicType::Level:
-            if (field) {
-                return Select(PlayerTowers(), magic, false, random,
-                              [&](Tower& t) { t.AddLevel(magic.LevelAdd); });
-            }
-            return Select(_towersInHand, magic, false, random,
-                          [&](TowerUIButton& card) { card.UpdateLevel(magic.LevelAdd); });
-        case MagicType::LevelAndCost:
-            return Select(_towersInHand, magic, false, random, [&](TowerUIButton& card) {
-                card.UpdateLevelAndCost(magic.CoastMultiplier, magic.LevelMultiplier);
-            });
-        case MagicType::PassiveIncome:
-            if (!PassiveIncomeManager::Instance) return 0;
-            PassiveIncomeManager::Instance->AddPassiveIncome(magic.IncomeAdd);
-            return 1;
-        case MagicType::BuffFirerate:
-            if (!PlayerBuffManager::Instance) return 0;
-            PlayerBuffManager::Instance->SetFirerateBuff(magic.FirerateMultiplier,
-                                                         magic.BuffDuration);
-            return 1;
-        case MagicType::BuffSpeed:
-            if (!PlayerBuffManager::Instance) return 0;
-            PlayerBuffManager::Instance->SetSpeedBuff(magic.SpeedMultiplier, magic.BuffDuration);
-            return 1;
-        case MagicType::Heal:
-            return HealTargets(magic, PlayerUnits(), PlayerTowers(), _playerBase.Get());
-        case MagicType::Power:
-            if (field) {
-                if (!PlayerBuffManager::Instance) return 0;
-                const std::size_t before = PlayerUnits().size();
-                PlayerBuffManager::Instance->SetEnrageBuff(magic);
-                return magic.MagicCountType == MagicCountType::All
-                           ? static_cast<int>(before)
-                           : (before > 0 ? std::max(magic.RandomCount, 0) : 0);
-            }
-            return Select(_botsInHand, magic, true, random,
-                          [&](BotButton& card) { card.UpdatePower(magic.PowerMultiplier); });
-        case MagicType::Count:
-            if (field) return 0;
-            return Select(_botsInHand, magic, true, random,
-                          [&](BotButton& card) { card.UpdateCount(magic.CountAdd); });
-    }
-    return 0;
 }
 
 // ---- The opponent's magic ----
@@ -231,53 +257,6 @@ const std::vector<EnemyTower*>& EnemyMagicManager::FieldTowers() {
             _fieldTowers.push_back(tower);
     }
     return _fieldTowers;
-}
-
-int EnemyMagicManager::EvaluateMagic(const Magic& magic) {
-    Random& random = GetRandom();
-    const bool field = magic.DestinationType == DestinationType::Field;
-    switch (magic.MagicType) {
-        case MagicType::Level:
-            if (field) {
-                const std::vector<EnemyTower*>& towers = FieldTowers();
-                return Select(towers, magic, false, random,
-                              [&](EnemyTower& t) { t.AddLevel(magic.LevelAdd); });
-            }
-            return Select(_towersInHand, magic, false, random,
-                          [&](EnemyTowerHand& card) { card.UpdateLevel(magic.LevelAdd); });
-        case MagicType::LevelAndCost:
-            return Select(_towersInHand, magic, false, random, [&](EnemyTowerHand& card) {
-                card.UpdateLevelAndCost(magic.CoastMultiplier, magic.LevelMultiplier);
-            });
-        case MagicType::PassiveIncome:
-            if (!EnemyPassiveIncomeManager::Instance) return 0;
-            EnemyPassiveIncomeManager::Instance->AddPassiveIncome(magic.IncomeAdd);
-            return 1;
-        case MagicType::BuffFirerate:
-            if (!EnemyBuffManager::Instance) return 0;
-            EnemyBuffManager::Instance->SetFirerateBuff(magic.FirerateMultiplier,
-                                                        magic.BuffDuration);
-            return 1;
-        case MagicType::BuffSpeed:
-            if (!EnemyBuffManager::Instance) return 0;
-            EnemyBuffManager::Instance->SetSpeedBuff(magic.SpeedMultiplier, magic.BuffDuration);
-            return 1;
-        case MagicType::Heal:
-            return HealTargets(magic, EnemyUnits(), FieldTowers(), _enemyBase.Get());
-        case MagicType::Power:
-            // No enrage on this side: plain power, no effect.
-            if (field) {
-                return Select(EnemyUnits(), magic, true, random,
-                              [&](Enemy& unit) { unit.AddPower(magic.PowerMultiplier); });
-            }
-            return Select(_botsInHand, magic, true, random,
-                          [&](EnemyBotHand& card) { card.UpdatePower(magic.PowerMultiplier); });
-        case MagicType::Count:
-            if (field) return 0;
-            return Select(_botsInHand, magic, true, random,
-                          [&](EnemyBotHand& card) { card.UpdateCount(magic.CountAdd); });
-    }
-    return 0;
 }
 
 }  // namespace ps

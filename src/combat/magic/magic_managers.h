@@ -19,11 +19,18 @@
 
 namespace ps {
 
-// The deal both sides share: `_magicQueue` is the cycle (its last entry dealt next),
-// `_currentMagic` the magic on offer. An empty set deals nothing: the current magic stays null.
-template <class Side>
-class MagicManagerBody : public Singleton<Side> {
+// Where a side's magic lands: its towers and units on the field, its base, its income and its
+// buffs (magic_managers.cpp).
+template <class Self>
+struct MagicSide;
+
+// The deal and the effects both sides share: `_magicQueue` is the cycle (its last entry dealt
+// next), `_currentMagic` the magic on offer. An empty set deals nothing: the current magic stays
+// null. `Self` is the manager itself, for its Instance and its side's targets.
+template <class Self>
+class MagicManagerBody : public Singleton<Self> {
 public:
+    Side GetSide() const { return _side; }
     // Raised each time the current magic has been dealt: after a use, a skip, a new set.
     Event<> OnMagicUpdate;
     // Raised once a magic has been applied, before the next is dealt (the cast banner).
@@ -38,6 +45,8 @@ public:
     Ref<GameObject> _healFX;
 
 protected:
+    explicit MagicManagerBody(Side side) : _side(side) {}
+
     template <class V>
     void DealFields(V& v) {
         v("_magicQueue", _magicQueue);
@@ -54,7 +63,7 @@ protected:
     // A fresh cycle of `set` in list order, shuffled front to back.
     void CreateMagicQueue(const std::vector<const Magic*>& set);
     // The cycle's last entry becomes current; none with an empty cycle.
-    void Deal() { _currentMagic = _magicQueue.empty() ? nullptr : _magicQueue.back(); }
+    void Deal();
     // Applies `magic`, takes one copy of it out of the cycle and deals again.
     void UseMagic(const Magic& magic);
     // Takes one copy of `magic` out of the cycle; an emptied cycle is rebuilt from the whole set
@@ -62,13 +71,19 @@ protected:
     void UpdateCurrentMagic(const Magic& magic);
 
     virtual const std::vector<const Magic*>& MagicSet() const = 0;
-    // Applies the effect; returns how many targets it reached (a side's income or buff counts 1).
-    virtual int EvaluateMagic(const Magic& magic) = 0;
-    virtual const char* SideName() const = 0;
+
+private:
+    // Applies the effect on this side's targets (MagicSide<Self>); returns how many it
+    // reached (a side's income or buff counts 1).
+    int EvaluateMagic(const Magic& magic);
+
+    const Side _side;
 };
 
 class PlayerMagicManager final : public MagicManagerBody<PlayerMagicManager> {
     PS_COMPONENT(PlayerMagicManager)
+
+    PlayerMagicManager() : MagicManagerBody(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -104,12 +119,12 @@ class PlayerMagicManager final : public MagicManagerBody<PlayerMagicManager> {
 
 private:
     const std::vector<const Magic*>& MagicSet() const override { return _magicPlayerHave; }
-    int EvaluateMagic(const Magic& magic) override;
-    const char* SideName() const override { return "player"; }
 };
 
 class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
     PS_COMPONENT(EnemyMagicManager)
+
+    EnemyMagicManager() : MagicManagerBody(Side::Opponent) {}
 
     template <class V>
     void Fields(V& v) {
@@ -139,9 +154,10 @@ class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
     std::vector<Ref<GridCell>> _enemyCells;
 
 private:
+    template <class>
+    friend struct MagicSide;
+
     const std::vector<const Magic*>& MagicSet() const override { return _magicAIHave; }
-    int EvaluateMagic(const Magic& magic) override;
-    const char* SideName() const override { return "enemy"; }
     // The towers standing on the opponent's cells now, in a list kept for the purpose.
     const std::vector<EnemyTower*>& FieldTowers();
 

@@ -16,6 +16,7 @@
 #include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/core/timed_destroy.h"
 #include "platform/core/transform.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/controls.h"
@@ -66,7 +67,7 @@ GameObject* BurstTemplate(SceneManager& scenes, const char* name, const glm::vec
     fx->_colorStart = from;
     fx->_colorEnd = to;
     fx->_playOnAwake = true;
-    t->AddComponent<EffectLifetime>()->_seconds = kBurstSeconds;
+    t->AddComponent<TimedDestroy>()->_seconds = kBurstSeconds;
     return t;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
-#include "platform/random/random.h"
+#include "platform/random/deal_queue.h"
 #include "platform/store/store.h"
 
 namespace ps {
@@ -53,16 +53,15 @@ void BuildingManager::Start() {
 // ---- Dealing ----
 
 void BuildingManager::CreateTowerQueue() {
-    _towersQueue = _avliableTowers;
+    DealQueue(_towersQueue, GetRandom()).Refill(_avliableTowers);
     _spawnedTower = 0;
-    ShuffleFrontToBack(_towersQueue, GetRandom());
 }
 
 Tower* BuildingManager::GetCurrentTowerAndUpdate() {
-    if (_spawnedTower >= static_cast<int>(_towersQueue.size())) CreateTowerQueue();
-    if (_towersQueue.empty()) return nullptr;
     // No tutorial runs in this battle yet, so every deal comes from the queue.
-    return _towersQueue[static_cast<std::size_t>(_spawnedTower++)].Get();
+    const Ref<Tower>* next =
+        DealQueue(_towersQueue, GetRandom()).Next(_avliableTowers, _spawnedTower);
+    return next ? next->Get() : nullptr;
 }
 
 // ---- Selection ----

@@ -60,10 +60,6 @@ void BulletBase::SetRicoshet(int count, int currentRicoshetCount, BulletBase* bu
     if (Collider* collider = _collider.Get()) collider->SetTrigger(true);
 }
 
-void BulletBase::SetDMGMultiplier(float value, float upgradeCoeff) {
-    _dmg = _dmg * (1.0f + value + upgradeCoeff);
-}
-
 // ---- Flight ----
 
 void BulletBase::ResetForReuse() {
@@ -170,11 +166,6 @@ void BulletBase::End() {
     _ended = true;
     if (Rigidbody* body = _rb.Get()) body->SetVelocity(glm::vec3(0.0f));
     Despawn(GetGameObject());
-}
-
-void TimedDestroy::Update() {
-    _age += GetTime().DeltaTime();
-    if (_age >= _seconds) Despawn(GetGameObject());
 }
 
 // ---- The two sides ----

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/side.h"
 #include "match/health.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -24,6 +25,7 @@ float BounceDamage(float dmg);
 
 class BulletBase : public Component {
 public:
+    Side GetSide() const { return _side; }
     float Damage() const { return _dmg; }
     bool IsAoe() const { return _isAoe; }
     bool IsRicoshet() const { return _isRicoshet; }
@@ -35,8 +37,6 @@ public:
     void SetAOE(float radius);
     // Makes this a ricochet bullet: a trigger that bounces `count` times in all.
     void SetRicoshet(int count, int currentRicoshetCount, BulletBase* bullet);
-    // Damage × (1 + value + upgradeCoeff), once.
-    void SetDMGMultiplier(float value, float upgradeCoeff);
     void SetCanUseBullet() { _canUseBullet = true; }
     void SetLastTarget(HealthBase* target) { _lastTarget = target; }
     void SetDmg(float dmg) { _dmg = dmg; }
@@ -69,6 +69,8 @@ public:
     std::string _source;
 
 protected:
+    explicit BulletBase(Side side) : _side(side) {}
+
     template <class V>
     void BulletFields(V& v) {
         v("_dmg", _dmg);
@@ -106,6 +108,7 @@ private:
     void SpawnRicoshetBullet();
     void End();
 
+    const Side _side;
     float _age = 0.0f;
     bool _ended = false;
     // The blast's colliders, a list kept with its room: area hits come every few shots.
@@ -114,6 +117,8 @@ private:
 
 class BulletSimple final : public BulletBase {
     PS_COMPONENT(BulletSimple)
+
+    BulletSimple() : BulletBase(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -128,6 +133,8 @@ private:
 class EnemyBulletSimple final : public BulletBase {
     PS_COMPONENT(EnemyBulletSimple)
 
+    EnemyBulletSimple() : BulletBase(Side::Opponent) {}
+
     template <class V>
     void Fields(V& v) {
         BulletFields(v);
@@ -137,25 +144,6 @@ private:
     HealthBase* OpposingHealth(const GameObject& object) const override;
     HealthBase* NextTarget(const HealthBase* exclude) const override;
     bool BouncesWeaken() const override { return false; }
-};
-
-// Ends its object a set time after it first runs: the hit effects. A spawned one goes back to
-// its pool.
-class TimedDestroy final : public Component {
-    PS_COMPONENT(TimedDestroy)
-
-    template <class V>
-    void Fields(V& v) {
-        v("_seconds", _seconds);
-    }
-
-    void ResetForReuse() override { _age = 0.0f; }
-    void Update() override;
-
-    float _seconds = 0.0f;
-
-private:
-    float _age = 0.0f;
 };
 
 }  // namespace ps

@@ -1,6 +1,7 @@
 #include "combat/towers/enemy_building_manager.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "combat/towers/tower_ui_button.h"
@@ -9,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/transform.h"
+#include "platform/random/deal_queue.h"
 #include "platform/random/random.h"
 
 namespace ps {
@@ -44,15 +46,14 @@ void EnemyBuildingManager::SetEnemyTowers(const std::vector<EnemyTower*>& enemyT
 }
 
 void EnemyBuildingManager::CreateTowerQueue() {
-    _towersQueue = _avaliableTowers;
+    DealQueue(_towersQueue, GetRandom()).Refill(_avaliableTowers);
     _spawnedTower = 0;
-    ShuffleFrontToBack(_towersQueue, GetRandom());
 }
 
 EnemyTower* EnemyBuildingManager::GetCurrentTowerAndUpdate() {
-    if (_spawnedTower >= static_cast<int>(_towersQueue.size())) CreateTowerQueue();
-    if (_towersQueue.empty()) return nullptr;
-    return _towersQueue[static_cast<std::size_t>(_spawnedTower++)].Get();
+    const Ref<EnemyTower>* next =
+        DealQueue(_towersQueue, GetRandom()).Next(_avaliableTowers, _spawnedTower);
+    return next ? next->Get() : nullptr;
 }
 
 // ---- The field's towers ----
@@ -73,13 +74,14 @@ bool EnemyBuildingManager::HasTowers() const {
 }
 
 EnemyTower* EnemyBuildingManager::GetClosestTower(const glm::vec3& position) const {
+    // A distance of 0 is a real one (a unit on a tower's centre): "none yet" is kept apart.
     EnemyTower* best = nullptr;
-    float bestDistance = -1.0f;
+    std::optional<float> bestDistance;
     for (const Ref<EnemyTower>& ref : _spawnedTowersLinks) {
         EnemyTower* tower = ref.Get();
         if (!tower) continue;
         const float d = glm::distance(position, tower->GetTransform()->Position());
-        if (bestDistance <= 0.0f || bestDistance > d) {
+        if (!bestDistance || *bestDistance > d) {
             best = tower;
             bestDistance = d;
         }
@@ -94,22 +96,29 @@ EnemyTowerHand* EnemyBuildingManager::HandAt(int index) const {
     return _towersInHand[static_cast<std::size_t>(index)].Get();
 }
 
-void EnemyBuildingManager::SpawnTower(float mergeValue) {
+bool EnemyBuildingManager::HasOpenCell() const {
+    return std::any_of(_gridCells.begin(), _gridCells.end(),
+                       [](const Ref<GridCell>& cell) { return cell && cell->IsOpen(); });
+}
+
+bool EnemyBuildingManager::SpawnTower(float mergeValue) {
     const int hands = static_cast<int>(_towersInHand.size());
-    if (hands == 0) return;
+    if (hands == 0) return false;
     Random& random = GetRandom();
     if (HasTowers() && random.Value() >= mergeValue) {
         // The drawn card stays the build card when nothing can take it.
         _lastUsedTowerHand = random.Range(0, hands);
         EnemyTowerHand* card = HandAt(_lastUsedTowerHand);
-        if (EnemyTower* target = card ? PickMergeCandidate(*card) : nullptr) {
-            // The standing tower's price, paid whatever the balance.
-            EnemyPay(static_cast<float>(target->Data()->Cost));
+        EnemyTower* target = card ? PickMergeCandidate(*card) : nullptr;
+        // The standing tower's price, and only when the balance covers it.
+        const float price = target ? static_cast<float>(target->Data()->Cost) : 0.0f;
+        if (target && EnemyBalance() >= price) {
+            EnemyPay(price);
             SpawnMergeTower(target, *card);
-            return;
+            return true;
         }
     }
-    Build();
+    return Build();
 }
 
 EnemyTower* EnemyBuildingManager::PickMergeCandidate(const EnemyTowerHand& card) {
@@ -155,24 +164,23 @@ void EnemyBuildingManager::SpawnMergeTower(EnemyTower* tower, EnemyTowerHand& ca
     AddTower(merged);
 }
 
-void EnemyBuildingManager::Build() {
+bool EnemyBuildingManager::Build() {
     std::vector<GridCell*>& open = _openCells;
     open.clear();
     open.reserve(_gridCells.size());
     for (const Ref<GridCell>& ref : _gridCells) {
         if (ref && ref->IsOpen()) open.push_back(ref.Get());
     }
-    if (open.empty()) return;
+    if (open.empty()) return false;
     GridCell* cell =
         open[static_cast<std::size_t>(GetRandom().Range(0, static_cast<int>(open.size())))];
     const int hands = static_cast<int>(_towersInHand.size());
     // Kept in range whatever the hand's size: a one-card hand keeps building with its card.
     _lastUsedTowerHand = ((_lastUsedTowerHand % hands) + hands) % hands;
     EnemyTowerHand* card = HandAt(_lastUsedTowerHand);
-    if (!card || !card->CurrentTower() || EnemyBalance() < static_cast<float>(card->CurrentCost()))
-        return;
-    card->SpawnTower(cell);
+    if (!card || !card->SpawnTower(cell)) return false;
     _lastUsedTowerHand = (_lastUsedTowerHand + 1) % hands;
+    return true;
 }
 
 // ---- The opponent's tower cards ----
@@ -206,16 +214,19 @@ void EnemyTowerHand::ResetTowerButton() {
     GetCurrentTower();
 }
 
-void EnemyTowerHand::SpawnTower(GridCell* cell) {
-    if (cell && cell->IsOpen() && _currentTower) {
-        EnemyPay(static_cast<float>(_currentCost));
-        if (EnemyTower* tower = cell->EnemySpawnTower(_currentTower.Get())) {
-            tower->SetGridCell(cell);
-            tower->SetupTowerWithParams(_currentLevel, false);
-            if (EnemyBuildingManager::Instance) EnemyBuildingManager::Instance->AddTower(tower);
-        }
+bool EnemyTowerHand::SpawnTower(GridCell* cell) {
+    if (!cell || !cell->IsOpen() || !_currentTower) return false;
+    const auto price = static_cast<float>(_currentCost);
+    if (EnemyBalance() < price) return false;
+    EnemyPay(price);
+    EnemyTower* tower = cell->EnemySpawnTower(_currentTower.Get());
+    if (tower) {
+        tower->SetGridCell(cell);
+        tower->SetupTowerWithParams(_currentLevel, false);
+        if (EnemyBuildingManager::Instance) EnemyBuildingManager::Instance->AddTower(tower);
     }
     ResetTowerButton();
+    return tower != nullptr;
 }
 
 void EnemyTowerHand::UpdateLevel(int value) {

@@ -45,8 +45,11 @@ class EnemyBuildingManager final : public Singleton<EnemyBuildingManager> {
     // made from it carries it.
     void SetEnemyTowers(const std::vector<EnemyTower*>& enemyTowers, int cardLevel);
     // One build action: with towers standing, a draw of at least `mergeValue` tries a merge
-    // first; otherwise, or with no merge candidate, a build on a random open cell.
-    void SpawnTower(float mergeValue);
+    // first; otherwise, or with no merge candidate or too little money for it, a build on a
+    // random open cell. Each pays only a price the balance covers; true when a tower was bought.
+    bool SpawnTower(float mergeValue);
+    bool HasTowers() const;
+    bool HasOpenCell() const;
     // The next template of the deal queue; null only when the deck is empty.
     EnemyTower* GetCurrentTowerAndUpdate();
     void AddTower(EnemyTower* tower);
@@ -70,11 +73,10 @@ class EnemyBuildingManager final : public Singleton<EnemyBuildingManager> {
 
 private:
     void CreateTowerQueue();
-    bool HasTowers() const;
     EnemyTowerHand* HandAt(int index) const;
     EnemyTower* PickMergeCandidate(const EnemyTowerHand& card);
     void SpawnMergeTower(EnemyTower* tower, EnemyTowerHand& card);
-    void Build();
+    bool Build();
 };
 
 // One opponent tower card: the dealt template with the level and price it builds at.
@@ -95,8 +97,9 @@ class EnemyTowerHand final : public Component {
     // Waits for the deck, or takes its first card at once when the deck is already there.
     void Start() override;
     void OnDestroy() override;
-    // Pays the price and builds on `cell` when it is open; the card refills in every case.
-    void SpawnTower(GridCell* cell);
+    // Pays the price and builds on `cell` when it is open and the balance covers the price; the
+    // card refills after a build. True when it built.
+    bool SpawnTower(GridCell* cell);
     void ResetTowerButton();
     // Magic: raises the level while it is 9 or less.
     void UpdateLevel(int value);

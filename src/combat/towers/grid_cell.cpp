@@ -29,14 +29,18 @@ void GridCell::Close() {
     if (_collider) _collider->SetEnabled(false);
 }
 
-// The card was only selectable with enough money, and the payment stops at 0, so the balance
-// is not tested again here.
+// The card's current price is tested as it is paid: the balance may have fallen, or magic raised
+// the price, since the card was selected. A refusal builds nothing and keeps the card selected.
 void GridCell::OnTap() {
     BuildingManager* building = BuildingManager::Instance;
     if (!_isPlayerCell || !_isOpen || !building) return;
     Tower* original = building->CurrentTower();
     TowerUIButton* card = building->CurrentButton();
     if (!original || !card) return;
+    if (!card->Affordable()) {
+        card->Punch();
+        return;
+    }
     const int level = card->CurrentLevel();
     const int cost = card->CurrentCost();
 

@@ -45,6 +45,11 @@ void MergeManager::MergeFromCard(Tower* clickedTower, const glm::vec3& position)
     if (AtMaxMergeLevel(cardLevel, *offered) || AtMaxMergeLevel(towerLevel, *clickedTower)) return;
     Tower* stage = NextStageTemplate(*offered->Data(), GetEngine().Scenes().Templates());
     if (!stage) return;
+    // Paid at the card's current price, tested now as for a build.
+    if (!card->Affordable()) {
+        card->Punch();
+        return;
+    }
     const int cost = card->CurrentCost();
 
     GridCell* cell = clickedTower->Cell();

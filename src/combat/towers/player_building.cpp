@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/towers/building_manager.h"
+#include "combat/towers/grid_cell.h"
 #include "combat/towers/merge_manager.h"
 #include "combat/towers/tower_templates.h"
 #include "combat/towers/tower_ui_button.h"

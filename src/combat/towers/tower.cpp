@@ -5,6 +5,7 @@
 
 #include "combat/towers/building_manager.h"
 #include "combat/towers/enemy_building_manager.h"
+#include "combat/towers/grid_cell.h"
 #include "combat/towers/merge_manager.h"
 #include "combat/towers/tower_stats.h"
 #include "combat/towers/tower_ui_button.h"
@@ -14,6 +15,9 @@
 #include "platform/trace/trace.h"
 
 namespace ps {
+
+PS_COMPONENT_DEFINE(Tower)
+PS_COMPONENT_DEFINE(EnemyTower)
 
 void TowerCanvas::SetLevel(int rarity, int level) {
     for (std::size_t i = 0; i < _rarityLevelTexts.size(); ++i) {
@@ -83,10 +87,17 @@ void TowerBase::ApplyLevelHealth() {
     }
 }
 
-// The kind's upgrades for the level's band. Switches are only ever turned on.
+// The kind's upgrades: the rows of every band up to the level's, in order, so a tower merged
+// straight into a high band keeps what the bands below give (a Wok's area damage, an Axe's
+// reload) just as one levelled up through them. Switches are only ever turned on.
 void TowerBase::ActiveUpgradeByType() {
+    const int band = LevelBand(*_towerData, _currentLevel);
+    for (int row = 0; row <= band; ++row)
+        ApplyUpgradeRow(row);
+}
+
+void TowerBase::ApplyUpgradeRow(int band) {
     const TowerData& d = *_towerData;
-    const int band = LevelBand(d, _currentLevel);
     switch (d.TowerType) {
         case TowerType::Axe:
             if (band == 1) _fireRate = d.NewFirerate;
@@ -184,7 +195,7 @@ void TowerBase::OnDisable() {
 void TowerBase::Die() {
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = TowerHealth();
-        return nlohmann::json{{"side", dynamic_cast<const Tower*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(GetSide())},
                               {"what", _towerData ? _towerData->Name : std::string()},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });

@@ -10,6 +10,7 @@
 #include "combat/towers/bullet.h"
 #include "combat/towers/fire_trigger.h"
 #include "content/records.h"
+#include "content/side.h"
 #include "match/health.h"
 #include "platform/anim/animation_curve.h"
 #include "platform/anim/animation_event_receiver.h"
@@ -23,6 +24,7 @@
 
 namespace ps {
 
+// Named by reference only: the field walks that need it are in tower.cpp.
 class GridCell;
 
 // The small level label over a player tower: one label per level band.
@@ -42,6 +44,9 @@ class TowerCanvas final : public Component {
 
 class TowerBase : public Component {
 public:
+    Side GetSide() const { return _side; }
+    // The tower's own health, of its side's kind.
+    HealthBase* HealthComponent() const { return TowerHealth(); }
     TowerData* Data() const { return _towerData; }
     GridCell* Cell() const { return _gridCell.Get(); }
     int CurrentLevel() const { return _currentLevel; }
@@ -56,6 +61,7 @@ public:
     HealthBase* CurrentTarget() const { return _currentTarget.Get(); }
     HealthBase* CurrentTargetSecond() const { return _currentTargetSecond.Get(); }
     bool IsReadyToShoot() const { return _isReadyToShoot; }
+    bool IsReloading() const { return _isReloading; }
     const std::vector<Ref<HealthBase>>& Enemies() const { return _enemies; }
 
     // Sets the tower up at `level` (at most kMaxSetupLevel); a tower already above 9 ignores it.
@@ -118,10 +124,14 @@ public:
     std::vector<Ref<HealthBase>> _enemies;
     Ref<FireTrigger> _fireObject;
     bool _isReadyToShoot = false;
+    // From a shot until its reload has run: units entering meanwhile wait for it.
+    bool _isReloading = false;
     // The longest an attack clip runs before its event: past it the reload comes regardless.
     float _attackClipLength = 0.0f;
 
 protected:
+    explicit TowerBase(Side side) : _side(side) {}
+
     template <class V>
     void TowerFields(V& v) {
         v("_towerData", _towerData);
@@ -154,6 +164,7 @@ protected:
         v("_enemies", _enemies);
         v("_fireObject", _fireObject);
         v("_isReadyToShoot", _isReadyToShoot);
+        v("_isReloading", _isReloading);
         v("_attackClipLength", _attackClipLength);
     }
 
@@ -180,13 +191,12 @@ private:
     void ActivateWithLevel();
     void ApplyLevelHealth();
     void ActiveUpgradeByType();
+    void ApplyUpgradeRow(int band);
     void ShowStage(int band);
     float StageHeight() const;
     Task ShowAnim(const AnimationCurve* curve);
     void Die();
     void PrepareAttack();
-    void DropGoneAndDead();
-    HealthBase* DrawTarget(const HealthBase* besides);
     void PlayAnimationFighter();
     void Fire(HealthBase& target);
     void ShowFireZone(bool shown);
@@ -194,13 +204,16 @@ private:
     void RestartReload(float seconds);
     Task Reload(float seconds);
 
+    const Side _side;
     TaskSlot _showTask{this};
     TaskSlot _reloadTask{this};
     bool _listening = false;
 };
 
 class Tower final : public TowerBase {
-    PS_COMPONENT(Tower)
+    PS_COMPONENT_DECLARE(Tower)
+
+    Tower() : TowerBase(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -233,7 +246,9 @@ private:
 };
 
 class EnemyTower final : public TowerBase {
-    PS_COMPONENT(EnemyTower)
+    PS_COMPONENT_DECLARE(EnemyTower)
+
+    EnemyTower() : TowerBase(Side::Opponent) {}
 
     template <class V>
     void Fields(V& v) {
@@ -320,6 +335,3 @@ class AnimationEventHelper final : public Component, public AnimationEventReceiv
 };
 
 }  // namespace ps
-
-// Cells and towers name each other; both are complete wherever either is used.
-#include "combat/towers/grid_cell.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "combat/towers/tower.h"
+#include "combat/towers/tower_stats.h"
+#include "combat/towers/tower_targets.h"
 #include "match/combat_layers.h"
 #include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
@@ -18,14 +20,6 @@ const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
 bool Gone(const Ref<HealthBase>& entry) {
     return !entry;
-}
-
-bool GoneOrDead(const Ref<HealthBase>& entry) {
-    return !entry || entry->Health() <= 0.0f;
-}
-
-bool Alive(const HealthBase* health) {
-    return health && health->Health() > 0.0f;
 }
 
 }  // namespace
@@ -126,29 +120,12 @@ void TowerBase::OnRangeExit(Collider& other) {
 
 // ---- Preparing an attack ----
 
-void TowerBase::DropGoneAndDead() {
-    std::erase_if(_enemies, GoneOrDead);
-}
-
-// A target drawn at random among the living entries other than `besides`.
-HealthBase* TowerBase::DrawTarget(const HealthBase* besides) {
-    int candidates = 0;
-    for (const Ref<HealthBase>& entry : _enemies) {
-        if (entry && entry.Get() != besides) ++candidates;
-    }
-    if (candidates == 0) return nullptr;
-    int pick = GetRandom().Range(0, candidates);
-    for (const Ref<HealthBase>& entry : _enemies) {
-        if (!entry || entry.Get() == besides) continue;
-        if (pick-- == 0) return entry.Get();
-    }
-    return nullptr;
-}
-
+// A unit entering or a target leaving makes the tower ready, but after a shot it fires again
+// only once the reload has run, however many units come in meanwhile.
 void TowerBase::PrepareAttack() {
-    if (!_isReadyToShoot) return;
+    if (!_isReadyToShoot || _isReloading) return;
     _isReadyToShoot = false;
-    DropGoneAndDead();
+    DropGoneAndDead(_enemies);
     if (_enemies.empty()) {
         _currentTarget.Reset();
         _isReadyToShoot = true;
@@ -160,13 +137,13 @@ void TowerBase::PrepareAttack() {
         return;
     }
     if (!Alive(_currentTarget.Get())) {
-        DropGoneAndDead();
+        DropGoneAndDead(_enemies);
         // A current target that is also the second would draw both bullets to one unit.
-        _currentTarget = DrawTarget(nullptr);
+        _currentTarget = DrawTarget(_enemies, nullptr, GetRandom());
         if (_currentTarget.Get() == _currentTargetSecond.Get()) _currentTargetSecond.Reset();
     }
     if (_secondTarget && !Alive(_currentTargetSecond.Get())) {
-        _currentTargetSecond = DrawTarget(_currentTarget.Get());
+        _currentTargetSecond = DrawTarget(_enemies, _currentTarget.Get(), GetRandom());
     }
     if (_currentTarget || (_secondTarget && _currentTargetSecond)) {
         PlayAnimationFighter();
@@ -193,6 +170,7 @@ void TowerBase::Attack() {
         if (second && second != _currentTarget.Get()) Fire(*second);
     }
     _isReadyToShoot = true;
+    _isReloading = true;
     PlayIdle();
     RestartReload(_fireRate);
 }
@@ -213,9 +191,8 @@ void TowerBase::Fire(HealthBase& target) {
     } else if (_isRicoshet) {
         bullet->SetRicoshet(_ricoshetCount, 0, original);
     }
-    bullet->SetDMGMultiplier(
-        _towerData->DamageMultiplier * static_cast<float>(_currentLevel),
-        _towerData->DamageMultiplierLevelCard * static_cast<float>(DamageCardLevel()));
+    // From the template's damage, so a pooled copy never compounds an earlier shot's.
+    bullet->SetDmg(ShotDamage(*_towerData, original->Damage(), _currentLevel, DamageCardLevel()));
     bullet->SetCanUseBullet();
 }
 
@@ -237,6 +214,7 @@ void TowerBase::RestartReload(float seconds) {
 Task TowerBase::Reload(float seconds) {
     co_await WaitSeconds(seconds);
     _isReadyToShoot = true;
+    _isReloading = false;
     PrepareAttack();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/core/timed_destroy.h"
 #include "platform/render/model_builder.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/render_system.h"
@@ -104,7 +105,7 @@ void BuildBullet(SceneManager& scenes, const Content& content, const Look& look,
     auto* body = root->AddComponent<Rigidbody>();
     bullet->_collider = collider;
     bullet->_rb = body;
-    bullet->_dmg = weapon ? weapon->Damage : 0.0f;
+    bullet->_dmg = weapon ? weapon->Damage : 0.0f;  // a shot scales it (ShotDamage)
     bullet->_speed = weapon ? weapon->BulletSpeed : 0.0f;
     bullet->_vfxOnHit = hit;
     bullet->_lifetime = kBulletLifetime;

@@ -33,4 +33,9 @@ float RangeAtLevel(const TowerData& data, int level) {
     }
 }
 
+float ShotDamage(const TowerData& data, float weaponDamage, int level, int cardLevel) {
+    return weaponDamage * (1.0f + data.DamageMultiplier * static_cast<float>(level) +
+                           data.DamageMultiplierLevelCard * static_cast<float>(cardLevel));
+}
+
 }  // namespace ps

@@ -1,6 +1,6 @@
 // What a tower card's record makes of a tower at a level: the level band, the health and range
-// factors, the reload time. Pure functions of the record, so a tower levelled up by magic and a
-// tower merged to the same level come out alike.
+// factors, the reload time, a shot's damage. Pure functions of the record, so a tower levelled up
+// by magic and a tower merged to the same level come out alike.
 #pragma once
 
 #include "content/records.h"
@@ -20,5 +20,9 @@ float EnemyBaseHealth(const TowerData& data, int cardLevel);
 float LevelHealthFactor(const TowerData& data, int level);
 // The range at a level: a Stick reaches further in the upgrade bands.
 float RangeAtLevel(const TowerData& data, int level);
+// One shot's damage: the weapon's bullet damage × (1 + DamageMultiplier × level +
+// DamageMultiplierLevelCard × card level). The player's card level is its menu upgrades, the
+// opponent's the level's card level.
+float ShotDamage(const TowerData& data, float weaponDamage, int level, int cardLevel);
 
 }  // namespace ps

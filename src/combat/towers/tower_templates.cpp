@@ -3,7 +3,6 @@
 #include <string>
 #include <type_traits>
 
-#include "combat/health/health_display.h"
 #include "combat/towers/tower.h"
 #include "combat/towers/tower_projectiles.h"
 #include "content/content.h"
@@ -35,7 +34,6 @@ constexpr float kHighlightHeight = 0.2f;
 constexpr float kModelShare = 0.6f;  // model units per unit of footprint
 constexpr float kLabelHeight = 7.0f;
 constexpr float kLabelUnitsPerCanvasUnit = 0.02f;
-constexpr float kHealthBarHeight = 5.5f;  // over the opponent's tallest stage
 constexpr float kLabelSize = 90.0f;
 constexpr float kLabelFont = 72.0f;
 constexpr const char* kModelName = "Model";  // what the characters' clips move
@@ -87,11 +85,13 @@ void AddCharacter(GameObject& visual, T& tower, BulletBase* bullet,
     character->_gunPosition = muzzle->GetTransform();
     if constexpr (std::is_same_v<T, Tower>) {
         character->_tower = &tower;
-        character->_bullet = dynamic_cast<BulletSimple*>(bullet);
+        if (bullet && bullet->GetSide() == Side::Player)
+            character->_bullet = static_cast<BulletSimple*>(bullet);
         helper->_tower = &tower;
     } else {
         character->_towerEnemy = &tower;
-        character->_bulletEnemy = dynamic_cast<EnemyBulletSimple*>(bullet);
+        if (bullet && bullet->GetSide() == Side::Opponent)
+            character->_bulletEnemy = static_cast<EnemyBulletSimple*>(bullet);
         helper->_towerEnemy = &tower;
     }
 }
@@ -178,7 +178,6 @@ void BuildTowerTemplate(SceneManager& scenes, const Content& content, const Temp
         if (data.TowerType == TowerType::Grill) AddFireZone(*root, *tower, content, true, meshes);
         AddStages(*root, *tower, kind, models::Side::Opponent, footprint, meshes,
                   BulletTemplate(scenes, data.TowerType, true));
-        AddEnemyHealthBar(*root, *tower->_enemyHealth, kHealthBarHeight);
     }
     auto* tower = root->GetComponent<TowerBase>();
     tower->_timeToShowAnim = kTimeToShowAnim;

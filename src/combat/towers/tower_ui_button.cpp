@@ -41,9 +41,13 @@ void TowerUIButton::Start() {
     GetCurrentTower();
 }
 
-void TowerUIButton::ChangeVisual() {
+bool TowerUIButton::Affordable() const {
     const float balance = ResourceManager::Instance ? ResourceManager::Instance->Resource() : 0.0f;
-    const bool affordable = balance >= static_cast<float>(_currentCost);
+    return balance >= static_cast<float>(_currentCost);
+}
+
+void TowerUIButton::ChangeVisual() {
+    const bool affordable = Affordable();
     if (_mainImage) _mainImage->SetSprite(affordable ? _defaultSprite : _noMoneySprite);
     if (_starImage) _starImage->SetColor(affordable ? _defaultColor : _noMoneyColor);
     if (_cost) _cost->SetColor(affordable ? glm::vec4(1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
@@ -78,15 +82,17 @@ void TowerUIButton::ClickOnButton() {
     BuildingManager* building = BuildingManager::Instance;
     if (building && building->CurrentButton() == this) {
         building->PrepareBuildTower(nullptr, this);
-    } else if (building && _currentTower && _currentTower->Data() && ResourceManager::Instance &&
-               ResourceManager::Instance->Resource() >=
-                   static_cast<float>(_currentTower->Data()->Cost)) {
+    } else if (building && _currentTower && _currentTower->Data() && Affordable()) {
         building->PrepareBuildTower(_currentTower.Get(), this);
         if (_frame) _frame->SetActive(true);
     }
+    Punch();
+    if (_towerUIButton) _towerUIButton->DeactivateFrame();
+}
+
+void TowerUIButton::Punch() {
     tw::Kill(*GetGameObject());
     tw::PunchScale(*GetTransform(), glm::vec3(0.1f), 0.3f, 2, 1.0f);
-    if (_towerUIButton) _towerUIButton->DeactivateFrame();
 }
 
 void TowerUIButton::ResetButton() {

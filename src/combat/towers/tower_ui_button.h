@@ -49,6 +49,11 @@ class TowerUIButton final : public Component {
     void OnDisable() override;
 
     void ClickOnButton();
+    // Whether the bank covers the card's current price (magic may have changed it since the
+    // card was selected).
+    bool Affordable() const;
+    // The card's punch, on every tap and on a build or merge the bank cannot cover.
+    void Punch();
     // Empties the card after its tower was built or merged; it refills once it has closed.
     void ResetButton();
     void DeactivateFrame();

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "combat/units/spawners.h"
+#include "content/battle_settings.h"
 #include "economy/passive_income_manager.h"
+#include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
 #include "platform/core/transform.h"
 #include "platform/time/time.h"
@@ -15,19 +17,12 @@ namespace {
 
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr float kIncomeMiddle = 5.0f;
-constexpr float kIncomeHigh = 10.0f;
 
 void SetLabel(const Ref<Text>& label, int value) {
     if (Text* text = label.Get()) text->SetText(std::to_string(value));
 }
 
 }  // namespace
-
-int IncomeIndicatorIndex(float increaseIncome) {
-    if (increaseIncome < kIncomeMiddle) return 0;
-    return increaseIncome < kIncomeHigh ? 1 : 2;
-}
 
 // ---- The player's card ----
 
@@ -67,6 +62,9 @@ void BotButton::Click() {
     BotPlayer* bot = _currentBot.Get();
     const EnemyWaveParams* record = bot ? bot->Params() : nullptr;
     ResourceManager* bank = ResourceManager::Instance;
+    // Before the match starts the opponent is idle: a unit sent then would meet no defence.
+    const GameLoopManager* loop = GameLoopManager::Instance;
+    if (!loop || !loop->IsGameStart()) return;
     if (!record || !bank || bank->Resource() < static_cast<float>(record->Cost)) return;
     // One payment whatever the count; every card's look follows while this one still holds.
     bank->RemoveResource(static_cast<float>(record->Cost));
@@ -100,7 +98,7 @@ void BotButton::UpdatePower(int value) {
 void BotButton::ShowIncome() {
     const BotPlayer* bot = _currentBot.Get();
     if (!bot || !bot->Params()) return;
-    const int shown = IncomeIndicatorIndex(bot->Params()->IncreaseIncome);
+    const int shown = IncomeMarker(_incomeMarkers, bot->Params()->IncreaseIncome);
     for (std::size_t i = 0; i < _passiveIncome.size(); ++i) {
         if (GameObject* mark = _passiveIncome[i].Get())
             mark->SetActive(static_cast<int>(i) == shown);

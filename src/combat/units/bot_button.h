@@ -14,9 +14,6 @@
 
 namespace ps {
 
-// Which of the three income marks shows for `increaseIncome`: 0 below 5, 1 below 10, else 2.
-int IncomeIndicatorIndex(float increaseIncome);
-
 class BotButton final : public Component {
     PS_COMPONENT(BotButton)
 
@@ -28,6 +25,7 @@ class BotButton final : public Component {
         v("_power", _power);
         v("_count", _count);
         v("_passiveIncome", _passiveIncome);
+        v("_incomeMarkers", _incomeMarkers);
         v("_icon", _icon);
         v("_mainImage", _mainImage);
         v("_iconMaskNoMoney", _iconMaskNoMoney);
@@ -60,6 +58,7 @@ class BotButton final : public Component {
     Ref<Text> _power;
     Ref<Text> _count;
     std::vector<Ref<GameObject>> _passiveIncome;
+    std::vector<float> _incomeMarkers;  // the battle's thresholds between the marks
     Ref<Image> _icon;
     Ref<Image> _mainImage;
     Ref<GameObject> _iconMaskNoMoney;

@@ -88,15 +88,4 @@ void EnemyBuffManager::UpdateSpeed(bool /*started*/) {
     }
 }
 
-// ---- Effects ----
-
-void EffectLifetime::Start() {
-    _wait.Start(DestroyLater());
-}
-
-Task EffectLifetime::DestroyLater() {
-    co_await WaitSeconds(_seconds);
-    Destroy(GetGameObject());
-}
-
 }  // namespace ps

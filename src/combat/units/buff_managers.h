@@ -14,9 +14,9 @@ namespace ps {
 
 class BotPlayer;
 
-// What both sides' managers share; `Side` is the manager itself, for its Instance.
-template <class Side>
-class BuffManagerBody : public Singleton<Side> {
+// What both sides' managers share; `Self` is the manager itself, for its Instance.
+template <class Self>
+class BuffManagerBody : public Singleton<Self> {
 public:
     float CurrentFirerateMultiplier() const { return _currentFirerateMultiplier; }
     float CurrentSpeedMultiplier() const { return _currentSpeedMultiplier; }
@@ -30,6 +30,7 @@ public:
         _firerateBuffDuration = duration;
         _firerateEnd.Start(
             WaitWithCallback(_firerateBuffDuration, [this] { _currentFirerateMultiplier = 1.0f; }));
+        FirerateBuffStarted();
     }
     void SetSpeedBuff(float multiplier, float duration) {
         _currentSpeedMultiplier = multiplier;
@@ -116,25 +117,6 @@ class EnemyBuffManager final : public BuffManagerBody<EnemyBuffManager> {
 
 private:
     void UpdateSpeed(bool started) override;
-};
-
-// An effect copy that removes itself after `_seconds` of game time.
-class EffectLifetime final : public Component {
-    PS_COMPONENT(EffectLifetime)
-
-    template <class V>
-    void Fields(V& v) {
-        v("_seconds", _seconds);
-    }
-
-    void Start() override;
-
-    float _seconds = 1.0f;
-
-private:
-    Task DestroyLater();
-
-    TaskSlot _wait{this};
 };
 
 }  // namespace ps

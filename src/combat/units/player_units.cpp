@@ -54,16 +54,10 @@ void CollectTemplates(const Content& content, SceneManager& scenes, PlayerBotSpa
     }
 }
 
-void CollectEnemyCells(Scene& scene, const FieldLayout& field, PlayerBotSpawner& spawner) {
-    for (int n = 1; n <= field.Rows * field.Columns; ++n) {
-        GameObject* object = scene.Find("EnemyCell" + std::to_string(n));
-        if (auto* cell = object ? object->GetComponent<GridCell>() : nullptr)
-            spawner._enemyCells.emplace_back(cell);
-    }
-}
-
-BotButton* AddCard(const UnitCardViews& face, const UnitHandViews& hand) {
+BotButton* AddCard(const UnitCardViews& face, const UnitHandViews& hand,
+                   const BattleSettings& battle) {
     auto* card = face.button->GetGameObject()->AddComponent<BotButton>();
+    card->_incomeMarkers = battle.IncomeMarkers;
     card->_name = face.name;
     card->_cost = face.cost;
     card->_power = face.power;
@@ -114,7 +108,6 @@ PlayerUnits AddPlayerUnits(Scene& scene, GameObject& managers, Content& content,
     player->_chief = sides.playerChief;
     if (!content.Units.empty()) player->_defaultParams = &content.Units.front();
     CollectTemplates(content, engine.Scenes(), *player);
-    CollectEnemyCells(scene, field, *player);
     made.player = player;
 
     auto* enemy = managers.AddComponent<EnemySpawnManager>();
@@ -130,7 +123,7 @@ PlayerUnits AddPlayerUnits(Scene& scene, GameObject& managers, Content& content,
     made.enemy = enemy;
 
     for (const UnitCardViews& face : hand.cards) {
-        if (face.button) made.cards.push_back(AddCard(face, hand));
+        if (face.button) made.cards.push_back(AddCard(face, hand, content.Battle));
     }
     return made;
 }

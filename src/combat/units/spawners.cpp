@@ -4,12 +4,14 @@
 #include <cctype>
 #include <string>
 
+#include "combat/towers/enemy_building_manager.h"
 #include "combat/units/bot_button.h"
 #include "combat/units/buff_managers.h"
 #include "match/resource_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/random/deal_queue.h"
 #include "platform/random/random.h"
 #include "platform/store/store.h"
 
@@ -56,16 +58,16 @@ void PlayerBotSpawner::Awake() {
 }
 
 void PlayerBotSpawner::CreateBotQueue() {
-    _botTemplates = _avalibleBotTemplates;
+    DealQueue(_botTemplates, GetRandom()).Refill(_avalibleBotTemplates);
     _spawnedBots = 0;
-    ShuffleFrontToBack(_botTemplates, GetRandom());
 }
 
 BotPlayer* PlayerBotSpawner::GetCurrentBotAndUpdate() {
-    // An empty deck deals nothing, rather than reading past an empty queue.
+    // An empty deck deals nothing, and keeps the queue as it is.
     if (_avalibleBotTemplates.empty()) return nullptr;
-    if (_spawnedBots >= static_cast<int>(_botTemplates.size())) CreateBotQueue();
-    return _botTemplates[static_cast<std::size_t>(_spawnedBots++)].Get();
+    const Ref<BotPlayer>* next =
+        DealQueue(_botTemplates, GetRandom()).Next(_avalibleBotTemplates, _spawnedBots);
+    return next ? next->Get() : nullptr;
 }
 
 BotPlayer* PlayerBotSpawner::SpawnBot(BotPlayer* botPref, int power) {
@@ -135,19 +137,8 @@ BotPlayer* PlayerBotSpawner::Spawn() {
 }
 
 EnemyTower* PlayerBotSpawner::GetClosestEnemyTower(const glm::vec3& position) const {
-    EnemyTower* best = nullptr;
-    float bestDistance = 0.0f;
-    for (const Ref<GridCell>& ref : _enemyCells) {
-        const GridCell* cell = ref.Get();
-        EnemyTower* tower = cell ? cell->_towerType.Get() : nullptr;
-        if (!tower || !tower->GetEnemyHealth() || tower->GetEnemyHealth()->IsDie()) continue;
-        const float d = glm::distance(position, tower->GetTransform()->Position());
-        if (!best || d <= bestDistance) {
-            best = tower;
-            bestDistance = d;
-        }
-    }
-    return best;
+    const EnemyBuildingManager* building = EnemyBuildingManager::Instance;
+    return building ? building->GetClosestTower(position) : nullptr;
 }
 
 // ---- The opponent's spawner ----
@@ -164,15 +155,15 @@ void EnemySpawnManager::SetEnemyBots(const std::vector<Enemy*>& enemyBot, int ca
 }
 
 void EnemySpawnManager::CreateBotQueue() {
-    _enemyQueue = _avaliableEnemies;
+    DealQueue(_enemyQueue, GetRandom()).Refill(_avaliableEnemies);
     _spawnedEnemies = 0;
-    ShuffleFrontToBack(_enemyQueue, GetRandom());
 }
 
 Enemy* EnemySpawnManager::GetCurrentEnemyAndUpdate() {
     if (_avaliableEnemies.empty()) return nullptr;
-    if (_spawnedEnemies >= static_cast<int>(_enemyQueue.size())) CreateBotQueue();
-    return _enemyQueue[static_cast<std::size_t>(_spawnedEnemies++)].Get();
+    const Ref<Enemy>* next =
+        DealQueue(_enemyQueue, GetRandom()).Next(_avaliableEnemies, _spawnedEnemies);
+    return next ? next->Get() : nullptr;
 }
 
 Enemy* EnemySpawnManager::SpawnEnemy(Enemy* enemyPref, int power) {

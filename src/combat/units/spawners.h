@@ -40,7 +40,6 @@ class PlayerBotSpawner final : public Singleton<PlayerBotSpawner>, public UnitRo
         v("_spawnedBots", _spawnedBots);
         v("_chief", _chief);
         v("_spawnedBotLinks", _spawnedBotLinks);
-        v("_enemyCells", _enemyCells);
         v("_count", _count);
     }
 
@@ -60,7 +59,8 @@ class PlayerBotSpawner final : public Singleton<PlayerBotSpawner>, public UnitRo
     BotPlayer* GetClosestTarget(const Transform& target, const PlayerHealth* enemyHealth) const;
     // A direct spawn without a card, paid from the bank whatever the balance.
     BotPlayer* Spawn();
-    // The opponent's tower nearest to `position`, over the opponent's cells; null with none.
+    // The opponent's tower nearest to `position`, over the opponent's tower list with ties to
+    // the earlier tower; null with none.
     EnemyTower* GetClosestEnemyTower(const glm::vec3& position) const;
     int NextAvoidancePriority() { return --_count; }
 
@@ -72,8 +72,6 @@ class PlayerBotSpawner final : public Singleton<PlayerBotSpawner>, public UnitRo
     int _spawnedBots = 0;
     Ref<ChiefOnWallController> _chief;
     std::vector<Ref<BotPlayer>> _spawnedBotLinks;
-    // The opponent's build cells: where the towers blocking the player's units stand.
-    std::vector<Ref<GridCell>> _enemyCells;
     int _count = kFirstAvoidancePriority;
 
 private:

@@ -24,7 +24,6 @@ namespace {
 constexpr float kGrowSeconds = 1.0f;
 constexpr float kPauseAfterStrike = 0.2f;
 constexpr float kDestroyAfterDeath = 1.0f;
-constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -214,6 +213,10 @@ bool UnitBase::InRange(const TowerBase& tower) const {
            glm::distance(tower.GetTransform()->Position(), GetTransform()->Position());
 }
 
+HealthBase* UnitBase::TowerHealth(const TowerBase& tower) const {
+    return tower.GetSide() != _side ? tower.HealthComponent() : nullptr;
+}
+
 bool UnitBase::TowerStands(const TowerBase* tower) const {
     const HealthBase* health = tower ? TowerHealth(*tower) : nullptr;
     return health && !health->IsDie();
@@ -275,8 +278,7 @@ void UnitBase::OnCollisionEnter(const Collision& collision) {
 // ---- Hits and death ----
 
 void UnitBase::ShowDamage(float dmg) {
-    if (TintedModel* model = _renderer.Get()) model->SetColor(_color);
-    _colorTask.Start(LerpColor(_timeToShowDamage));
+    if (TintedModel* model = _renderer.Get()) model->Flash(_color, _timeToShowDamage);
     if (!_spawnAfterDMG) return;
     _dmgGet += dmg;
     if (_dmgNeedToSpawn > _dmgGet) return;
@@ -284,17 +286,6 @@ void UnitBase::ShowDamage(float dmg) {
     _dmgGet = 0.0f;
     for (int i = 0; i < _spawnOnDmgCount; ++i)
         Release(_enemyToSpawnAfterDMG.Get());
-}
-
-Task UnitBase::LerpColor(float duration) {
-    float t = 0.0f;
-    while (t < duration) {
-        t += GetTime().DeltaTime();
-        if (TintedModel* model = _renderer.Get())
-            model->SetColor(TowardsWhite(model->Color(), t, duration));
-        co_await NextFrame();
-    }
-    if (TintedModel* model = _renderer.Get()) model->SetColor(kWhite);
 }
 
 // Dying stops every strike and every step at once.
@@ -330,7 +321,7 @@ void UnitBase::Die() {
 void UnitBase::TraceDeath() {
     MatchTrace::Write(GetEngine(), "death", [&] {
         const HealthBase* health = UnitHealth();
-        return nlohmann::json{{"side", dynamic_cast<const BotPlayer*>(this) ? "player" : "enemy"},
+        return nlohmann::json{{"side", SideName(_side)},
                               {"what", _params ? _params->Name : std::string()},
                               {"by", health ? health->LastHitBy() : std::string()}};
     });
@@ -371,11 +362,6 @@ int BotPlayer::NextAvoidancePriority() const {
 TowerBase* BotPlayer::ClosestTower(const glm::vec3& position) const {
     return PlayerBotSpawner::Instance ? PlayerBotSpawner::Instance->GetClosestEnemyTower(position)
                                       : nullptr;
-}
-
-HealthBase* BotPlayer::TowerHealth(const TowerBase& tower) const {
-    const auto* enemyTower = dynamic_cast<const EnemyTower*>(&tower);
-    return enemyTower ? enemyTower->GetEnemyHealth() : nullptr;
 }
 
 HealthBase* BotPlayer::OpposingBaseHealth(GameObject& base) const {
@@ -430,11 +416,6 @@ TowerBase* Enemy::ClosestTower(const glm::vec3& position) const {
 glm::vec3 Enemy::TowerDestination(const TowerBase& tower, bool first) const {
     const glm::vec3 at = tower.GetTransform()->Position();
     return first ? at + glm::vec3(0.0f, 0.0f, kOpponentFirstTargetOffset) : at;
-}
-
-HealthBase* Enemy::TowerHealth(const TowerBase& tower) const {
-    const auto* playerTower = dynamic_cast<const Tower*>(&tower);
-    return playerTower ? playerTower->GetPlayerHealth() : nullptr;
 }
 
 HealthBase* Enemy::OpposingBaseHealth(GameObject& base) const {

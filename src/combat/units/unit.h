@@ -25,6 +25,7 @@ namespace ps {
 
 class UnitBase : public Component {
 public:
+    Side GetSide() const { return _side; }
     EnemyWaveParams* Params() const { return _params; }
     int Power() const { return _power; }
     float Damage() const { return _dmg; }
@@ -88,6 +89,8 @@ public:
     bool _isFirstTarget = true;
 
 protected:
+    explicit UnitBase(Side side) : _side(side) {}
+
     template <class V>
     void UnitFields(V& v) {
         v("_agent", _agent);
@@ -134,7 +137,6 @@ protected:
     virtual bool IgnoresAbsentTarget() const { return false; }
     virtual TowerBase* ClosestTower(const glm::vec3& position) const = 0;
     virtual glm::vec3 TowerDestination(const TowerBase& tower, bool first) const;
-    virtual HealthBase* TowerHealth(const TowerBase& tower) const = 0;
     virtual const char* OpposingBaseTag() const = 0;
     virtual HealthBase* OpposingBaseHealth(GameObject& base) const = 0;
     virtual glm::quat ContactEffectRotation() const = 0;
@@ -150,6 +152,8 @@ private:
     void TakeTarget(TowerBase& tower);
     bool InRange(const TowerBase& tower) const;
     bool TowerStands(const TowerBase* tower) const;
+    // The health of an opposing tower; none for a tower of this unit's own side.
+    HealthBase* TowerHealth(const TowerBase& tower) const;
     void AttackToTower();
     void StopAttack();
     void Play(BotAnimation state);
@@ -161,19 +165,20 @@ private:
     std::string_view CardName() const { return _params ? std::string_view(_params->Name) : ""; }
     Task AttackWithRate();
     Task ScaleAnim(float duration);
-    Task LerpColor(float duration);
     Task DestroyLater();
 
+    const Side _side;
     NavPath _path;
     TaskSlot _dieTask{this};
     TaskSlot _attackTask{this};
-    TaskSlot _colorTask{this};
     TaskSlot _scaleTask{this};
     bool _listening = false;
 };
 
 class BotPlayer final : public UnitBase {
     PS_COMPONENT(BotPlayer)
+
+    BotPlayer() : UnitBase(Side::Player) {}
 
     template <class V>
     void Fields(V& v) {
@@ -194,7 +199,6 @@ private:
     float SpeedMultiplier() const override;
     int NextAvoidancePriority() const override;
     TowerBase* ClosestTower(const glm::vec3& position) const override;
-    HealthBase* TowerHealth(const TowerBase& tower) const override;
     const char* OpposingBaseTag() const override { return "EnemyBase"; }
     HealthBase* OpposingBaseHealth(GameObject& base) const override;
     glm::quat ContactEffectRotation() const override;
@@ -205,6 +209,8 @@ private:
 
 class Enemy final : public UnitBase {
     PS_COMPONENT(Enemy)
+
+    Enemy() : UnitBase(Side::Opponent) {}
 
     template <class V>
     void Fields(V& v) {
@@ -227,7 +233,6 @@ private:
     int NextAvoidancePriority() const override;
     TowerBase* ClosestTower(const glm::vec3& position) const override;
     glm::vec3 TowerDestination(const TowerBase& tower, bool first) const override;
-    HealthBase* TowerHealth(const TowerBase& tower) const override;
     const char* OpposingBaseTag() const override { return "PlayerBase"; }
     HealthBase* OpposingBaseHealth(GameObject& base) const override;
     glm::quat ContactEffectRotation() const override { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "combat/health/health_display.h"
 #include "combat/units/unit.h"
 #include "content/content.h"
 #include "content/models/toy_models.h"
@@ -27,7 +26,6 @@ constexpr float kModelScale = 2.2f;  // the icons' framing
 // On the field the food's model grows so it reads at phone size (about 3 % of the view's
 // height); only the model, so the body, the agent and the match stay as they are.
 constexpr float kFieldScale = 1.7f;
-constexpr float kHealthBarHeight = 1.5f * kModelScale * kFieldScale;  // over the head and mark
 constexpr int kIconSize = 128;
 constexpr float kIconFieldOfView = 30.0f;
 const glm::vec3 kIconEye{1.8f, 2.6f, 5.4f};
@@ -130,7 +128,6 @@ void AddUnitTemplates(Engine& engine, Content& content) {
             unit->_enemyHealth = root->AddComponent<EnemyHealth>();
             unit->_enemyHealth->SetOffsetForBullet(kAimOffset);
             unit->_params = record;
-            AddEnemyHealthBar(*root, *unit->_enemyHealth, kHealthBarHeight);
         }
         Transform* body = root->GetTransform()->Children().front();
         body->SetLocalScale(glm::vec3(kModelScale * kFieldScale));

@@ -7,11 +7,12 @@
 
 #include <glm/glm.hpp>
 
+#include "content/side.h"
 #include "platform/render/model_builder.h"
 
 namespace ps::models {
 
-enum class Side { Player, Opponent };
+using ::ps::Side;
 
 inline constexpr std::string_view kTowerKinds[] = {"Axe", "Grill", "Plate", "Stick", "Wok"};
 inline constexpr std::string_view kUnitKinds[] = {"Cheese",  "Cucumber", "Egg",   "Grape",

@@ -3,8 +3,11 @@
 //     template <class V> void Fields(V& v) { v("_fireRate", _fireRate); v("_target", _target); }
 //
 // That one list drives cloning (with references remapped into the copy) and the debug dump.
-// PS_COMPONENT(Type) wires a class's list into the virtual hooks. A class deriving from another
-// component starts its list with `Base::Fields(v);`. Fields that are not values (events, task
+// PS_COMPONENT(Type) wires a class's list into the virtual hooks, in the class body. A header
+// that would rather name the types of its Ref<T> fields by a forward declaration puts
+// PS_COMPONENT_DECLARE(Type) in the class body and PS_COMPONENT_DEFINE(Type) in its source file,
+// where walking the list needs the complete types. A class deriving from another component
+// starts its list with `Base::Fields(v);`. Fields that are not values (events, task
 // slots, caches) stay off the list: a copy starts them fresh.
 #pragma once
 
@@ -134,7 +137,38 @@ struct FieldAdapter {
 }  // namespace ps
 
 // Put first in the body of every concrete component class; leaves the access public.
-#define PS_COMPONENT(Type)                                                            \
+#define PS_COMPONENT(Type)                                                        \
+    PS_COMPONENT_HOOKS_(Type)                                                     \
+    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override { \
+        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);            \
+    }                                                                             \
+    void VisitFields(::ps::FieldVisitor& visitor) override {                      \
+        ::ps::detail::FieldAdapter adapter{visitor};                              \
+        this->Fields(adapter);                                                    \
+    }                                                                             \
+                                                                                  \
+public:
+
+// PS_COMPONENT with the field walks only declared; PS_COMPONENT_DEFINE(Type) defines them.
+#define PS_COMPONENT_DECLARE(Type)                                               \
+    PS_COMPONENT_HOOKS_(Type)                                                    \
+    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override; \
+    void VisitFields(::ps::FieldVisitor& visitor) override;                      \
+                                                                                 \
+public:
+
+// At namespace scope in the source file of a PS_COMPONENT_DECLARE class.
+#define PS_COMPONENT_DEFINE(Type)                                              \
+    void Type::CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) { \
+        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);         \
+    }                                                                          \
+    void Type::VisitFields(::ps::FieldVisitor& visitor) {                      \
+        ::ps::detail::FieldAdapter adapter{visitor};                           \
+        this->Fields(adapter);                                                 \
+    }
+
+// The hooks that need no field types.
+#define PS_COMPONENT_HOOKS_(Type)                                                     \
 public:                                                                               \
     const char* TypeName() const override {                                           \
         return #Type;                                                                 \
@@ -142,15 +176,6 @@ public:                                                                         
     std::unique_ptr<::ps::Component> NewOfSameType() const override {                 \
         return std::make_unique<Type>();                                              \
     }                                                                                 \
-    void CopyFieldsTo(::ps::Component& dst, const ::ps::CloneMap& map) override {     \
-        ::ps::detail::CopyFields(*this, static_cast<Type&>(dst), map);                \
-    }                                                                                 \
-    void VisitFields(::ps::FieldVisitor& visitor) override {                          \
-        ::ps::detail::FieldAdapter adapter{visitor};                                  \
-        this->Fields(adapter);                                                        \
-    }                                                                                 \
     bool HasUpdate() const override {                                                 \
         return !std::is_same_v<decltype(&Type::Update), void (::ps::Component::*)()>; \
-    }                                                                                 \
-                                                                                      \
-public:
+    }

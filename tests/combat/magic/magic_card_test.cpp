@@ -104,7 +104,13 @@ TEST_F(MagicCardTest, APaidTapCastsOnceAndTheClosingCardTakesNoSecondTap) {
     Loop().SetGameStart();
     Ticks(5 * kSecond + 1);
     const float income = Income();
+    // One short of the price is refused; exactly the price pays it all.
+    ResourceManager::Instance->_resource = 9.0f;
+    EXPECT_FLOAT_EQ(Tap(), 0.0f);
+    EXPECT_EQ(MagicCard().CurrentState(), State::WindowOpen);
+    ResourceManager::Instance->_resource = 10.0f;
     EXPECT_FLOAT_EQ(Tap(), 10.0f);
+    EXPECT_FLOAT_EQ(Balance(), 0.0f);
     EXPECT_FLOAT_EQ(Income(), income + 1.5f);
     EXPECT_EQ(MagicCard().CurrentState(), State::Closing);
     EXPECT_FLOAT_EQ(Tap(), 0.0f);

@@ -11,6 +11,7 @@
 
 #include "combat/magic/magic_fixture.h"
 #include "combat/towers/enemy_building_manager.h"
+#include "platform/core/timed_destroy.h"
 #include "platform/trace/trace.h"
 #include "support/trace_lines.h"
 
@@ -343,10 +344,10 @@ TEST_F(MagicTest, HealAllReachesUnitsThenTowersThenTheBase) {
     PlayerMagic().UseCurrentMagic(heal);
     EXPECT_EQ(order, (std::vector<std::string>{"unit", "unit", "tower", "tower", "base"}));
     // A burst where each heal landed.
-    std::vector<EffectLifetime*> bursts;
+    std::vector<TimedDestroy*> bursts;
     Game().Scenes().ActiveScene()->FindObjectsOfType(bursts);
     EXPECT_EQ(std::count_if(bursts.begin(), bursts.end(),
-                            [](EffectLifetime* e) {
+                            [](TimedDestroy* e) {
                                 return e->GetGameObject()->Name().rfind("HealFX", 0) == 0;
                             }),
               5);
@@ -430,8 +431,12 @@ TEST_F(MagicTest, AFireRateBuffScalesTheWaitBetweenStrikesUntilItEnds) {
     PlayerBuffs().SetFirerateBuff(0.5f, 2.0f);
     EXPECT_FLOAT_EQ(unit->Firerate(), unit->_firerateBase * 0.5f);
     EXPECT_FLOAT_EQ(enemy->Firerate(), enemy->_firerateBase);
+    // Each unit it reaches shows the burst, as with the other buffs.
+    EXPECT_EQ(EffectsOn(*unit, "FirerateFX"), 1);
+    EXPECT_EQ(EffectsOn(*enemy, "FirerateFX"), 0);
     Ticks(2 * kSecond + 1);
     EXPECT_FLOAT_EQ(unit->Firerate(), unit->_firerateBase);
+    EXPECT_EQ(EffectsOn(*unit, "FirerateFX"), 0);
 }
 
 TEST_F(MagicTest, EnrageDrawsWithReplacementOneEffectPerPortion) {

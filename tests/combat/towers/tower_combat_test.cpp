@@ -15,8 +15,10 @@
 #include "combat/towers/tower_stats.h"
 #include "combat/units/units_fixture.h"
 #include "match/combat_layers.h"
+#include "platform/core/debug_dump.h"
 #include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
+#include "platform/core/timed_destroy.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/particle_effect.h"
@@ -89,7 +91,7 @@ struct TowerCombatTest : UnitsTest {
 
 // ---- Targets ----
 
-TEST_F(TowerCombatTest, TargetsAreOpposingUnitsOnlyAndALeavingTargetIsReplacedAtOnce) {
+TEST_F(TowerCombatTest, TargetsAreOpposingUnitsOnlyAndALeavingTargetIsReplacedAfterTheReload) {
     StartBattle();
     Tower* tower = Place("Axe", 9, 1);
     const glm::vec3 t = At(*tower);
@@ -109,10 +111,34 @@ TEST_F(TowerCombatTest, TargetsAreOpposingUnitsOnlyAndALeavingTargetIsReplacedAt
     std::vector<float>& onB = Hits(b->GetEnemyHealth());
     a->GetTransform()->SetPosition(t + glm::vec3(0, 0, 40));
     Ticks(3);
-    EXPECT_EQ(tower->CurrentTarget(), b->GetEnemyHealth());
-    // Attacked at once, not after the reload.
+    EXPECT_NE(tower->CurrentTarget(), a->GetEnemyHealth());
+    // Not at once: the reload that began with the shot at `a` runs first.
     Ticks(kSecond / 2);
+    EXPECT_TRUE(onB.empty());
+    Ticks(static_cast<int>((tower->FireRate() + kTowerShotAt) * kSecond) - kSecond / 2);
+    EXPECT_EQ(tower->CurrentTarget(), b->GetEnemyHealth());
     EXPECT_EQ(onB.size(), 1u);
+}
+
+// When the target falls, the next is drawn among the units in range: over seeds, each of them.
+TEST_F(TowerCombatTest, ATargetDrawReachesEveryUnitInRange) {
+    std::vector<bool> drawn(3, false);
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        StartBattle(seed);
+        Tower* tower = Place("Axe", 9, 1);
+        Enemy* first = Stand(At(*tower) + glm::vec3(0, 0, 6));
+        Ticks(3);
+        ASSERT_EQ(tower->CurrentTarget(), first->GetEnemyHealth());
+        std::vector<Enemy*> others;
+        for (int i = 0; i < 3; ++i)
+            others.push_back(Stand(At(*tower) + glm::vec3(-3.0f + 3.0f * i, 0, 7)));
+        Ticks(3);
+        first->GetEnemyHealth()->GetDamage(2.0f * kTough);
+        Ticks(2 * kSecond);
+        for (int i = 0; i < 3; ++i)
+            drawn[i] = drawn[i] || tower->CurrentTarget() == others[i]->GetEnemyHealth();
+    }
+    EXPECT_EQ(drawn, std::vector<bool>(3, true));
 }
 
 TEST_F(TowerCombatTest, OneUnitInRangeDrawsOneBulletEvenWithASecondTarget) {
@@ -178,6 +204,7 @@ struct RhythmCase {
     const char* kind;
     int level;
     int units;
+    bool streaming = false;  // a further unit enters every 0.25 s, most of them in a reload
 };
 
 class TowerRhythm : public TowerCombatTest, public ::testing::WithParamInterface<RhythmCase> {};
@@ -191,23 +218,34 @@ TEST_P(TowerRhythm, HitsInTenSeconds) {
     std::vector<std::vector<float>*> hits;
     for (int i = 0; i < c.units; ++i)
         hits.push_back(&Hits(Stand(At(*tower) + glm::vec3(1.5f * i, 0, 6))->GetEnemyHealth()));
-    Ticks(10 * kSecond);
+    for (int quarter = 0; quarter < 40; ++quarter) {
+        if (c.streaming) {
+            const glm::vec3 at(-4.0f + 0.2f * static_cast<float>(quarter), 0.0f, 7.0f);
+            hits.push_back(&Hits(Stand(At(*tower) + at)->GetEnemyHealth()));
+        }
+        Ticks(kSecond / 4);
+    }
     std::size_t total = 0;
     for (auto* h : hits)
         total += h->size();
     const float period = tower->FireRate() + kTowerShotAt;
-    const auto expected = static_cast<std::size_t>(10.0f / period) * (c.units == 2 ? 2 : 1);
-    EXPECT_NEAR(static_cast<double>(total), static_cast<double>(expected), c.units) << period;
+    const bool two = tower->SecondTarget() && (c.units >= 2 || c.streaming);
+    const auto expected = static_cast<std::size_t>(10.0f / period) * (two ? 2 : 1);
+    EXPECT_NEAR(static_cast<double>(total), static_cast<double>(expected), two ? 2 : 1) << period;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TowerRhythm,
                          ::testing::Values(RhythmCase{"Axe", 1, 1}, RhythmCase{"Axe", 3, 1},
                                            RhythmCase{"Axe", 6, 2}, RhythmCase{"Stick", 1, 1},
-                                           RhythmCase{"Stick", 6, 1}, RhythmCase{"Wok", 1, 1}),
+                                           RhythmCase{"Stick", 6, 1}, RhythmCase{"Wok", 1, 1},
+                                           RhythmCase{"Axe", 1, 1, true},
+                                           RhythmCase{"Axe", 6, 1, true},
+                                           RhythmCase{"Stick", 1, 1, true}),
                          [](const auto& info) {
                              return std::string(info.param.kind) + "Level" +
                                     std::to_string(info.param.level) + "With" +
-                                    std::to_string(info.param.units);
+                                    std::to_string(info.param.units) +
+                                    (info.param.streaming ? "AndOneEnteringEveryQuarter" : "");
                          });
 
 struct DamageCase {
@@ -215,10 +253,11 @@ struct DamageCase {
     TowerType type;
 };
 
-class ShotDamage : public TowerCombatTest, public ::testing::WithParamInterface<DamageCase> {};
+class ShotDamageOnTheField : public TowerCombatTest,
+                             public ::testing::WithParamInterface<DamageCase> {};
 
 // Template damage × (1 + DamageMultiplier × level + DamageMultiplierLevelCard × card level).
-TEST_P(ShotDamage, GrowsWithLevelAndCardLevel) {
+TEST_P(ShotDamageOnTheField, GrowsWithLevelAndCardLevel) {
     const DamageCase& c = GetParam();
     StoreDeck({c.kind});
     StartBattle();
@@ -241,7 +280,7 @@ TEST_P(ShotDamage, GrowsWithLevelAndCardLevel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ShotDamage,
+INSTANTIATE_TEST_SUITE_P(Kinds, ShotDamageOnTheField,
                          ::testing::Values(DamageCase{"Axe", TowerType::Axe},
                                            DamageCase{"Plate", TowerType::Plate},
                                            DamageCase{"Stick", TowerType::Stick},
@@ -639,6 +678,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PooledShot,
                                            PoolCase{"Wok", TowerType::Wok, true, 0},
                                            PoolCase{"Plate", TowerType::Plate, false, 1}),
                          [](const auto& info) { return std::string(info.param.kind); });
+
+// Writes a different value into every listed field it is handed, and counts them.
+struct Dirty {
+    GameObject* stranger;
+    int count = 0;
+
+    void operator()(const char*, int& f) { f += 7, ++count; }
+    void operator()(const char*, float& f) { f += 7.5f, ++count; }
+    void operator()(const char*, bool& f) { f = !f, ++count; }
+    void operator()(const char*, std::string& f) { f += "!", ++count; }
+    void operator()(const char*, glm::vec2& f) { f += glm::vec2(3.0f), ++count; }
+    void operator()(const char*, Ref<GameObject>& f) { f = stranger, ++count; }
+    void operator()(const char*, Ref<Transform>& f) { f = stranger->GetTransform(), ++count; }
+    template <class T>
+    void operator()(const char*, Ref<T>& f) {
+        f.Reset();
+        ++count;
+    }
+};
+
+// A copy taken again from the pool is its template's copy once more, whatever its last use left
+// in its listed fields: they are copied from the template again, and the dump of the reused
+// copy is the dump of a fresh one.
+TEST_F(TowerCombatTest, AReusedBulletAndBurstEqualFreshCopiesWhateverTheirLastUseLeft) {
+    StartBattle();
+    Enemy* unit = Stand(glm::vec3(0, 0, 30));
+    GameObject* stranger = Game().Scenes().ActiveScene()->CreateObject("Stranger");
+    BulletBase* original = BulletTemplate(Game().Scenes(), TowerType::Plate, false);
+    GameObject* burst = original->_vfxOnHit.Get();
+    ASSERT_NE(burst, nullptr);
+    const glm::vec3 at(0, 1, 0);
+    const glm::quat still(1, 0, 0, 0);
+
+    GameObject* first = Spawn(original->GetGameObject(), at, still);
+    GameObject* firstBurst = Spawn(burst, at, still);
+    const std::string fresh = DumpTree(*first);
+    const std::string freshBurst = DumpTree(*firstBurst);
+    // A use: aimed, set to bounce, then every listed field written over.
+    auto* bullet = first->GetComponent<BulletSimple>();
+    bullet->SetTarget(unit->GetEnemyHealth());
+    bullet->SetRicoshet(2, 1, original);
+    Dirty dirty{stranger};
+    bullet->Fields(dirty);
+    EXPECT_EQ(dirty.count, 18) << "a field joined the list: dirty it here too";
+    Dirty dirtyBurst{stranger};
+    firstBurst->GetComponent<TimedDestroy>()->Fields(dirtyBurst);
+    EXPECT_EQ(dirtyBurst.count, 1);
+    EXPECT_NE(DumpTree(*first), fresh);
+    Ticks(3);
+    Despawn(first);
+    Despawn(firstBurst);
+    Ticks(1);
+
+    GameObject* again = Spawn(original->GetGameObject(), at, still);
+    GameObject* againBurst = Spawn(burst, at, still);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(againBurst, firstBurst);
+    EXPECT_EQ(DumpTree(*again), fresh);
+    EXPECT_EQ(DumpTree(*againBurst), freshBurst);
+}
 
 }  // namespace
 }  // namespace ps::test

@@ -29,7 +29,7 @@ Expected ExpectedAt(const TowerData& d, int level, int upgrades) {
                                  d.RicoshetNumberSecond};
     switch (d.TowerType) {
         case TowerType::Axe:
-            if (band == 1) e.fireRate = d.NewFirerate;
+            if (band >= 1) e.fireRate = d.NewFirerate;
             e.secondTarget = band == 2;
             break;
         case TowerType::Plate:
@@ -40,7 +40,7 @@ Expected ExpectedAt(const TowerData& d, int level, int upgrades) {
             e.range = d.Range * bandRange[band];
             break;
         case TowerType::Wok:
-            e.aoe = band == 1;  // set up straight in band 2, it keeps the template's switch
+            e.aoe = band >= 1;  // set up straight in band 2, it keeps band 1's area damage
             e.aoeRadius = band == 1 ? d.AOERadiusFirst : band == 2 ? d.AOERadiusSecond : 0.0f;
             break;
         case TowerType::Grill:
@@ -58,6 +58,29 @@ void ExpectStats(const Tower& t, const Expected& e) {
     EXPECT_EQ(t.RicoshetCount(), e.ricochets);
     EXPECT_EQ(t.IsAOEDamage(), e.aoe);
     EXPECT_FLOAT_EQ(t.AoeRadius(), e.aoeRadius);
+}
+
+TEST(ShotDamage, GrowsWithLevelAndCardLevelFromTheWeaponsDamage) {
+    struct Case {
+        float multiplier, cardMultiplier, weapon;
+        int level, cardLevel;
+        float want;
+    };
+    const Case cases[] = {
+        {0.1f, 0.05f, 14.0f, 1, 0, 15.4f},   // 14 × 1.1
+        {0.1f, 0.05f, 14.0f, 10, 0, 28.0f},  // 14 × 2
+        {0.1f, 0.05f, 14.0f, 1, 4, 18.2f},   // 14 × 1.3
+        {0.1f, 0.05f, 14.0f, 13, 2, 33.6f},  // past the set-up cap: 14 × 2.4
+        {0.0f, 0.0f, 9.0f, 7, 3, 9.0f},      // no multipliers: the weapon's damage
+        {0.5f, 0.1f, 0.0f, 5, 5, 0.0f},      // no weapon damage: nothing
+    };
+    for (const Case& c : cases) {
+        TowerData d;
+        d.DamageMultiplier = c.multiplier;
+        d.DamageMultiplierLevelCard = c.cardMultiplier;
+        EXPECT_NEAR(ShotDamage(d, c.weapon, c.level, c.cardLevel), c.want, 1e-4f)
+            << "level " << c.level << ", card level " << c.cardLevel;
+    }
 }
 
 TEST_F(TowersTest, StatsFollowTheRecordByKindBandAndLevel) {
@@ -79,10 +102,34 @@ TEST_F(TowersTest, StatsFollowTheRecordByKindBandAndLevel) {
     }
 }
 
+// A tower merged by the player's taps straight into the top band has every band's upgrades.
+TEST_F(TowersTest, AMergeIntoTheTopBandKeepsTheUpgradesOfTheBandsBelow) {
+    for (const char* kind : kKinds) {
+        SCOPED_TRACE(kind);
+        engine.reset();
+        StoreDeck({kind});
+        StartBattle();
+        const TowerData& d = *content->FindTower(kind);
+        const int level = std::min(d.LevelToChangeVisualSecond, d.MaxMergeLevel);
+        Tower* standing = Place(kind, 2, 1);
+        Ticks(1);
+        TowerUIButton* card = Card(1);
+        card->_currentLevel = level - 1;
+        Tap(card);
+        standing->OnTap();
+        Ticks(1);
+        ASSERT_EQ(Building().SpawnedTowerLinks().size(), 1u);
+        const Tower& merged = *Building().SpawnedTowerLinks().front();
+        ASSERT_EQ(merged.CurrentLevel(), level);
+        ASSERT_EQ(LevelBand(d, level), 2);
+        ExpectStats(merged, ExpectedAt(d, level, 0));
+    }
+}
+
 TEST_F(TowersTest, LevelUpsGiveTheStatsOfTheLevelAndKeepTheShareOfHealth) {
     StoreDeck({"Axe"});
     StartBattle();
-    for (const char* kind : {"Stick", "Axe"}) {
+    for (const char* kind : kKinds) {
         SCOPED_TRACE(kind);
         Tower* raised = Place(kind, 1, 2);
         Tower* merged = Place(kind, 2, 10);
@@ -95,6 +142,7 @@ TEST_F(TowersTest, LevelUpsGiveTheStatsOfTheLevelAndKeepTheShareOfHealth) {
         EXPECT_NEAR(raised->GetPlayerHealth()->Health(),
                     0.75f * merged->GetPlayerHealth()->StartHealth(), 1e-2f);
         EXPECT_NEAR(raised->RangeRadius(), merged->RangeRadius(), 1e-4f);
+        ExpectStats(*raised, ExpectedAt(*content->FindTower(kind), 10, 0));
         EXPECT_EQ(raised->CurrentVisual()->Name(), "Stage3");
         // Past the set-up cap, a level-up still counts.
         raised->AddLevel(3);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "combat/towers/building_manager.h"
+#include "combat/towers/grid_cell.h"
 #include "combat/towers/tower_ui_button.h"
 #include "match/resource_manager.h"
 #include "platform/core/scene.h"

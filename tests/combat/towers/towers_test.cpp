@@ -10,8 +10,10 @@
 #include "combat/towers/tower_stats.h"
 #include "combat/towers/tower_ui_button.h"
 #include "combat/towers/towers_fixture.h"
+#include "combat/units/spawners.h"
 #include "match/resource_manager.h"
 #include "platform/core/scene.h"
+#include "platform/input/input_system.h"
 #include "platform/log/log.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/render/render_system.h"
@@ -23,6 +25,9 @@ namespace {
 
 TEST_F(TowersTest, AThreeCardDeckDealsEachCardOncePerPassThenReshuffles) {
     StoreDeck({"Axe", "Plate", "Stick"});
+    // Unlocked but not chosen for the deck: never dealt.
+    store->SetInt("Grill_Tower_IsOpen", 1);
+    store->SetInt("Wok_Tower_IsOpen", 1);
     bool reshuffled = false;
     std::map<std::uint64_t, std::vector<std::string>> firstRun;
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
@@ -197,6 +202,97 @@ TEST_F(TowersTest, AFullRowClosesTheRoadAndADeadTowerReopensItAndItsCell) {
     // The freed cell takes a new tower.
     EXPECT_NE(Build(Card(1), 6, 1), nullptr);
     EXPECT_FALSE(Cell(6)->IsOpen());
+}
+
+// The build and the merge pay the card's current price, tested as they pay: exactly the price
+// buys; one short (after units were bought, or after magic raised the price) buys nothing, keeps
+// the card selected and punches it.
+TEST_F(TowersTest, ABuildOrMergePaysTheCurrentPriceOnlyWhenTheBalanceCoversIt) {
+    struct Case {
+        const char* what;
+        bool merge;
+        int priceAtSelection, priceAtTap;
+        float balance;
+        bool buys;
+    };
+    const Case cases[] = {
+        {"build at exactly the price", false, 35, 35, 35.0f, true},
+        {"build one short", false, 35, 35, 34.0f, false},
+        {"build after magic raised the price", false, 30, 45, 34.0f, false},
+        {"build after magic lowered the price", false, 40, 20, 20.0f, true},
+        {"merge at exactly the price", true, 35, 35, 35.0f, true},
+        {"merge one short", true, 35, 35, 34.0f, false},
+        {"merge after magic raised the price", true, 30, 45, 44.0f, false},
+        {"merge at the raised price", true, 30, 45, 45.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.reset();
+        StoreDeck({"Axe"});
+        StartBattle();
+        Tower* standing = c.merge ? Place("Axe", 2, 1) : nullptr;
+        Ticks(1);
+        TowerUIButton* card = Card(1);
+        card->_currentCost = c.priceAtSelection;
+        ResourceManager::Instance->_resource = 1000.0f;
+        Tap(card);
+        ASSERT_EQ(Building().CurrentButton(), card);
+        card->_currentCost = c.priceAtTap;
+        ResourceManager::Instance->_resource = c.balance;
+        card->GetTransform()->SetLocalScale(glm::vec3(1.0f));
+        if (c.merge) {
+            standing->OnTap();
+        } else {
+            Cell(6)->OnTap();
+        }
+        Ticks(1);
+        const float left = c.buys ? c.balance - static_cast<float>(c.priceAtTap) : c.balance;
+        EXPECT_FLOAT_EQ(ResourceManager::Instance->Resource(), left);
+        EXPECT_EQ(Building().SpawnedTowerLinks().size(), c.merge || c.buys ? 1u : 0u);
+        if (c.merge) {
+            EXPECT_EQ(Building().SpawnedTowerLinks().front().Get() != standing, c.buys);
+        } else {
+            EXPECT_EQ(Cell(6)->IsOpen(), !c.buys);
+        }
+        EXPECT_EQ(Building().CurrentButton() == card, !c.buys);
+        EXPECT_EQ(Building().GridShown(), !c.buys);
+        // The refusal's punch: the card is scaled away from rest.
+        if (!c.buys) {
+            EXPECT_NE(card->GetTransform()->LocalScale(), glm::vec3(1.0f));
+        }
+        EXPECT_EQ(Loop().IsGameStart(), c.buys && !c.merge);
+    }
+}
+
+// Behind the VS banner only the tower card plays: a unit or magic card takes no tap and costs
+// nothing, and the banner lets taps through to the front row under it.
+TEST_F(TowersTest, BeforeTheMatchOnlyTheTowerCardPlaysAndTheFrontRowTakesTaps) {
+    for (int n : {9, 10, 11, 12}) {
+        SCOPED_TRACE(n);
+        engine.reset();
+        StoreDeck({"Axe"});
+        StartBattle();
+        InputSystem& input = *Game().GetSystem<InputSystem>();
+        auto tap = [&](const std::string& name, bool object) {
+            const auto at = object ? input.FindObjectPoint(name) : input.FindUiPoint(name);
+            ASSERT_TRUE(at) << name;
+            input.Tap(*at);
+            Ticks(1);
+        };
+        ASSERT_TRUE(Shown("VS"));
+        tap("UnitCard1", false);
+        tap("MagicCard", false);
+        Ticks(30);
+        EXPECT_FLOAT_EQ(ResourceManager::Instance->Resource(), 1000.0f);
+        EXPECT_TRUE(PlayerBotSpawner::Instance->SpawnedBotLinks().empty());
+        EXPECT_FALSE(Loop().IsGameStart());
+
+        tap("TowerCard1", false);
+        tap("PlayerCell" + std::to_string(n), true);
+        EXPECT_FALSE(Cell(n)->IsOpen());
+        EXPECT_EQ(Building().SpawnedTowerLinks().size(), 1u);
+        EXPECT_TRUE(Loop().IsGameStart());
+    }
 }
 
 // ---- Merging ----

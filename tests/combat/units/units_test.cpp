@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "combat/health/health_display.h"
+#include "combat/towers/enemy_building_manager.h"
 #include "combat/units/units_fixture.h"
+#include "content/battle_settings.h"
 #include "content/template_ids.h"
 #include "economy/passive_income_manager.h"
 #include "platform/core/transform.h"
@@ -263,7 +265,7 @@ TEST_F(UnitsTest, AUnitStoppedBeyondItsRangeInFrontOfTheTowerWalksUpAndStrikes) 
     EXPECT_LE(Distance(*unit, *target), 6.0f);
 }
 
-TEST_F(UnitsTest, APlayerUnitBesiegesTheOpponentsTowersOnItsCells) {
+TEST_F(UnitsTest, APlayerUnitBesiegesTheNearestOfTheOpponentsTowers) {
     StartBattle();
     GameObject* original = Game().Scenes().Templates().Find("enemy_tower.plate");
     std::vector<EnemyTower*> towers;
@@ -271,6 +273,7 @@ TEST_F(UnitsTest, APlayerUnitBesiegesTheOpponentsTowersOnItsCells) {
         GridCell* cell = Get<GridCell>(("EnemyCell" + std::to_string(n)).c_str());
         EnemyTower* tower = cell->EnemySpawnTower(original->GetComponent<EnemyTower>());
         tower->SetupTowerWithParams(1, false);
+        EnemyBuildingManager::Instance->AddTower(tower);
         towers.push_back(tower);
     }
     Building().UpdateNavmesh();
@@ -287,7 +290,11 @@ TEST_F(UnitsTest, APlayerUnitBesiegesTheOpponentsTowersOnItsCells) {
     }
     EXPECT_LT(after, before);
     EXPECT_TRUE(unit->IsAttack());
+    ASSERT_NE(unit->TowerToAttack(), nullptr);
     EXPECT_LE(Distance(*unit, *unit->TowerToAttack()), unit->AttackRange());
+    // Of the row, the one it strikes is the nearest.
+    for (EnemyTower* t : towers)
+        EXPECT_LE(Distance(*unit, *unit->TowerToAttack()), Distance(*unit, *t));
 }
 
 // ---- Hits, releases and death ----
@@ -441,6 +448,12 @@ TEST_F(UnitsTest, PlayingACardPaysOnceSendsItsCountAtItsPowerAndRaisesIncome) {
     ResourceManager::Instance->OnResourceValueChange.Invoke();
     EXPECT_FALSE(Shown("UnitCard1Mask"));  // exactly the cost is affordable
     const float income = PassiveIncomeManager::Instance->CurrentPassiveIncome();
+    // Behind the VS banner the opponent is idle: the card takes no tap and nothing is paid.
+    ASSERT_TRUE(card->GetComponent<Button>()->Press());
+    EXPECT_TRUE(Spawner().SpawnedBotLinks().empty());
+    EXPECT_FLOAT_EQ(ResourceManager::Instance->Resource(), static_cast<float>(r.Cost));
+    EXPECT_EQ(card->CurrentBot()->Params(), &r);
+    Loop().SetGameStart();
     ASSERT_TRUE(card->GetComponent<Button>()->Press());
     EXPECT_FLOAT_EQ(ResourceManager::Instance->Resource(), 0.0f);
     ASSERT_EQ(Spawner().SpawnedBotLinks().size(), static_cast<std::size_t>(r.Count + 1));
@@ -457,14 +470,21 @@ TEST_F(UnitsTest, PlayingACardPaysOnceSendsItsCountAtItsPowerAndRaisesIncome) {
     ASSERT_NE(card->CurrentBot(), nullptr);
     EXPECT_EQ(card->CurrentPower(), r.Power);
     EXPECT_TRUE(Shown("UnitCard1Mask"));  // the balance is 0 now
+    // With several times the price in the bank, one play still pays once.
+    ResourceManager::Instance->_resource = 3.0f * static_cast<float>(r.Cost);
+    ASSERT_TRUE(card->GetComponent<Button>()->Press());
+    EXPECT_FLOAT_EQ(ResourceManager::Instance->Resource(), 2.0f * static_cast<float>(r.Cost));
+    EXPECT_EQ(Spawner().SpawnedBotLinks().size(), static_cast<std::size_t>(2 * r.Count + 1));
 }
 
+// The marks' thresholds come from the content (0.3 and 0.5), so the shipped cards show all three.
 TEST_F(UnitsTest, TheIncomeMarkFollowsTheRecordsIncrease) {
-    const std::pair<float, int> cases[] = {{4.9f, 0}, {5.0f, 1}, {9.9f, 1}, {10.0f, 2}};
+    const std::pair<float, int> cases[] = {{0.15f, 0}, {0.29f, 0}, {0.3f, 1},
+                                           {0.49f, 1}, {0.5f, 2},  {0.8f, 2}};
     StoreUnitDeck({"Egg"});
     StartBattle();
     for (const auto& [increase, mark] : cases) {
-        EXPECT_EQ(IncomeIndicatorIndex(increase), mark) << increase;
+        EXPECT_EQ(IncomeMarker(content->Battle.IncomeMarkers, increase), mark) << increase;
         Record("Egg").IncreaseIncome = increase;
         UnitCard(1)->UpdateCount(0);
         for (int m = 0; m < 3; ++m) {

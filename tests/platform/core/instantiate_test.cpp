@@ -30,6 +30,29 @@ class Linker : public Component {
     void Awake() override { awakeSawPower = _power; }
 };
 
+// Declared with its field walks out of line, naming its reference's type before that type is
+// complete, as a header that forward-declares it does.
+class Target;
+class ForwardLinker : public Component {
+    PS_COMPONENT_DECLARE(ForwardLinker)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_target", _target);
+    }
+
+    Ref<Target> _target;
+};
+
+class Target : public Component {
+    PS_COMPONENT(Target)
+
+    template <class V>
+    void Fields(V&) {}
+};
+
+PS_COMPONENT_DEFINE(ForwardLinker)
+
 struct InstantiateTest : ::testing::Test {
     EngineFixture f;
     GameObject* outside = nullptr;
@@ -98,6 +121,17 @@ TEST_F(InstantiateTest, TheFieldListAlsoDrivesTheDebugDump) {
         DumpTree(*copy),
         "Tower {Linker _power=3 _inside=->Muzzle _outside=->Outside _list=… _self=->Tower.Linker}\n"
         "  Muzzle\n");
+}
+
+TEST_F(InstantiateTest, AnOutOfLineFieldListClonesAndDumpsAsAnInlineOne) {
+    auto* forward = prefab->AddComponent<ForwardLinker>();
+    forward->_target = prefabChild->AddComponent<Target>();
+    GameObject* copy = Instantiate(prefab);
+    Target* copied = copy->GetTransform()->Find("Muzzle")->GetGameObject()->GetComponent<Target>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copy->GetComponent<ForwardLinker>()->_target.Get(), copied);
+    EXPECT_EQ(DumpFields(*copy->GetComponent<ForwardLinker>()),
+              "ForwardLinker _target=->Muzzle.Target");
 }
 
 }  // namespace

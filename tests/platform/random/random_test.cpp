@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/random/deal_queue.h"
 #include "platform/random/random.h"
 
 namespace ps {
@@ -72,4 +73,56 @@ TEST(Random, SequenceIsPinned) {
 }
 
 }  // namespace
+// A cycle is the deck's non-empty entries shuffled front to back, the draws those of
+// ShuffleFrontToBack on the same generator; dealt out, it is refilled before the next deal.
+TEST(DealQueue, DealsEachEntryOncePerCycleInTheShuffleOrder) {
+    const int a = 1, b = 2, c = 3;
+    const std::vector<const int*> deck = {&a, nullptr, &b, &c};
+    Random expected(9);
+    std::vector<const int*> want = {&a, &b, &c};
+    ShuffleFrontToBack(want, expected);
+    std::vector<const int*> second = {&a, &b, &c};
+    ShuffleFrontToBack(second, expected);
+    want.insert(want.end(), second.begin(), second.end());
+
+    Random random(9);
+    std::vector<const int*> queue;
+    int dealt = 0;
+    std::vector<const int*> got;
+    for (int i = 0; i < 6; ++i) {
+        const int* const* next = DealQueue(queue, random).Next(deck, dealt);
+        ASSERT_NE(next, nullptr);
+        got.push_back(*next);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(dealt, 3);
+    EXPECT_EQ(random.Range(0, 1000), expected.Range(0, 1000)) << "no extra draw";
+
+    const std::vector<const int*> none;
+    std::vector<const int*> emptyQueue;
+    int emptyDealt = 0;
+    EXPECT_EQ(DealQueue(emptyQueue, random).Next(none, emptyDealt), nullptr);
+}
+
+// Dealt from the back: taking the entry on offer deals the one before it; taking the last one
+// refills the cycle, and only then does Take say so.
+TEST(DealQueue, TakingFromTheBackRefillsOnlyAnEmptiedCycle) {
+    const int a = 1, b = 2;
+    const std::vector<const int*> deck = {&a, &b};
+    Random random(4);
+    std::vector<const int*> queue;
+    DealQueue deal(queue, random);
+    deal.Refill(deck);
+    ASSERT_EQ(queue.size(), 2u);
+    const int* first = *deal.Offered();
+    const int* other = first == &a ? &b : &a;
+    EXPECT_FALSE(deal.Take(first, deck));
+    EXPECT_EQ(*deal.Offered(), other);
+    EXPECT_FALSE(deal.Take(first, deck)) << "no copy left in the cycle";
+    EXPECT_TRUE(deal.Take(other, deck));
+    EXPECT_EQ(queue.size(), 2u);
+    queue.clear();
+    EXPECT_EQ(deal.Offered(), nullptr);
+}
+
 }  // namespace ps

@@ -57,12 +57,16 @@ TEST(Store, ValuesSurviveARestart) {
         s->SetFloat("GlobalResourceKey", 12.5f);
         s->SetInt("gone", 1);
         s->DeleteKey("gone");
+        s->SetInt("flushedThenGone", 1);
+        EXPECT_TRUE(s->Flush());
+        s->DeleteKey("flushedThenGone");  // a delete of a key already on disk is written too
         EXPECT_TRUE(s->Flush());
     }
     auto s = OpenOk(d.path);
     EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 3);
     EXPECT_FLOAT_EQ(s->GetFloat("GlobalResourceKey", -1), 12.5f);
     EXPECT_FALSE(s->HasKey("gone"));
+    EXPECT_FALSE(s->HasKey("flushedThenGone"));
     EXPECT_EQ(s->GetInt("missing", 42), 42);
     // The other kind reads as the default.
     EXPECT_EQ(s->GetInt("GlobalResourceKey", -7), -7);
@@ -621,30 +625,40 @@ TEST(Store, AFullDiskIsNotDamageAndNothingSetIsLost) {
 }
 
 // A file the store cannot open at all runs the game in memory from the newest readable copy,
-// and the file itself is left where it is.
+// and the file itself is left where it is. Once it can be written again, the store reconnects:
+// to the file as it was (the pending change goes in), or to an emptied or missing one (which
+// gets everything the player has, not only what changed).
 TEST(Store, AFileThatCannotBeOpenedIsLeftAloneAndPlayedInMemory) {
-    TempDir d;
-    PlantProgression(d.path);
-    // A directory where the WAL must go: SQLite cannot open the file, whoever runs the test.
-    fs::create_directory(d.path / "save.db-wal");
-    const std::string before = ReadAll(d.path / "save.db");
-    {
-        LogCapture log;
+    enum class Then { Back, Emptied, Missing };
+    for (const Then then : {Then::Back, Then::Emptied, Then::Missing}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        TempDir d;
+        PlantProgression(d.path);
+        // A directory where the WAL must go: SQLite cannot open the file, whoever runs the test.
+        fs::create_directory(d.path / "save.db-wal");
+        const std::string before = ReadAll(d.path / "save.db");
+        {
+            LogCapture log;
+            auto s = OpenOk(d.path);
+            EXPECT_TRUE(s->IsOffline());
+            EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 3);
+            EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, (d.path / "save.db").string()));
+            s->SetInt("LEVEL_KEY", 5);
+            EXPECT_FALSE(s->Flush());
+            EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+            fs::remove(d.path / "save.db-wal");
+            if (then == Then::Emptied) std::ofstream(d.path / "save.db", std::ios::trunc);
+            if (then == Then::Missing) fs::remove(d.path / "save.db");
+            EXPECT_TRUE(s->Flush());
+            EXPECT_FALSE(s->IsOffline());
+        }
+        EXPECT_TRUE(CorruptFiles(d.path).empty());
+        EXPECT_NE(before, "");
         auto s = OpenOk(d.path);
-        EXPECT_TRUE(s->IsOffline());
-        EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 3);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, (d.path / "save.db").string()));
-        s->SetInt("LEVEL_KEY", 5);
-        EXPECT_FALSE(s->Flush());
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-        fs::remove(d.path / "save.db-wal");
-        EXPECT_TRUE(s->Flush());  // the file is back: the pending change goes in
-        EXPECT_FALSE(s->IsOffline());
+        EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 5);
+        EXPECT_FLOAT_EQ(s->GetFloat("GlobalResourceKey", -1.0f), 1234.5f);
     }
-    EXPECT_TRUE(CorruptFiles(d.path).empty());
-    EXPECT_NE(before, "");
-    EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 5);
 }
 
 TEST(Store, InMemoryStoreWorksWithoutAFile) {

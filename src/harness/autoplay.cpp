@@ -1,4 +1,4 @@
-#include "scenes/autoplay.h"
+#include "harness/autoplay.h"
 
 #include <algorithm>
 #include <string>

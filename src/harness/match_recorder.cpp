@@ -1,4 +1,4 @@
-#include "scenes/match_recorder.h"
+#include "harness/match_recorder.h"
 
 #include <algorithm>
 
