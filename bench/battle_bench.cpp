@@ -29,6 +29,17 @@
 // and leaves the opponent's own decisions out, and on it allocations per tick go 10.94 -> 0,
 // with ratio 0.557-0.614 before and 0.549-0.628 after (four runs each; tick_us 415-515 and
 // 403-541: the same within the noise of the shared machine).
+// BattleTick made honest: its reference steps Bullet with the game's collision filter and
+// broadphase, the units fall to the towers and the besieged towers to the units (each replaced
+// at its place between ticks, outside the measured tick, so live counts hold), the opponent's
+// decision maker runs (kept short of money), and the reference's road queries are full Detour
+// searches for every live unit. Side by side with the landed build (`--benchmark_filter=
+// 'BattleTick|UnitTick'`, load about 29): landed BattleTick ratio 0.575 (tick 305 us, its old
+// reference 531 us, 0 allocations; no unit or tower fell), new ratio 0.405 (tick 144 us,
+// reference 356 us; 5 corridor queries and 0.14 full searches a tick in the game, 0.73
+// allocations a tick over all ticks, the tile rebuild and effects of a tower's fall, and 0.027
+// over the quiet 98 % in which nothing fell, all in Detour and Bullet). UnitTick ratio 1.14
+// landed, 0.59 new (tick 235 -> 157 us: its units share corridors).
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>
@@ -46,6 +57,7 @@
 #include "combat/magic/magic_managers.h"
 #include "combat/towers/building_manager.h"
 #include "combat/towers/bullet.h"
+#include "combat/towers/grid_cell.h"
 #include "combat/towers/tower.h"
 #include "combat/towers/tower_projectiles.h"
 #include "combat/towers/tower_ui_button.h"
@@ -53,7 +65,9 @@
 #include "combat/units/spawners.h"
 #include "content/content.h"
 #include "library_allocs.h"
+#include "match/dynamic_screen.h"
 #include "match/game_loop_manager.h"
+#include "match/resource_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_pool.h"
@@ -81,6 +95,7 @@ constexpr int kMeasuredTicks = 300;
 constexpr int kBulletsInFlight = 60;
 // Copies of each bullet and hit burst made up front: more than the fight has at once.
 constexpr int kPooledCopies = 64;
+constexpr int kFloatingNumbers = 400;
 
 Content& ShippedContent() {
     static const ContentLoadResult loaded = LoadContent(DefaultContentDir());
@@ -95,8 +110,29 @@ struct Battle {
     std::unique_ptr<Store> store = Store::OpenInMemory();
     std::unique_ptr<Engine> engine;
     NavSurface* surface = nullptr;
-    std::vector<Transform*> units;
-    std::vector<glm::vec3> goals;
+    // Each unit's place on the field at set-up and its goal; a unit that falls or reaches its
+    // goal is replaced there between ticks, so the live count stays what it was.
+    struct Slot {
+        Ref<UnitBase> unit;
+        glm::vec3 home;
+        glm::vec3 goal;
+        bool player;
+    };
+    std::vector<Slot> slots;
+    // The towers likewise, each at its place, on the build cell there when there is one (units
+    // look for the towers to besiege through the cells and the building manager).
+    struct TowerSlot {
+        Ref<TowerBase> tower;
+        std::string id;
+        glm::vec3 at;
+        int level;
+    };
+    std::vector<TowerSlot> towers;
+    std::vector<GridCell*> cells;
+    BotPlayer* egg = nullptr;
+    Enemy* enemyEgg = nullptr;
+    long long replaced = 0;
+    long long towersReplaced = 0;
 
     Battle() {
         engine = test::MakeGameEngine(ShippedContent(), {store.get(), {}, 3});
@@ -107,42 +143,84 @@ struct Battle {
         Scene& scene = *engine->Scenes().ActiveScene();
         auto* player = PlayerBotSpawner::Instance;
         auto* enemy = EnemySpawnManager::Instance;
-        BotPlayer* egg =
-            scene.GetEngine().Scenes().Templates().Find("unit.egg")->GetComponent<BotPlayer>();
-        Enemy* enemyEgg =
-            scene.GetEngine().Scenes().Templates().Find("enemy_unit.egg")->GetComponent<Enemy>();
+        (void)scene;
+        egg = engine->Scenes().Templates().Find("unit.egg")->GetComponent<BotPlayer>();
+        enemyEgg = engine->Scenes().Templates().Find("enemy_unit.egg")->GetComponent<Enemy>();
         // Spread over each side's half in a 10 × 10 grid, as a long match leaves them, rather
         // than stacked on the four spawn points.
         for (int i = 0; i < kUnitsASide; ++i) {
             const glm::vec3 at(-8.0f + 1.75f * static_cast<float>(i % 10), 0.0f,
                                -18.0f + 1.3f * static_cast<float>(i / 10));
-            Transform* mine = player->SpawnBot(egg, 1)->GetTransform();
-            mine->SetPosition(at);
-            units.push_back(mine);
-            goals.push_back(player->_enemyBase->Position());
-            Transform* theirs = enemy->SpawnEnemy(enemyEgg, 1)->GetTransform();
-            theirs->SetPosition({-at.x, 0.0f, -at.z});
-            units.push_back(theirs);
-            goals.push_back(enemy->_playerBase->Position());
+            slots.push_back({nullptr, at, player->_enemyBase->Position(), true});
+            slots.push_back({nullptr, {-at.x, 0.0f, -at.z}, enemy->_playerBase->Position(), false});
         }
+        Replace();
+        replaced = 0;
+        towersReplaced = 0;
         for (int i = 0; i < kWarmUpTicks; ++i)
             engine->Tick();
     }
 
-    // Fifteen towers a side (the twelve cells and three before the castle), units that never
-    // fall, and sixty bullets crossing the field high over everything for the whole run. The
-    // opponent makes no decisions of its own: its builds and sends are not the steady state.
+    // Units fallen or arrived come back at their places (outside the measured tick: a copy of
+    // a template allocates, a match's steady state spawns rarely).
+    void Replace() {
+        for (Slot& slot : slots) {
+            if (UnitBase* u = slot.unit.Get(); u && !u->IsDie()) continue;
+            UnitBase* unit = nullptr;
+            if (slot.player) {
+                unit = PlayerBotSpawner::Instance->SpawnBot(egg, 1);
+            } else {
+                unit = EnemySpawnManager::Instance->SpawnEnemy(enemyEgg, 1);
+            }
+            unit->GetTransform()->SetPosition(slot.home);
+            slot.unit = unit;
+            ++replaced;
+        }
+        // The opponent keeps deciding, but never affords a build or a send in the measured ticks.
+        EnemyResourceManager::Instance->_resource = 0.0f;
+        ReplaceTowers();
+    }
+
+    void ReplaceTowers() {
+        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+        bool placed = false;
+        for (TowerSlot& slot : towers) {
+            if (const TowerBase* t = slot.tower.Get(); t && !TowerFallen(*t)) continue;
+            GameObject* copy =
+                Instantiate(engine->Scenes().Templates().Find(slot.id), slot.at, none);
+            auto* tower = copy->GetComponent<TowerBase>();
+            tower->SetupTowerWithParams(slot.level, false);
+            if (auto* mine = dynamic_cast<Tower*>(tower)) BuildingManager::Instance->AddTower(mine);
+            if (auto* theirs = dynamic_cast<EnemyTower*>(tower)) {
+                for (GridCell* cell : cells) {
+                    if (glm::distance(cell->GetTransform()->Position(), slot.at) < 1.0f)
+                        cell->_towerType = theirs;
+                }
+            }
+            slot.tower = tower;
+            placed = true;
+            ++towersReplaced;
+        }
+        if (placed) BuildingManager::Instance->UpdateNavmesh();
+    }
+    static bool TowerFallen(const TowerBase& t) {
+        if (const auto* mine = dynamic_cast<const Tower*>(&t))
+            return !mine->GetPlayerHealth() || mine->GetPlayerHealth()->IsDie();
+        const auto* theirs = dynamic_cast<const EnemyTower*>(&t);
+        return !theirs || !theirs->GetEnemyHealth() || theirs->GetEnemyHealth()->IsDie();
+    }
+
+    // Fifteen towers a side (the twelve cells and three before the castle) that the units
+    // besiege and fell, replaced between ticks as the units are; units that fall to the towers;
+    // and sixty bullets crossing the field high over everything for the whole run. The
+    // opponent's decision maker runs, kept short of money.
     void AddFight() {
         Scene& scene = *engine->Scenes().ActiveScene();
-        Destroy(EnemyTasksController::Instance);
         SceneManager& scenes = engine->Scenes();
         const char* kinds[] = {"axe", "plate", "stick", "wok", "grill"};
-        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
         int n = 0;
         auto place = [&](const std::string& side, const glm::vec3& at) {
-            const std::string id = side + kinds[n % 5];
-            GameObject* copy = Instantiate(scenes.Templates().Find(id), at, none);
-            copy->GetComponent<TowerBase>()->SetupTowerWithParams(1 + (n * 3) % 7, false);
+            towers.push_back({nullptr, side + kinds[n % 5], at, 1 + (n * 3) % 7});
             ++n;
         };
         for (int row = 0; row < 3; ++row) {
@@ -158,11 +236,17 @@ struct Battle {
             place("tower.", {x, 0.0f, -24.0f});
             place("enemy_tower.", {-x, 0.0f, 24.0f});
         }
-        BuildingManager::Instance->UpdateNavmesh();
-        std::vector<HealthBase*> healths;
-        scene.FindObjectsOfType(healths);
-        for (HealthBase* h : healths)
-            h->Setup(1e12f);
+        scene.FindObjectsOfType(cells);
+        ReplaceTowers();
+        // The bases stand, so the match never ends; towers and units fall as they would.
+        for (HealthBase* h :
+             {static_cast<HealthBase*>(PlayerBotSpawner::Instance->_enemyBase->GetGameObject()
+                                           ->GetComponent<EnemyHealth>()),
+              static_cast<HealthBase*>(EnemySpawnManager::Instance->_playerBase->GetGameObject()
+                                           ->GetComponent<PlayerHealth>())}) {
+            if (h) h->Setup(1e12f);
+        }
+        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
         BulletBase* original = BulletTemplate(scenes, TowerType::Axe, false);
         for (int i = 0; i < kBulletsInFlight; ++i) {
             const glm::vec3 at(-9.0f + 0.3f * static_cast<float>(i), 8.0f,
@@ -173,8 +257,12 @@ struct Battle {
             bullet->_rb->SetVelocity({0.0f, 0.0f, 0.3f});
         }
         PrewarmPool();
-        for (int i = 0; i < kFightWarmUpTicks; ++i)
+        for (int i = 0; i < kFightWarmUpTicks; ++i) {
             engine->Tick();
+            Replace();
+        }
+        replaced = 0;
+        towersReplaced = 0;
     }
 
     // The scene's pool grows on first use to the most bullets and bursts in flight at once;
@@ -193,16 +281,22 @@ struct Battle {
         for (GameObject* copy : copies)
             Despawn(copy);
         scenes.ActiveScene()->FlushDestroys();
+        // The floating numbers likewise: units striking towers keep well over a hundred up at
+        // once. These fade within the warm-up.
+        for (int i = 0; i < kFloatingNumbers; ++i)
+            DynamicScreen::Instance->ShowFloatingText({0.0f, 0.0f, 0.0f}, "0", glm::vec4(1.0f),
+                                                      i % 4 == 0);
     }
 };
 
 // The raw sequence a unit's road query wraps: both ends onto the mesh, the corridor, the corners.
 int RawRoads(const Battle& b, dtPolyRef* polys, float* corners) {
     int total = 0;
-    for (std::size_t i = 0; i < b.units.size(); ++i) {
-        const int m =
-            bench::RawDetourPath(*b.surface, b.units[i]->Position(), b.goals[i], polys, corners);
-        total += m;
+    for (const Battle::Slot& slot : b.slots) {
+        const UnitBase* unit = slot.unit.Get();
+        if (!unit || unit->IsDie()) continue;
+        total += bench::RawDetourPath(*b.surface, unit->GetTransform()->Position(), slot.goal,
+                                      polys, corners);
     }
     return total;
 }
@@ -212,7 +306,8 @@ int RawRoads(const Battle& b, dtPolyRef* polys, float* corners) {
 struct RawWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // The game's broadphase, over the field's bounds.
+    bt32BitAxisSweep3 broadphase{btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000)};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
@@ -233,15 +328,17 @@ struct RawWorld {
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(shapes.back().get());
             Place(*object, *c);
-            if (c->GetComponent<Rigidbody>()) {
-                world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter);
-                moving.emplace_back(object.get(), const_cast<Collider*>(c));
-            } else {
-                world.addCollisionObject(
-                    object.get(), btBroadphaseProxy::StaticFilter,
-                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            const bool body = c->GetComponent<Rigidbody>() != nullptr;
+            // The game's collision filter: a group per layer and kind (body or not), met only by
+            // the layers its mask names, and two colliders without bodies never.
+            int mask = btBroadphaseProxy::DefaultFilter;
+            for (int layer = 0; layer < Collider::kLayerCount; ++layer) {
+                if (!(c->LayerMask() & Collider::LayerBit(layer))) continue;
+                mask |= GroupBit(layer, true);
+                if (body) mask |= GroupBit(layer, false);
             }
+            world.addCollisionObject(object.get(), GroupBit(c->Layer(), body), mask);
+            if (body) moving.emplace_back(object.get(), const_cast<Collider*>(c));
             objects.push_back(std::move(object));
         }
     }
@@ -249,6 +346,7 @@ struct RawWorld {
         for (auto& o : objects)
             world.removeCollisionObject(o.get());
     }
+    static int GroupBit(int layer, bool body) { return 1 << (1 + 2 * layer + (body ? 1 : 0)); }
     static void Place(btCollisionObject& object, const Collider& c) {
         const glm::vec3 p = c.WorldCenter();
         object.setWorldTransform(
@@ -316,6 +414,9 @@ void BM_BattleTick(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::duration tick{}, reference{};
     long long ticks = 0, allocs = 0;
+    const auto searches = b.surface->PathSearches();
+    const auto hits = b.surface->CorridorHits();
+    long long quietTicks = 0, quietAllocs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(RawRoads(b, polys.data(), corners.data()));
@@ -323,15 +424,34 @@ void BM_BattleTick(benchmark::State& state) {
         const auto t1 = Clock::now();
         const long long before = gAllocations.load();
         b.engine->Tick();
-        allocs += gAllocations.load() - before;
+        const long long tickAllocs = gAllocations.load() - before;
+        allocs += tickAllocs;
         const auto t2 = Clock::now();
         reference += t1 - t0;
         tick += t2 - t1;
         ++ticks;
+        // A tick in which nothing fell (nothing to replace after it) is a quiet one.
+        const long long fallen = b.replaced + b.towersReplaced;
+        b.Replace();
+        if (b.replaced + b.towersReplaced == fallen) {
+            ++quietTicks;
+            quietAllocs += tickAllocs;
+        }
     }
     const auto us = [&](Clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(ticks);
     };
+    state.counters["searches/tick"] =
+        static_cast<double>(b.surface->PathSearches() - searches) / static_cast<double>(ticks);
+    state.counters["corridor_hits/tick"] =
+        static_cast<double>(b.surface->CorridorHits() - hits) / static_cast<double>(ticks);
+    state.counters["quiet_allocs/tick"] =
+        static_cast<double>(quietAllocs) / static_cast<double>(quietTicks > 0 ? quietTicks : 1);
+    state.counters["quiet_ticks"] = static_cast<double>(quietTicks) / static_cast<double>(ticks);
+    state.counters["units_replaced/tick"] =
+        static_cast<double>(b.replaced) / static_cast<double>(ticks);
+    state.counters["towers_replaced/tick"] =
+        static_cast<double>(b.towersReplaced) / static_cast<double>(ticks);
     state.counters["tick_us"] = us(tick);
     state.counters["reference_us"] = us(reference);
     state.counters["ratio"] = us(tick) / us(reference);

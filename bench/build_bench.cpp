@@ -1,6 +1,16 @@
 // The navigation rebuild a tower build triggers, through the game's own path (the battle scene
 // on the shipped content, towers placed by card and cell taps, BuildingManager::UpdateNavmesh),
-// beside raw Recast and Detour doing the same build on the same input, interleaved in one run.
+// beside raw Recast and Detour doing the full build of the same input, interleaved in one run.
+// The argument is the opponent's towers beside the player's eight: 0, or 10 as a level-20
+// match has them late on. Each round one player tower goes and comes back (two rebuilds of the
+// tiles under it); `unchanged_ms` is a rebuild asked for when no footprint changed (a merge).
+//
+// Measured on the shared 15-core machine (load about 29), the landed full rebuild and the tile
+// cache side by side in one session (`build_bench`): the landed single-tile rebuild of the whole
+// field 0.72 ms with 8 towers (raw Recast 1.61 ms); the tiles under one tower 0.037 ms with 8
+// towers and 0.041 ms with 18 (3.5 tiles a rebuild; raw Recast's full build 1.64 and 1.54 ms,
+// ratio 0.022-0.027), a rebuild with no footprint changed 0.005-0.008 ms. The tiled field has
+// 23-24 polygons where the single tile had 13 (tile borders split them).
 #include <benchmark/benchmark.h>
 
 #include <DetourAlloc.h>
@@ -52,7 +62,7 @@ struct MidMatch {
     std::unique_ptr<Engine> engine;
     BuildingManager* building = nullptr;
 
-    MidMatch() {
+    explicit MidMatch(int enemyTowers) {
         engine = test::MakeGameEngine(ShippedContent(), {store.get(), {}, 1});
         engine->Scenes().LoadSceneNow(kBattleScene);
         engine->Tick();
@@ -66,6 +76,18 @@ struct MidMatch {
             for (int i = 0; i < 30; ++i)
                 engine->Tick();  // the card closes and refills
         }
+        // The opponent's half, filled from its base out with its right-hand column free.
+        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+        const char* kinds[] = {"axe", "plate", "stick", "wok", "grill"};
+        for (int n = 0; n < enemyTowers; ++n) {
+            const int row = n / 3, col = n % 3;
+            const glm::vec3 at(7.5f - 5.0f * static_cast<float>(col), 0.0f,
+                               20.5f - 5.0f * static_cast<float>(row));
+            Instantiate(
+                engine->Scenes().Templates().Find(std::string("enemy_tower.") + kinds[n % 5]), at,
+                none);
+        }
+        building->UpdateNavmesh();
     }
 };
 
@@ -190,25 +212,37 @@ struct RawBuild {
 };
 
 void BM_TowerBuildNavRebuildBesideRawRecast(benchmark::State& state) {
-    MidMatch match;
+    MidMatch match(static_cast<int>(state.range(0)));
     NavSurface& surface = *match.building->NavMesh();
     RawBuild raw(surface);
+    NavModifier* toggled = match.building->SpawnedTowerLinks()[4]->_navMeshModifier.Get();
     using Clock = std::chrono::steady_clock;
-    Clock::duration ours{}, rawTime{};
+    Clock::duration ours{}, rawTime{}, unchanged{};
     long long n = 0;
+    const auto tiles = surface.TilesRebuilt();
     int rawPolygons = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        toggled->SetEnabled(false);
+        match.building->UpdateNavmesh();
+        toggled->SetEnabled(true);
         match.building->UpdateNavmesh();
         const auto t1 = Clock::now();
         rawPolygons = raw.Build();
         const auto t2 = Clock::now();
+        match.building->UpdateNavmesh();
+        const auto t3 = Clock::now();
         ours += t1 - t0;
         rawTime += t2 - t1;
+        unchanged += t3 - t2;
         ++n;
     }
-    const double oursMs = std::chrono::duration<double, std::milli>(ours).count() / n;
+    const double oursMs = std::chrono::duration<double, std::milli>(ours).count() / (2.0 * n);
     const double rawMs = std::chrono::duration<double, std::milli>(rawTime).count() / n;
+    state.counters["unchanged_ms"] =
+        std::chrono::duration<double, std::milli>(unchanged).count() / n;
+    state.counters["tiles_per_rebuild"] =
+        static_cast<double>(surface.TilesRebuilt() - tiles) / (2.0 * n);
     NavPath path;
     const FieldLayout& field = ShippedContent().Battle.Field;
     // Behind the first row, in front of the base wall: reachable only through the free cells.
@@ -216,13 +250,13 @@ void BM_TowerBuildNavRebuildBesideRawRecast(benchmark::State& state) {
     state.counters["ours_ms"] = oursMs;
     state.counters["raw_ms"] = rawMs;
     state.counters["ratio"] = oursMs / rawMs;
-    state.counters["towers"] = static_cast<double>(match.building->SpawnedTowerLinks().size());
+    state.counters["towers"] = static_cast<double>(raw.footprints.size());
     state.counters["modifiers"] = static_cast<double>(raw.footprints.size());
     state.counters["polygons"] = surface.PolygonCount();
     state.counters["raw_polygons"] = rawPolygons;
     state.counters["lane_open"] = path.Status() == NavPathStatus::Complete ? 1 : 0;
 }
-BENCHMARK(BM_TowerBuildNavRebuildBesideRawRecast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TowerBuildNavRebuildBesideRawRecast)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

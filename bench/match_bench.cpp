@@ -1,7 +1,7 @@
 // The match on the shipped content, in the engine the game runs (every system installed, null
-// renderer and audio): a whole 3-minute battle headless, from scene load to the result, and heap
-// allocations per running tick; a whole match with both sides playing (the mirror bot against the
-// opponent) at a level, and matches per second on worker threads side by side.
+// renderer and audio): a whole match with both sides playing (the mirror bot against the
+// opponent) at a level, with its heap allocations per tick, and matches per second on worker
+// threads playing the same mix at every thread count.
 //
 // Medians on a shared 15-core machine, the build before and after side by side in one session
 // (`match_bench --benchmark_filter='FullMatch|ParallelMatches'`, two rounds each): FullMatch/1
@@ -34,8 +34,21 @@
 // all thrown); level 20 quiet 0.178 -> 0.011, the whole match 7.47 -> 8.54; match times the
 // same. What a quiet tick still allocates: heal effects of a cast, task frames and particle
 // buffers the first time a match needs that many, an effect shown for the first time.
+// The navigation on a tile cache (towers as box obstacles, only their tiles rebuilt, none when
+// no footprint changed), corridors shared per start and goal polygon a build, units that stop
+// asking once the result froze time, systems found by type once, pooled copies out of the start
+// list; against the landed build side by side (`--benchmark_filter='FullMatch'`, three rounds
+// each, landed and new in turn, load about 28 on 15 cores): FullMatch/1 42.0-47.3 ms landed,
+// 28.0-28.3 new (one round at 52.5 while another build ran), FullMatch/20 81.3-87.0 landed,
+// 50.9-53.6 new: 0.64 and 0.62 of the landed time. Roads change with the tiles (outcomes differ
+// from the landed build, the same run to run and on worker threads). ParallelMatches/8 (same
+// session): landed 28.3 matches/s (its own mix, each thread a different level), new 40.1-45.2
+// on the mix of levels 1, 10 and 20, one thread alone 20.2-22.5, efficiency 0.26-0.29 at 8
+// threads and 0.38 at 4: the machine ran at a load of 29, so 8 threads got about 1.7 cores
+// (3.8 s of user time in 2.3 s of wall, 0.25 s of system time). FirstBattleFrame 3.3-3.8 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -65,53 +78,6 @@ ps::Content& ShippedContent() {
     }
     return *loaded.content;
 }
-
-struct Battle {
-    std::unique_ptr<ps::Store> store = ps::Store::OpenInMemory();
-    std::unique_ptr<ps::Engine> game;
-    ps::Engine& engine;
-    explicit Battle(ps::Content& content)
-        : game(ps::test::MakeGameEngine(content, {store.get(), {}, 0})), engine(*game) {
-        engine.Scenes().LoadSceneNow(ps::kBattleScene);
-        engine.Tick();
-        ps::GameLoopManager::Instance->SetGameStart();
-    }
-};
-
-void BM_ThreeMinuteMatch(benchmark::State& state) {
-    ps::Content& content = ShippedContent();
-    long long ticks = 0;
-    for (auto _ : state) {
-        Battle battle(content);
-        while (!ps::GameLoopManager::Instance->IsGameEnd()) {
-            battle.engine.Tick();
-            ++ticks;
-        }
-    }
-    state.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_ThreeMinuteMatch)->Unit(benchmark::kMillisecond);
-
-void BM_RunningMatchTick(benchmark::State& state) {
-    Battle battle(ShippedContent());
-    for (int i = 0; i < 120; ++i)
-        battle.engine.Tick();  // warm up: both income loops and the countdown have cycled
-    const long long before = ps::bench::gAllocations.load();
-    long long ticks = 0;
-    for (auto _ : state) {
-        // Stay inside the match: a result would freeze time and change the work.
-        if (ps::GameLoopManager::Instance->GameDuration() < 5) {
-            state.SkipWithError("the match ran out; raise the duration");
-            break;
-        }
-        battle.engine.Tick();
-        ++ticks;
-    }
-    const long long allocations = ps::bench::gAllocations.load() - before;
-    state.counters["allocs_per_tick"] =
-        static_cast<double>(allocations) / static_cast<double>(ticks > 0 ? ticks : 1);
-}
-BENCHMARK(BM_RunningMatchTick)->Unit(benchmark::kMicrosecond)->Iterations(9000);
 
 // What one match cost: its ticks and heap allocations, and the same over its quiet ticks (the
 // match running, no unit spawned, no tower built, merged or fallen).
@@ -215,42 +181,87 @@ BENCHMARK(BM_FullMatch)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// Worker threads each playing whole matches over the levels, each with its own content and
-// engine; reports matches per second of wall time.
+// Our part of start-up: from an engine with every system installed to the first battle frame
+// (the content already loaded, as the game loads it before any window opens): the templates
+// and the models they are built from, the battle scene, its navigation tiles and the first
+// tick, on the null renderer. The first frame's draw and the GL context are the driver's.
+void BM_FirstBattleFrame(benchmark::State& state) {
+    ps::Content& content = ShippedContent();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto store = ps::Store::OpenInMemory();
+        auto game = ps::test::MakeGameEngine(content, {store.get(), {}, 7});
+        game->Scenes().LoadSceneNow(ps::kBattleScene);
+        game->Tick();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_FirstBattleFrame)
+    ->Name("FirstBattleFrame")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The same mix of matches on every worker thread (levels 1, 10 and 20, as players meet them),
+// each thread with its own content and engine; before it, one thread plays the same mix alone.
+// Reports matches per second of wall time of the threads, the lone thread's, and the scaling
+// efficiency: the threads' rate over `threads` times the lone one's, measured side by side.
+constexpr int kMixLevels[] = {1, 10, 20};
+
+void PlayMix(ps::Content& content, std::uint64_t seed) {
+    for (int level : kMixLevels)
+        PlayMirrorMatch(content, level, seed++);
+}
+
 void BM_ParallelMatches(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
-    constexpr int kMatchesPerThread = 2;
     std::vector<std::unique_ptr<ps::Content>> contents;
     for (int t = 0; t < threads; ++t) {
         ps::ContentLoadResult loaded = ps::LoadContent(ps::DefaultContentDir());
         contents.push_back(std::move(loaded.content));
     }
-    long long matches = 0;
+    using Clock = std::chrono::steady_clock;
+    double parallelSeconds = 0.0, aloneSeconds = 0.0;
+    long long matches = 0, alone = 0;
     std::uint64_t round = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
+        PlayMix(*contents[0], round * 1000);
+        const auto t1 = Clock::now();
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&, t] {
-                for (int m = 0; m < kMatchesPerThread; ++m) {
-                    const int level = 1 + (t * kMatchesPerThread + m) % 20;
-                    PlayMirrorMatch(*contents[static_cast<std::size_t>(t)], level,
-                                    round * 1000 + static_cast<std::uint64_t>(t * 10 + m));
-                }
+                PlayMix(*contents[static_cast<std::size_t>(t)],
+                        round * 1000 + static_cast<std::uint64_t>(t) * 10);
             });
         }
         for (std::thread& w : workers)
             w.join();
-        matches += threads * kMatchesPerThread;
+        const auto t2 = Clock::now();
+        const double seconds = std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(seconds);
+        parallelSeconds += seconds;
+        aloneSeconds += std::chrono::duration<double>(t1 - t0).count();
+        matches += threads * static_cast<long long>(std::size(kMixLevels));
+        alone += static_cast<long long>(std::size(kMixLevels));
         ++round;
     }
-    state.counters["matches_per_s"] =
-        benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kIsRate);
+    const double rate = static_cast<double>(matches) / parallelSeconds;
+    const double aloneRate = static_cast<double>(alone) / aloneSeconds;
+    state.counters["matches_per_s"] = rate;
+    state.counters["alone_matches_per_s"] = aloneRate;
+    state.counters["efficiency"] = rate / (static_cast<double>(threads) * aloneRate);
 }
 BENCHMARK(BM_ParallelMatches)
     ->Name("ParallelMatches")
+    ->Arg(1)
+    ->Arg(4)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(3);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // for game time in a loop: ticks per second, and heap allocations per steady-state tick.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -51,6 +53,38 @@ void BM_Tick1000(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(ticks);
 }
 BENCHMARK(BM_Tick1000)->Unit(benchmark::kMicrosecond);
+
+// The end of a scene with N roots of four objects each (a unit and its parts), as a quit or a
+// scene load ends a field full of units: it should grow with N, not with N squared.
+void BM_SceneTeardown(benchmark::State& state) {
+    const auto roots = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<ps::Engine>();
+        engine->Scenes().RegisterScene("Teardown", [roots](ps::Scene& s) {
+            for (int i = 0; i < roots; ++i) {
+                ps::GameObject* root = s.CreateObject("unit");
+                root->AddComponent<Spinner>();
+                for (int k = 0; k < 3; ++k)
+                    s.CreateObject("part", root->GetTransform());
+            }
+        });
+        engine->Scenes().LoadSceneNow("Teardown");
+        engine->Tick();
+        ps::Scene* scene = engine->Scenes().ActiveScene();
+        state.ResumeTiming();
+        scene->DestroyAll();
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SceneTeardown)
+    ->RangeMultiplier(2)
+    ->Range(1000, 16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -33,6 +35,39 @@ bool Refuse(const char* flag, const std::string& value, const std::string& expec
     std::fprintf(stderr, "pantry-siege: %s '%s': expected %s\n", flag, value.c_str(),
                  expected.c_str());
     return false;
+}
+
+// An empty value is bad input, never "not given": `--data-dir ''` must not reach the player's
+// own save, nor `--ticks ''` run for ever.
+bool CheckGivenValues(const std::vector<std::pair<const CLI::Option*, const char*>>& flags) {
+    for (const auto& [option, expected] : flags) {
+        for (const std::string& value : option->results()) {
+            if (value.empty()) return Refuse(option->get_name().c_str(), value, expected);
+        }
+    }
+    return true;
+}
+
+// A --data-dir that is not there is made only under a folder that is: a typing slip must not
+// grow a tree of folders (as root, anywhere).
+bool CheckDataDir(const std::string& dir) {
+    if (dir.empty()) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path(dir);
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        return fs::is_directory(status) ||
+               Refuse("--data-dir", dir, "a directory (it is not a directory)");
+    }
+    const fs::path parent = path.lexically_normal().parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        const char* what = fs::exists(parent, ec) ? " is not a directory" : " is not there";
+        return Refuse(
+            "--data-dir", dir,
+            "a directory, or a new one in an existing directory (" + parent.string() + what + ")");
+    }
+    return true;
 }
 
 bool CheckCount(const char* flag, const std::string& text, std::uint64_t min, std::uint64_t max,
@@ -89,7 +124,8 @@ bool CheckScreenshots(const std::vector<std::string>& requests, Options& options
 
 bool CheckValues(const RawOptions& raw, Options& options) {
     std::optional<std::uint64_t> demoUnits;
-    if (!CheckCount("--ticks", raw.ticks, 1, kMaxTicks, options.ticks) ||
+    if (!CheckDataDir(options.dataDir) ||
+        !CheckCount("--ticks", raw.ticks, 1, kMaxTicks, options.ticks) ||
         !CheckCount("--seed", raw.seed, 0, UINT64_MAX, options.seed) ||
         !CheckCount("--demo-units", raw.demoUnits, 0, kMaxDemoUnits, demoUnits) ||
         !CheckCount("--level", raw.level, 1, 1'000'000, options.level))
@@ -112,40 +148,54 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
     Options& options = result.options;
     options.scene = entryScene;
     RawOptions raw;
+    std::vector<std::pair<const CLI::Option*, const char*>> valued;
     // Numbers are taken as text and checked here: CLI11 would wrap "-1" into a huge seed.
     app.add_flag("--headless", options.headless, "Run without a window, audio or real-time pacing");
-    app.add_option("--ticks", raw.ticks, "Run this many ticks (1 to 100000000), then quit cleanly");
-    app.add_option("--seed", raw.seed,
-                   "Seed of the random generator, 0 to 2^64-1 (default: a fresh one, logged)");
-    app.add_option("--data-dir", options.dataDir,
-                   "Where the save file lives (default: $XDG_DATA_HOME/pantry-siege)");
+    // Each flag that takes a value, with what its value must be.
+    auto option = [&](const char* flag, auto& into, const char* help, const char* expected) {
+        CLI::Option* added = app.add_option(flag, into, help);
+        valued.emplace_back(added, expected);
+        return added;
+    };
+    option("--ticks", raw.ticks, "Run this many ticks (1 to 100000000), then quit cleanly",
+           "a whole number from 1 to 100000000");
+    option("--seed", raw.seed,
+           "Seed of the random generator, 0 to 2^64-1 (default: a fresh one, logged)",
+           "a whole number from 0 to 18446744073709551615");
+    option("--data-dir", options.dataDir,
+           "Where the save file lives (default: $XDG_DATA_HOME/pantry-siege)", "a directory");
+    // Its value is optional: an empty one is the game's own content, as no value is.
     app.add_option("--check-content", options.checkContent,
-                   "Check the content (default: the game's content folder) and exit: 0 if "
-                   "sound, 2 if not")
+                   "Check the content (default: the game's content folder) and exit: 0 if sound, "
+                   "2 if not")
         ->expected(0, 1);
-    app.add_option(
-        "--screenshot", raw.screenshotRequests,
-        "Write the frame of tick TICK as a PNG (TICK:FILE.png; repeatable; windowed only)");
-    app.add_option("--ui-dump", raw.uiDumpRequests,
-                   "After tick TICK, write every visible UI element and the castles' screen "
-                   "rects as JSON (TICK:FILE.json; repeatable; headless too)");
-    app.add_option(
-        "--script", options.script,
-        "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object NAME "
-        "| down X Y | move X Y | up X Y)");
-    app.add_option("--scene", options.scene,
-                   "The scene to start in (default: the entry scene; try Demo)");
-    app.add_option("--demo-units", raw.demoUnits,
-                   "Walking foods in the demo scene, 0 to 5000 (default 14: each kind once per "
-                   "side)");
-    app.add_option("--trace", options.trace,
-                   "Write the match's main events to FILE, one JSON object a line");
-    app.add_option("--autoplay", options.autoplay,
-                   "A bot plays the player's side through the taps: idle (one tower to start "
-                   "the match) or mirror (the opponent's decision rules on the player's hand)");
-    app.add_option("--level", raw.level,
-                   "Store level N (1 to the number of levels) as the level to play next, before "
-                   "the first scene; needs --data-dir");
+    option("--screenshot", raw.screenshotRequests,
+           "Write the frame of tick TICK as a PNG (TICK:FILE.png; repeatable; windowed only)",
+           "TICK:FILE.png");
+    option("--ui-dump", raw.uiDumpRequests,
+           "After tick TICK, write every visible UI element and the castles' screen rects as "
+           "JSON (TICK:FILE.json; repeatable; headless too)",
+           "TICK:FILE.json");
+    option("--script", options.script,
+           "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object "
+           "NAME | down X Y | move X Y | up X Y | send FOOD)",
+           "a script file");
+    option("--scene", options.scene, "The scene to start in (default: the entry scene; try Demo)",
+           "a scene name");
+    option("--demo-units", raw.demoUnits,
+           "Walking foods in the demo scene, 0 to 5000 (default 14: each kind once per side)",
+           "a whole number from 0 to 5000");
+    option("--trace", options.trace,
+           "Write the match's main events to FILE, one JSON object a line",
+           "a file to write the trace to");
+    option("--autoplay", options.autoplay,
+           "A bot plays the player's side through the taps: idle (one tower to start the match) "
+           "or mirror (the opponent's decision rules on the player's hand)",
+           "idle or mirror");
+    option("--level", raw.level,
+           "Store level N (1 to the number of levels) as the level to play next, before the "
+           "first scene; needs --data-dir",
+           "a level number");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -154,7 +204,7 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
         result.exitCode = code == 0 ? kExitOk : kExitBadInput;
         return result;
     }
-    if (!CheckValues(raw, options)) result.exitCode = kExitBadInput;
+    if (!CheckGivenValues(valued) || !CheckValues(raw, options)) result.exitCode = kExitBadInput;
     return result;
 }
 

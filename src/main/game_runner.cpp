@@ -43,16 +43,26 @@ private:
     GlRenderer* _renderer = nullptr;
     double _frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t _begin = 0, _last = 0, _frames = 0;
+    // Start-up, in ms: the window with its GL context, the renderer (its shaders), and the
+    // first frame's draw and swap; logged once the first frame is on screen.
+    double _windowMs = 0.0, _rendererMs = 0.0, _firstDrawMs = 0.0;
+    double Ms(std::uint64_t from, std::uint64_t to) const {
+        return 1000.0 * static_cast<double>(to - from) / _frequency;
+    }
     long long _drawCalls = 0;
     double _owed = 0.0;
 };
 
 bool WindowedFrames::Open() {
     std::string error;
+    const std::uint64_t t0 = SDL_GetPerformanceCounter();
     _window = Window::Open({}, error);
+    const std::uint64_t t1 = SDL_GetPerformanceCounter();
     _render = _engine.GetSystem<RenderSystem>();
     std::unique_ptr<GlRenderer> gl =
         _window ? GlRenderer::Create(_render->Sprites(), error) : nullptr;
+    _windowMs = Ms(t0, t1);
+    _rendererMs = Ms(t1, SDL_GetPerformanceCounter());
     if (!gl) {
         std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
         return false;
@@ -98,10 +108,12 @@ void WindowedFrames::TickOwed(const GameRunner& runner, const ScreenshotRequests
 }
 
 void WindowedFrames::Draw() {
+    const std::uint64_t t0 = SDL_GetPerformanceCounter();
     const PixelRect view = _window->GameView();
     const glm::ivec2 drawable = _window->DrawableSize();
     _renderer->SetViewport(view, drawable.x, drawable.y);
     _render->Render(_engine.Scenes().ActiveScene());
+    if (_frames == 0) _firstDrawMs = Ms(t0, SDL_GetPerformanceCounter());
     ++_frames;
     _drawCalls += _render->LastFrame().drawCalls;
 }
@@ -119,7 +131,17 @@ void WindowedFrames::SaveScreenshots(ScreenshotRequests& screenshots, WindowedRe
         }
     }
     screenshots.erase(shots.first, shots.second);
+    const std::uint64_t swap = SDL_GetPerformanceCounter();
     _window->Swap();
+    if (_frames == 1) {
+        _firstDrawMs += Ms(swap, SDL_GetPerformanceCounter());
+        // Between the window and the draw: the scene built and its first ticks (ours, with the
+        // uploads of its meshes and icons), and the draw itself (mostly the driver's).
+        Log::Info(
+            "start-up: window and GL context {:.1f} ms, renderer {:.1f} ms; first frame "
+            "{:.1f} ms later, {:.1f} ms of it drawing",
+            _windowMs, _rendererMs, Ms(_begin, SDL_GetPerformanceCounter()), _firstDrawMs);
+    }
 }
 
 void WindowedFrames::Close() {

@@ -167,6 +167,8 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     if (dumper.Failed()) rc = ps::kExitWriteFailed;
     engine.Shutdown();
     ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
+    // The services have logged the file and the reason.
+    if (ps::Services::Of(engine)->WriteFailed()) rc = ps::kExitWriteFailed;
     // The trace's last lines come from the shutdown's quit notifications.
     if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
     return rc;
@@ -228,6 +230,10 @@ int main(int argc, char** argv) {
         // The store has logged why; this line says what it costs the player.
         if (!opened.store->Flush()) {
             ps::Log::Error("the final save to {} failed: this run's progress is not stored",
+                           opened.store->Path().string());
+            rc = ps::kExitWriteFailed;
+        } else if (opened.store->HasLostWrites()) {
+            ps::Log::Error("not everything of this run reached {} (said above): the run failed",
                            opened.store->Path().string());
             rc = ps::kExitWriteFailed;
         }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/store/store.h"
@@ -36,10 +37,35 @@ TEST_F(RefusedInput, OutOfRangeNumbersAndUnusableScriptsGetOneLineAndExitTwo) {
         for (int i = 0; i <= 1024; ++i)
             big << line << '\n';
     }
+    {
+        // Within the size cap, but more sends than one tick, or one script, may make.
+        std::ofstream oneTick(dir / "one-tick.txt");
+        for (int i = 0; i < 21; ++i)
+            oneTick << "5 send Cheese\n";
+        std::ofstream many(dir / "many.txt");
+        for (int i = 0; i < 2001; ++i)
+            many << 1 + i / 20 << " send Egg\n";
+    }
     struct Case {
         std::string args, message;
+        bool ownDataDir = false;  // the case names its own --data-dir
     };
     const Case cases[] = {
+        {"--ticks ''", "--ticks '': expected a whole number from 1 to 100000000"},
+        {"--seed ''", "--seed '': expected a whole number from 0"},
+        {"--level ''", "--level '': expected a level number"},
+        {"--autoplay ''", "--autoplay '': expected idle or mirror"},
+        {"--trace ''", "--trace '': expected a file"},
+        {"--script ''", "--script '': expected a script file"},
+        {"--scene ''", "--scene '': expected a scene name"},
+        {"--data-dir ''", "--data-dir '': expected a directory", true},
+        {"--data-dir /dev/null",
+         "--data-dir '/dev/null': expected a directory (it is not a directory)", true},
+        {"--data-dir " + (dir / "data" / "a" / "b").string(), "/data/a is not there", true},
+        {"--script " + (dir / "one-tick.txt").string(),
+         "one-tick.txt:21: more than 20 sends at tick 5"},
+        {"--script " + (dir / "many.txt").string(),
+         "many.txt:2001: more than 2000 sends in one script"},
         {"--seed -1", "--seed '-1': expected a whole number from 0 to 18446744073709551615"},
         {"--seed 18446744073709551616", "--seed '18446744073709551616'"},
         {"--seed -18446744073709551617", "--seed '-18446744073709551617'"},
@@ -62,14 +88,22 @@ TEST_F(RefusedInput, OutOfRangeNumbersAndUnusableScriptsGetOneLineAndExitTwo) {
         {"--ui-dump 3:", "--ui-dump '3:'"},
         {"--ui-dump 9:a.json", "--ui-dump '9:a.json': tick 9 comes after the last tick"},
     };
+    // The player's own save, where an empty --data-dir must not lead.
+    const std::string home = "XDG_DATA_HOME=" + (dir / "home").string();
     for (const Case& c : cases) {
         const std::string ticks = c.args.find("--ticks") == std::string::npos ? " --ticks 5" : "";
-        const GameRun r = RunGame("--headless " + c.args + ticks + DataDir());
+        const GameRun r =
+            RunGame("--headless " + c.args + ticks + (c.ownDataDir ? "" : DataDir()), home);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << c.args << ": one line\n" << r.output;
         EXPECT_FALSE(fs::exists(dir / "data")) << c.args << ": refused before anything opens";
+        EXPECT_FALSE(fs::exists(dir / "home")) << c.args << ": the player's own save";
     }
+    // A new --data-dir in an existing directory is made.
+    const GameRun made = RunGame("--headless --ticks 1" + DataDir(), home);
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_TRUE(fs::exists(dir / "data" / Store::kFileName));
     // The ends of each range are accepted.
     const GameRun edges = RunGame(
         "--headless --ticks 1 --seed 18446744073709551615 "
@@ -114,6 +148,43 @@ TEST_F(RefusedInput, AFailedFinalSaveFailsTheRun) {
                             " failed"),
               std::string::npos)
         << r.output;
+}
+
+TEST_F(RefusedInput, AFailedBackupOrEventLogFailsTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& data)> spoil;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"backup",
+         [](const fs::path& data) {
+             // A folder in the way of the new backup's temporary, which a start cannot clear.
+             fs::create_directories(data / "save.db.bak1.tmp" / "held");
+         },
+         "store: cannot write the backup beside"},
+        {"events",
+         [](const fs::path& data) { fs::create_symlink("/dev/full", data / "events.jsonl"); },
+         "analytics: cannot append to"},
+        {"social",
+         [](const fs::path& data) { fs::create_symlink("/dev/full", data / "social.jsonl"); },
+         "social: cannot append to"},
+    };
+    for (const Case& c : cases) {
+        const fs::path data = dir / c.name;
+        {
+            auto opened = Store::Open(data);
+            ASSERT_TRUE(opened.store) << opened.error;
+            opened.store->SetInt("LEVEL_KEY", 0);
+        }
+        c.spoil(data);
+        const GameRun r = RunGame(
+            "--headless --scene TestGameplay --autoplay idle --ticks 30 "
+            "--data-dir " +
+            data.string());
+        EXPECT_EQ(r.exitCode, 3) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << "\n" << r.output;
+    }
 }
 
 TEST_F(RefusedInput, AScreenshotThatCannotBeWrittenFailsTheRun) {

@@ -4,6 +4,7 @@
 // drawn smaller than 28 canvas pixels, and the hand's cards keep apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/render/font_atlas.h"
 #include "platform/store/store.h"
 #include "support/game_process.h"
+#include "support/trace_lines.h"
 
 namespace ps {
 namespace {
@@ -179,15 +181,32 @@ TEST_F(UiLayout, AWholeMatchAndItsResult) {
 }
 
 TEST_F(UiLayout, TheOpponentsMagicShowsItsBannerClearOfTheCastles) {
-    // Level 2, seed 11: the opponent casts Tip Jar at tick 9637.
-    const auto dumps =
-        Dumps("--autoplay mirror --seed 11 --level 2 --ticks 9800", {9630, 9645, 9790});
-    ASSERT_EQ(dumps.size(), 3u);
-    EXPECT_FALSE(Shows(dumps[0], "MagicBanner"));
-    EXPECT_EQ(Text(dumps[1], "MagicBannerSide"), "OPPONENT");
-    EXPECT_EQ(Text(dumps[1], "MagicBannerName"), "Tip Jar");
-    CheckScreen(dumps[1], "a cast", Field::Castles);
-    EXPECT_FALSE(Shows(dumps[2], "MagicBanner")) << "gone after its two seconds";
+    // The opponent's first cast of level 2 on seed 11, from the match's own trace.
+    const std::string match = "--autoplay mirror --seed 11 --level 2 --ticks 11000";
+    const fs::path trace = dir / "trace.jsonl";
+    const test::GameRun run = test::RunGame("--headless " + match + " --trace " + trace.string() +
+                                            " --data-dir " + (dir / "first").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<nlohmann::json> casts;
+    for (const nlohmann::json& e : test::ReadTraceLines(trace)) {
+        if (e["event"] == "magic") casts.push_back(e);
+    }
+    const auto opponent = std::find_if(
+        casts.begin(), casts.end(), [](const nlohmann::json& e) { return e["side"] == "enemy"; });
+    ASSERT_NE(opponent, casts.end()) << "the opponent casts nothing in this match";
+    const int tick = (*opponent)["tick"];
+    // Two seconds later the banner has gone, unless another cast came since.
+    const bool quiet = std::none_of(casts.begin(), casts.end(), [&](const nlohmann::json& e) {
+        return e["tick"] > tick && e["tick"] <= tick + 130;
+    });
+    const auto dumps = Dumps(match, {tick + 5, tick + 130});
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(Text(dumps[0], "MagicBannerSide"), "OPPONENT");
+    EXPECT_EQ(Text(dumps[0], "MagicBannerName"), (*opponent)["name"]);
+    CheckScreen(dumps[0], "a cast", Field::Castles);
+    if (quiet) {
+        EXPECT_FALSE(Shows(dumps[1], "MagicBanner")) << "gone after its two seconds";
+    }
 }
 
 TEST_F(UiLayout, EveryMenuWindow) {

@@ -2,9 +2,14 @@
 // state; the state is read through the field lists of every object in the scene.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "combat/units/bot_button.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
+#include "harness/match_recorder.h"
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
 #include "match/scene_names.h"
@@ -68,6 +73,47 @@ TEST(Determinism, TwoMatchesWithUnitsInOneProcessGiveTheSameState) {
     const std::string first = PlayAndDump(*loaded.content, 7, true);
     EXPECT_NE(first.find("_avoidancePriority"), std::string::npos);
     EXPECT_EQ(PlayAndDump(*loaded.content, 7, true), first);
+}
+
+// A whole mirror match at `level`: the state hash every 60 ticks up to the result.
+std::vector<std::uint64_t> MirrorHashes(Content& content, int level, std::uint64_t seed) {
+    auto store = Store::OpenInMemory();
+    store->SetInt("LEVEL_KEY", level - 1);
+    std::unique_ptr<Engine> game = MakeGameEngine(content, {store.get(), {}, seed});
+    InstallAutoplay(*game, AutoplayPolicy::Mirror);
+    game->Scenes().LoadSceneNow(kBattleScene);
+    std::vector<std::uint64_t> hashes;
+    for (int tick = 0; tick < 12000; ++tick) {
+        game->Tick();
+        if (tick % 60 == 0) hashes.push_back(BattleStateHash(*game->Scenes().ActiveScene()));
+        if (GameLoopManager::Instance && GameLoopManager::Instance->IsGameEnd()) break;
+    }
+    return hashes;
+}
+
+// Matches on worker threads, side by side, each play as the same match alone: roads, corridors
+// and tiles are the surface's own, shared with no other match.
+TEST(Determinism, MatchesOnWorkerThreadsPlayAsAlone) {
+    const int levels[] = {1, 10, 20};
+    std::vector<std::unique_ptr<Content>> contents;
+    std::vector<std::vector<std::uint64_t>> alone, threaded(std::size(levels));
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        contents.push_back(LoadContent(DefaultContentDir()).content);
+        ASSERT_TRUE(contents.back());
+        alone.push_back(MirrorHashes(*contents.back(), levels[i], 5 + i));
+        contents.back() = LoadContent(DefaultContentDir()).content;
+    }
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        workers.emplace_back(
+            [&, i] { threaded[i] = MirrorHashes(*contents[i], levels[i], 5 + i); });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        EXPECT_GT(alone[i].size(), 10u) << "level " << levels[i];
+        EXPECT_EQ(threaded[i], alone[i]) << "level " << levels[i];
+    }
 }
 
 }  // namespace

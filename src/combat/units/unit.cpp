@@ -8,6 +8,7 @@
 #include "combat/units/spawners.h"
 #include "content/battle_settings.h"
 #include "match/dynamic_screen.h"
+#include "match/game_loop_manager.h"
 #include "match/number_text.h"
 #include "match/resource_manager.h"
 #include "platform/core/scene.h"
@@ -136,7 +137,7 @@ void UnitBase::OnDisable() {
 // ---- Movement and targeting, every frame ----
 
 void UnitBase::Update() {
-    if (_isDie) return;
+    if (_isDie || Frozen()) return;
     NavAgent* agent = _agent.Get();
     Transform* base = _enemyBase.Get();
     if (!base) {
@@ -152,6 +153,13 @@ void UnitBase::Update() {
     }
     // 2. The road is blocked: go for the nearest opposing tower and strike it.
     Besiege();
+}
+
+// After the result time stands still: no step, strike or tower changes until the next scene,
+// so the road asked for would be the one already held.
+bool UnitBase::Frozen() const {
+    const GameLoopManager* loop = GameLoopManager::Instance;
+    return loop && loop->IsGameEnd() && GetTime().TimeScale() == 0.0f;
 }
 
 void UnitBase::Walk() {

@@ -147,6 +147,7 @@ protected:
     virtual bool AfterStrikeWait(bool /*struck*/) { return true; }
 
 private:
+    bool Frozen() const;
     void Walk();
     void Besiege();
     void TakeTarget(TowerBase& tower);

@@ -4,7 +4,10 @@
 
 namespace ps {
 
-Engine::Engine() = default;
+Engine::Engine() {
+    // Room for every system type asked for, so the first lookups of a tick allocate nothing.
+    _found.reserve(32);
+}
 
 Engine::~Engine() {
     Shutdown();

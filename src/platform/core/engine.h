@@ -52,14 +52,23 @@ public:
     S* AddSystem(std::unique_ptr<S> system) {
         S* raw = system.get();
         _systems.push_back(std::move(system));
+        _found.clear();
         return raw;
     }
+    // The first system of type S, or null. Looked up by type once (absence too) and then found
+    // by a pointer compare: components ask every tick (the trace above all).
     template <class S>
     S* GetSystem() const {
-        for (const auto& s : _systems) {
-            if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+        const void* key = &kSystemKey<S>;
+        for (const FoundSystem& f : _found) {
+            if (f.key == key) return static_cast<S*>(f.system);
         }
-        return nullptr;
+        S* typed = nullptr;
+        for (const auto& s : _systems) {
+            if ((typed = dynamic_cast<S*>(s.get()))) break;
+        }
+        _found.push_back({key, typed});
+        return typed;
     }
     const std::vector<std::unique_ptr<EngineSystem>>& Systems() const { return _systems; }
 
@@ -77,6 +86,14 @@ public:
     static constexpr int kMaxPhysicsStepsPerTick = 4;
 
 private:
+    // One address per system type, for the lookup: never written.
+    template <class S>
+    static constexpr char kSystemKey = 0;
+    struct FoundSystem {
+        const void* key;
+        EngineSystem* system;
+    };
+
     void FlushDestroys();
     template <class F>
     void ForEachLiveScene(F&& f);
@@ -86,6 +103,7 @@ private:
     Random _random;
     Store* _store = nullptr;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
+    mutable std::vector<FoundSystem> _found;
     SceneManager _scenes{*this};
     double _physicsAccumulator = 0.0;
     bool _quitRequested = false;

@@ -143,7 +143,7 @@ void Scene::MarkDoomed(GameObject* object, bool keep) {
         for (auto& c : o->_components)
             c->_destroying = true;
     }
-    _destroyQueue.push_back({object, nullptr, keep});
+    _destroyQueue.push_back({object, nullptr, keep, object, object->_serial});
     subtree.clear();
     _subtreeWork = std::move(subtree);
 }
@@ -155,7 +155,8 @@ void Scene::Destroy(Component* component) {
         return;
     }
     component->_destroying = true;
-    _destroyQueue.push_back({nullptr, component});
+    _destroyQueue.push_back(
+        {nullptr, component, false, component->_gameObject, component->_gameObject->_serial});
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -176,9 +177,10 @@ void Scene::RunStarts() {
     _startWork.swap(_pendingStart);
     for (Component* c : _startWork) {
         if (c->_destroying || c->_started) continue;
-        // Not enabled yet: it starts in the first start phase after it is.
+        // Not enabled (any more): it starts in the first start phase after it is, queued again
+        // when it is enabled, so pooled copies put away unstarted are not walked every tick.
         if (!c->_onEnableCalled) {
-            _pendingStart.push_back(c);
+            c->_startQueued = false;
             continue;
         }
         c->_started = true;
@@ -200,11 +202,26 @@ void Scene::FlushDestroys() {
         _destroyWork.swap(_destroyQueue);
         for (std::size_t i = 0; i < _destroyWork.size(); ++i) {
             const Doomed d = _destroyWork[i];
-            if (d.object || d.component) DestroyNow(d);
+            if (StillDoomed(d)) DestroyNow(d);
         }
         _destroyWork.clear();
     }
     CloseGaps();
+}
+
+// A request runs only while its object is still in the scene and alive (and still holds the
+// component): one destroyed with a parent, despawned or moved away meanwhile is done with.
+bool Scene::StillDoomed(const Doomed& d) const {
+    if (!d.owner) return false;
+    const auto it = std::lower_bound(
+        _objects.begin(), _objects.end(), d.serial,
+        [](const auto& owned, std::uint64_t serial) { return owned->_serial < serial; });
+    if (it == _objects.end() || it->get() != d.owner || !d.owner->IsAlive()) return false;
+    if (!d.component) return true;
+    for (const auto& c : d.owner->_components) {
+        if (c.get() == d.component) return c->IsAlive();
+    }
+    return false;
 }
 
 void Scene::DestroyNow(const Doomed& d) {
@@ -263,6 +280,10 @@ void Scene::Release(const Doomed& d, const std::vector<GameObject*>& objects) {
             if (o->_poolSlot) _pool->Drop(o->_poolSlot);
         }
     }
+    if (_tearingDown && !keep) {
+        _teardownDead.insert(_teardownDead.end(), objects.begin(), objects.end());
+        return;
+    }
     RemoveObjects(objects, keep ? slot : nullptr);
     if (keep) _pool->Keep(*slot);
 }
@@ -270,21 +291,13 @@ void Scene::Release(const Doomed& d, const std::vector<GameObject*>& objects) {
 void Scene::Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps) {
     for (Component* c : comps)
         Unregister(c);
-    if (!_pendingStart.empty())
+    // Only a component that has not started can wait in the start list.
+    const bool anyPending =
+        std::any_of(comps.begin(), comps.end(), [](const Component* c) { return !c->_started; });
+    if (anyPending && !_pendingStart.empty())
         std::erase_if(_pendingStart, [](const Component* c) { return !c->IsAlive(); });
-    std::erase_if(_batchObjects, [](const GameObject* o) { return !o->IsAlive(); });
-    // Requests that name something freed now must not run later in this flush.
-    auto drop = [&](std::vector<Doomed>& list) {
-        for (Doomed& d : list) {
-            const bool gone =
-                (d.object &&
-                 std::find(objects.begin(), objects.end(), d.object) != objects.end()) ||
-                (d.component && std::find(comps.begin(), comps.end(), d.component) != comps.end());
-            if (gone) d = {nullptr, nullptr};
-        }
-    };
-    drop(_destroyQueue);
-    drop(_destroyWork);
+    if (!_batchObjects.empty() && !objects.empty())
+        std::erase_if(_batchObjects, [](const GameObject* o) { return !o->IsAlive(); });
 }
 
 // Each dead object is found by its serial, then all are freed in list order, as one sweep of the
@@ -320,9 +333,13 @@ void Scene::DestroyAll() {
         for (const auto& o : _objects) {
             if (!o->_transform->Parent()) roots.push_back(o.get());
         }
+        _tearingDown = true;
         for (GameObject* root : roots)
             Destroy(root);
         FlushDestroys();
+        _tearingDown = false;
+        RemoveObjects(_teardownDead, nullptr);
+        _teardownDead.clear();
     }
 }
 

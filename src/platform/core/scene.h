@@ -72,6 +72,10 @@ private:
         GameObject* object;
         Component* component;
         bool keep = false;  // a Despawn: the pool takes the objects back instead of freeing them
+        // The object, or the component's: found again by its serial before the request runs,
+        // so a request whose object went first is skipped without reading freed memory.
+        GameObject* owner = nullptr;
+        std::uint64_t serial = 0;
     };
 
     void Register(Component* c);
@@ -84,6 +88,7 @@ private:
     bool Batching() const { return _batch > 0; }
     void MarkDoomed(GameObject* object, bool keep);
     void DestroyNow(const Doomed& doomed);
+    bool StillDoomed(const Doomed& doomed) const;
     // Hands a despawned subtree to its pool, or frees it; a freed pooled copy leaves its pool.
     void Release(const Doomed& doomed, const std::vector<GameObject*>& objects);
     void Forget(const std::vector<GameObject*>& objects, const std::vector<Component*>& comps);
@@ -113,6 +118,10 @@ private:
     std::vector<GameObject*> _doomedObjects;
     std::vector<Component*> _doomedComponents;
     std::vector<std::size_t> _deadSlots;
+    // While the whole scene goes, the dead are freed once a round instead of once a destroy,
+    // so taking them out of the list is one pass.
+    bool _tearingDown = false;
+    std::vector<GameObject*> _teardownDead;
     std::unique_ptr<ObjectPool> _pool;
 };
 

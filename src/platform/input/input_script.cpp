@@ -78,6 +78,7 @@ InputScript::ParseResult InputScript::Parse(std::string_view text, std::string_v
     result.script._source = std::string(source);
     int number = 0;
     std::uint64_t lastTick = 0;
+    int sends = 0, sendsThisTick = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -90,6 +91,14 @@ InputScript::ParseResult InputScript::Parse(std::string_view text, std::string_v
         std::string error = ParseLine(line, e);
         if (error.empty() && e.tick < lastTick)
             error = fmt::format("tick {} comes after tick {}", e.tick, lastTick);
+        if (e.tick != lastTick) sendsThisTick = 0;
+        if (error.empty() && e.kind == Kind::Send) {
+            if (++sendsThisTick > kMaxSendsPerTick) {
+                error = fmt::format("more than {} sends at tick {}", kMaxSendsPerTick, e.tick);
+            } else if (++sends > kMaxSends) {
+                error = fmt::format("more than {} sends in one script", kMaxSends);
+            }
+        }
         if (!error.empty()) {
             result.error = fmt::format("{}:{}: {}", source, number, error);
             result.script._entries.clear();

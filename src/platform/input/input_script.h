@@ -9,7 +9,8 @@
 //   120 send Cheese             a named request handed to the game's sender (the game sends
 //                               one opponent unit of that food)
 // Ticks count from 1, as the engine's frame count does, and must not decrease; the actions of
-// a tick run, in file order, in that tick's input phase.
+// a tick run, in file order, in that tick's input phase. A script sends at most
+// kMaxSendsPerTick units at one tick and kMaxSends in all.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,10 @@ public:
     // A script is a regular file of at most kMaxBytes; anything else is refused unread.
     static ParseResult Load(const std::filesystem::path& file);
     static constexpr std::size_t kMaxBytes = 1 << 20;
+    // A send spawns a unit, and every unit costs every later tick: a script is refused past
+    // these, so a file within its size cap still plays in bounded time.
+    static constexpr int kMaxSendsPerTick = 20;
+    static constexpr int kMaxSends = 2000;
 
     const std::string& Source() const { return _source; }
     const std::vector<Entry>& Entries() const { return _entries; }

@@ -8,14 +8,14 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
 #include <Recast.h>
-#include <RecastAlloc.h>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
-#include "platform/nav/nav_erode.h"
 #include "platform/nav/nav_modifier.h"
 #include "platform/nav/nav_system.h"
 
@@ -26,21 +26,54 @@ static_assert(sizeof(dtPolyRef) == sizeof(NavPolyRef));
 
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxNodes = 2048;
-constexpr unsigned short kWalkable = 1;
 
-// Recast's build products, freed together.
-struct RecastBuild {
+// Cells along a side of a tile: a tower's footprint touches two to four of them.
+constexpr int kTileCells = 32;
+// The most layers a tile of the flat field holds (one), with room to spare.
+constexpr int kLayersPerTile = 2;
+constexpr int kMaxObstacles = 256;
+constexpr int kMaxPolysPerTile = 256;
+constexpr float kMaxSimplificationError = 1.3f;
+
+// Recast's products for one tile's layers, freed together.
+struct LayerBuild {
     rcHeightfield* solid = rcAllocHeightfield();
     rcCompactHeightfield* compact = rcAllocCompactHeightfield();
-    rcContourSet* contours = rcAllocContourSet();
-    rcPolyMesh* polys = rcAllocPolyMesh();
-    rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
-    ~RecastBuild() {
+    rcHeightfieldLayerSet* layers = rcAllocHeightfieldLayerSet();
+    ~LayerBuild() {
         rcFreeHeightField(solid);
         rcFreeCompactHeightfield(compact);
-        rcFreeContourSet(contours);
-        rcFreePolyMesh(polys);
-        rcFreePolyMeshDetail(detail);
+        rcFreeHeightfieldLayerSet(layers);
+    }
+};
+
+// The layers are kept as they are: a field's tiles are small, and memory is cheaper than time.
+struct PlainCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxSize, int* compressedSize) override {
+        if (bufferSize > maxSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(compressed, buffer, static_cast<std::size_t>(bufferSize));
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize,
+                        unsigned char* buffer, const int maxBufferSize, int* bufferSize) override {
+        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+};
+
+constexpr unsigned short kWalkableFlag = 1;
+
+// Walkable polygons carry the flag the query filter includes.
+struct FlagPolys final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* areas,
+                 unsigned short* flags) override {
+        for (int i = 0; i < params->polyCount; ++i)
+            flags[i] = areas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkableFlag : 0;
     }
 };
 
@@ -86,34 +119,6 @@ private:
     float _nearest[3] = {};
 };
 
-// A deep copy of a compact height field as rcBuildCompactHeightfield leaves it (no distance
-// field, no regions yet), into an empty one.
-bool CopyCompact(const rcCompactHeightfield& from, rcCompactHeightfield& to) {
-    to.width = from.width;
-    to.height = from.height;
-    to.spanCount = from.spanCount;
-    to.walkableHeight = from.walkableHeight;
-    to.walkableClimb = from.walkableClimb;
-    to.borderSize = from.borderSize;
-    to.maxDistance = from.maxDistance;
-    to.maxRegions = from.maxRegions;
-    rcVcopy(to.bmin, from.bmin);
-    rcVcopy(to.bmax, from.bmax);
-    to.cs = from.cs;
-    to.ch = from.ch;
-    const auto cells = sizeof(rcCompactCell) * static_cast<std::size_t>(from.width * from.height);
-    const auto spans = sizeof(rcCompactSpan) * static_cast<std::size_t>(from.spanCount);
-    const auto areas = static_cast<std::size_t>(from.spanCount);
-    to.cells = static_cast<rcCompactCell*>(rcAlloc(cells, RC_ALLOC_PERM));
-    to.spans = static_cast<rcCompactSpan*>(rcAlloc(spans, RC_ALLOC_PERM));
-    to.areas = static_cast<unsigned char*>(rcAlloc(areas, RC_ALLOC_PERM));
-    if (!to.cells || !to.spans || !to.areas) return false;
-    std::memcpy(to.cells, from.cells, cells);
-    std::memcpy(to.spans, from.spans, spans);
-    std::memcpy(to.areas, from.areas, areas);
-    return true;
-}
-
 // dtQueryFilter's own test of a polygon's flags (the packaged library does not export it).
 bool Passes(const dtQueryFilter& filter, const dtPoly& poly) {
     return (poly.flags & filter.getIncludeFlags()) != 0 &&
@@ -126,29 +131,37 @@ constexpr float kTightExtent = 0.01f;
 }  // namespace
 
 bool NavSurface::GroundKey::operator==(const GroundKey& o) const {
+    const NavBuildSettings &a = settings, &b = o.settings;
     return std::memcmp(verts, o.verts, sizeof verts) == 0 &&
            std::memcmp(bmin, o.bmin, sizeof bmin) == 0 &&
-           std::memcmp(bmax, o.bmax, sizeof bmax) == 0 && cellSize == o.cellSize &&
-           cellHeight == o.cellHeight && walkableHeight == o.walkableHeight &&
-           walkableClimb == o.walkableClimb;
+           std::memcmp(bmax, o.bmax, sizeof bmax) == 0 && a.cellSize == b.cellSize &&
+           a.cellHeight == b.cellHeight && a.agentRadius == b.agentRadius &&
+           a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb;
 }
 
-struct NavSurface::GroundCache {
-    GroundKey key;
-    rcCompactHeightfield* compact = rcAllocCompactHeightfield();
-    bool openGrid = false;  // then the fast erosion applies to every build from it
-    GroundCache() = default;
-    GroundCache(const GroundCache&) = delete;
-    GroundCache& operator=(const GroundCache&) = delete;
-    ~GroundCache() { rcFreeCompactHeightfield(compact); }
+bool NavSurface::Obstacle::operator==(const Obstacle& o) const {
+    return std::memcmp(bmin, o.bmin, sizeof bmin) == 0 &&
+           std::memcmp(bmax, o.bmax, sizeof bmax) == 0;
+}
+
+// The tile cache over the ground's layers, and the things it calls back.
+struct NavSurface::Tiles {
+    GroundKey key{};
+    dtTileCacheAlloc alloc;
+    PlainCompressor compressor;
+    FlagPolys flags;
+    dtTileCache cache;
+    int columns = 0;
+    int rows = 0;
 };
 
 NavSurface::NavSurface()
     : _mesh(std::make_unique<dtNavMesh>()),
       _query(std::make_unique<dtNavMeshQuery>()),
       _filter(std::make_unique<dtQueryFilter>()),
-      _polys(kMaxPathPolys) {
-    _filter->setIncludeFlags(kWalkable);
+      _polys(kMaxPathPolys),
+      _corridorPolys(static_cast<std::size_t>(kCorridors) * kMaxPathPolys) {
+    _filter->setIncludeFlags(kWalkableFlag);
 }
 
 NavSurface::~NavSurface() = default;
@@ -163,224 +176,337 @@ void NavSurface::OnDisable() {
     _system = nullptr;
 }
 
-void NavSurface::CollectModifiers(std::vector<NavModifier*>& out) const {
-    if (_system) {
-        out = _system->Modifiers();
-    } else {
-        GetScene()->FindObjectsOfType(out);
-    }
-    std::erase_if(out, [](const NavModifier* m) {
-        return !m->IsActiveAndEnabled() || m->IsBeingDestroyed();
-    });
-}
-
-bool NavSurface::BuildNavMesh() {
-    std::vector<NavModifier*> modifiers;
-    CollectModifiers(modifiers);
-    std::vector<unsigned char> tileData;
-    ++_generation;
-    // Whatever happens next, the old polygons are gone.
-    DropTile();
-    if (!BuildTileData(modifiers, tileData)) return false;
-    if (!InstallTile(tileData)) return false;
-    // Room for the islands now: they are labelled on the first road query, in a later tick.
-    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*_mesh).getTileByRef(_tile);
-    const int polys = tile && tile->header ? tile->header->polyCount : 0;
-    _islands.reserve(static_cast<std::size_t>(polys));
-    _islandStack.reserve(static_cast<std::size_t>(polys));
-    return true;
-}
-
-void NavSurface::DropTile() {
-    if (_hasTile) _mesh->removeTile(_tile, nullptr, nullptr);
-    _hasTile = false;
-    _tile = 0;
-}
-
 bool NavSurface::BuildFailed(const char* step) const {
     Log::Error("NavSurface '{}': the navigation build failed to {}", GetGameObject()->Name(), step);
     return false;
 }
 
-bool NavSurface::BuildTileData(const std::vector<NavModifier*>& modifiers,
-                               std::vector<unsigned char>& tileData) {
-    const NavBuildSettings& s = _settings;
-    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(_size.x > 0.0f) || !(_size.y > 0.0f)) {
-        Log::Error("NavSurface '{}': ground size and cell sizes must be positive",
-                   GetGameObject()->Name());
-        return false;
-    }
+NavSurface::GroundKey NavSurface::MakeGroundKey() const {
+    GroundKey key{};
     const Transform* t = GetTransform();
     const float hx = _size.x * 0.5f, hz = _size.y * 0.5f;
     const glm::vec3 corners[4] = {t->TransformPoint({-hx, 0, -hz}), t->TransformPoint({-hx, 0, hz}),
                                   t->TransformPoint({hx, 0, hz}), t->TransformPoint({hx, 0, -hz})};
-    float verts[12];
     for (int i = 0; i < 4; ++i)
-        std::memcpy(&verts[i * 3], &corners[i].x, sizeof(float) * 3);
-    const int tris[6] = {0, 1, 2, 0, 2, 3};
-    float bmin[3], bmax[3];
-    rcCalcBounds(verts, 4, bmin, bmax);
+        std::memcpy(&key.verts[i * 3], &corners[i].x, sizeof(float) * 3);
+    rcCalcBounds(key.verts, 4, key.bmin, key.bmax);
     // Flat ground falls on a voxel boundary just above bmin, so the surface lies on the ground
     // rather than up to one cell height above it.
-    bmin[1] -= 10.0f * s.cellHeight - 1e-3f * s.cellHeight;
-    bmax[1] += s.agentHeight + 1.0f;
+    key.bmin[1] -= 10.0f * _settings.cellHeight - 1e-3f * _settings.cellHeight;
+    key.bmax[1] += _settings.agentHeight + 1.0f;
+    key.settings = _settings;
+    return key;
+}
 
-    rcContext ctx(false);
-    RecastBuild b;
-    if (!b.solid || !b.compact || !b.contours || !b.polys || !b.detail)
-        return BuildFailed("allocate Recast's buffers");
-    const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-    const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
-    const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    GroundKey key{};
-    std::memcpy(key.verts, verts, sizeof verts);
-    std::memcpy(key.bmin, bmin, sizeof bmin);
-    std::memcpy(key.bmax, bmax, sizeof bmax);
-    key.cellSize = s.cellSize;
-    key.cellHeight = s.cellHeight;
-    key.walkableHeight = walkableHeight;
-    key.walkableClimb = walkableClimb;
-    if (!_ground || !(_ground->key == key)) {
-        _ground.reset();
-        int width = 0, height = 0;
-        rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
-        unsigned char areas[2] = {0, 0};
-        if (!rcCreateHeightfield(&ctx, *b.solid, width, height, bmin, bmax, s.cellSize,
-                                 s.cellHeight))
-            return BuildFailed("create the height field");
-        rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
-        if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *b.solid, walkableClimb))
-            return BuildFailed("rasterize the ground");
-        if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid, *b.compact))
-            return BuildFailed("compact the height field");
-        _ground = std::make_unique<GroundCache>();
-        _ground->key = key;
-        if (!CopyCompact(*b.compact, *_ground->compact)) {
-            _ground.reset();
-            return BuildFailed("keep the ground's height field");
+bool NavSurface::BuildNavMesh() {
+    const NavBuildSettings& s = _settings;
+    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(_size.x > 0.0f) || !(_size.y > 0.0f)) {
+        DropTiles();
+        ++_generation;
+        Log::Error("NavSurface '{}': ground size and cell sizes must be positive",
+                   GetGameObject()->Name());
+        return false;
+    }
+    const GroundKey key = MakeGroundKey();
+    const bool fresh = !_tiles || !(_tiles->key == key);
+    if (fresh) {
+        // Whatever happens next, the old polygons are gone.
+        ++_generation;
+        DropTiles();
+        if (!SetUpTiles(key)) {
+            DropTiles();
+            return false;
         }
-        _ground->openGrid = IsOpenGrid(*_ground->compact);
-    } else if (!CopyCompact(*_ground->compact, *b.compact)) {
-        return BuildFailed("copy the ground's height field");
     }
-
-    // Carve before eroding, so the agent radius keeps agents off the modifiers too.
-    for (const NavModifier* m : modifiers) {
-        const auto foot = m->Footprint();
-        float poly[12];
-        for (int i = 0; i < 4; ++i)
-            std::memcpy(&poly[i * 3], &foot[i].x, sizeof(float) * 3);
-        float low = 0.0f, high = 0.0f;
-        m->HeightRange(low, high);
-        rcMarkConvexPolyArea(&ctx, poly, 4, low, high, RC_NULL_AREA, *b.compact);
+    CollectObstacles(_wanted);
+    bool failed = false;
+    const bool changed = SyncObstacles(_wanted, failed);
+    if (failed || !UpdateTiles()) {
+        ++_generation;
+        DropTiles();
+        return false;
     }
-    if (_ground->openGrid) {
-        ErodeOpenGrid(walkableRadius, *b.compact, _erodeScratch);
-    } else if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact)) {
-        return BuildFailed("erode by the agent radius");
-    }
-
-    const int minRegion = 8, mergeRegion = 20;
-    const bool regions = s.monotone
-                             ? rcBuildRegionsMonotone(&ctx, *b.compact, 0, minRegion, mergeRegion)
-                             : rcBuildDistanceField(&ctx, *b.compact) &&
-                                   rcBuildRegions(&ctx, *b.compact, 0, minRegion, mergeRegion);
-    if (!regions) return BuildFailed("build regions");
-    const float maxEdge = 12.0f / s.cellSize;
-    if (!rcBuildContours(&ctx, *b.compact, 1.3f, static_cast<int>(maxEdge), *b.contours))
-        return BuildFailed("trace contours");
-    if (!rcBuildPolyMesh(&ctx, *b.contours, DT_VERTS_PER_POLYGON, *b.polys))
-        return BuildFailed("build polygons");
-    if (b.polys->npolys == 0) {
+    if (!fresh && !changed) return _built;
+    if (!fresh) ++_generation;
+    _built = PolygonCount() > 0;
+    if (!_built) {
         Log::Warning("NavSurface '{}': nothing walkable is left", GetGameObject()->Name());
         return false;
     }
-    if (!rcBuildPolyMeshDetail(&ctx, *b.polys, *b.compact, s.cellSize * 6.0f, s.cellHeight,
-                               *b.detail))
-        return BuildFailed("build the detail mesh");
-    for (int i = 0; i < b.polys->npolys; ++i) {
-        b.polys->flags[i] = b.polys->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
-    }
-
-    dtNavMeshCreateParams p{};
-    p.verts = b.polys->verts;
-    p.vertCount = b.polys->nverts;
-    p.polys = b.polys->polys;
-    p.polyAreas = b.polys->areas;
-    p.polyFlags = b.polys->flags;
-    p.polyCount = b.polys->npolys;
-    p.nvp = b.polys->nvp;
-    p.detailMeshes = b.detail->meshes;
-    p.detailVerts = b.detail->verts;
-    p.detailVertsCount = b.detail->nverts;
-    p.detailTris = b.detail->tris;
-    p.detailTriCount = b.detail->ntris;
-    p.walkableHeight = s.agentHeight;
-    p.walkableRadius = s.agentRadius;
-    p.walkableClimb = s.agentMaxClimb;
-    rcVcopy(p.bmin, b.polys->bmin);
-    rcVcopy(p.bmax, b.polys->bmax);
-    p.cs = s.cellSize;
-    p.ch = s.cellHeight;
-    p.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&p, &data, &size)) {
-        Log::Error("NavSurface '{}': Detour could not pack the mesh", GetGameObject()->Name());
-        return false;
-    }
-    tileData.assign(data, data + size);
-    dtFree(data);
+    // Room for the islands now: they are labelled on the first road query, in a later tick.
+    const auto slots = static_cast<std::size_t>(_mesh->getMaxTiles()) * kMaxPolysPerTile;
+    _islands.reserve(slots);
+    _islandStack.reserve(slots);
     return true;
 }
 
-bool NavSurface::InstallTile(std::vector<unsigned char>& tileData) {
-    const auto* header = reinterpret_cast<const dtMeshHeader*>(tileData.data());
-    const bool sameFrame = _mesh->getMaxTiles() > 0 && _meshOrigin[0] == header->bmin[0] &&
-                           _meshOrigin[2] == header->bmin[2] &&
-                           _meshExtent[0] == header->bmax[0] - header->bmin[0] &&
-                           _meshExtent[1] == header->bmax[2] - header->bmin[2];
-    if (!sameFrame) {
-        // A new frame for the tile (first build or a resized ground): a fresh mesh and query.
-        _mesh = std::make_unique<dtNavMesh>();
-        dtNavMeshParams params{};
-        rcVcopy(params.orig, header->bmin);
-        params.tileWidth = header->bmax[0] - header->bmin[0];
-        params.tileHeight = header->bmax[2] - header->bmin[2];
-        params.maxTiles = 1;
-        params.maxPolys = 1 << 14;
-        if (dtStatusFailed(_mesh->init(&params))) return BuildFailed("set up the Detour mesh");
-        if (dtStatusFailed(_query->init(_mesh.get(), kMaxNodes))) {
-            // An uninitialised mesh, so the next build sets up both again.
-            _mesh = std::make_unique<dtNavMesh>();
-            return BuildFailed("set up the Detour query");
+void NavSurface::DropTiles() {
+    _tiles.reset();
+    _obstacles.clear();
+    _mesh = std::make_unique<dtNavMesh>();
+    _built = false;
+}
+
+// One layer of a tile as Recast builds it, kept so a tile that sees the same ground can have it.
+struct NavSurface::SharedLayer {
+    std::array<int, 4> edges{};
+    dtTileCacheLayerHeader header{};
+    std::vector<unsigned char> heights, areas, cons;
+    SharedLayer(const rcHeightfieldLayer& layer, const std::array<int, 4>& at, int index)
+        : edges(at) {
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tlayer = index;
+        rcVcopy(header.bmin, layer.bmin);
+        rcVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        const auto n = static_cast<std::size_t>(layer.width * layer.height);
+        heights.assign(layer.heights, layer.heights + n);
+        areas.assign(layer.areas, layer.areas + n);
+        cons.assign(layer.cons, layer.cons + n);
+    }
+};
+
+bool NavSurface::AddLayer(Tiles& tiles, SharedLayer& layer, int tx, int ty) {
+    layer.header.tx = tx;
+    layer.header.ty = ty;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (dtStatusFailed(dtBuildTileCacheLayer(&tiles.compressor, &layer.header, layer.heights.data(),
+                                             layer.areas.data(), layer.cons.data(), &data, &size)))
+        return BuildFailed("pack a tile's layer");
+    if (dtStatusFailed(tiles.cache.addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+        dtFree(data);
+        return BuildFailed("keep a tile's layer");
+    }
+    return true;
+}
+
+bool NavSurface::SetUpTiles(const GroundKey& key) {
+    const NavBuildSettings& s = _settings;
+    auto tiles = std::make_unique<Tiles>();
+    tiles->key = key;
+    int width = 0, height = 0;
+    rcCalcGridSize(key.bmin, key.bmax, s.cellSize, &width, &height);
+    tiles->columns = (width + kTileCells - 1) / kTileCells;
+    tiles->rows = (height + kTileCells - 1) / kTileCells;
+    const float tileSize = static_cast<float>(kTileCells) * s.cellSize;
+
+    const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    // Wide enough that erosion and regions agree where tiles meet.
+    const int border = walkableRadius + 3;
+    if (kTileCells + 2 * border > 255) return BuildFailed("fit a tile's layer (agent too wide)");
+
+    dtTileCacheParams tcp{};
+    rcVcopy(tcp.orig, key.bmin);
+    tcp.cs = s.cellSize;
+    tcp.ch = s.cellHeight;
+    tcp.width = kTileCells;
+    tcp.height = kTileCells;
+    tcp.walkableHeight = s.agentHeight;
+    tcp.walkableRadius = s.agentRadius;
+    tcp.walkableClimb = s.agentMaxClimb;
+    tcp.maxSimplificationError = kMaxSimplificationError;
+    tcp.maxTiles = tiles->columns * tiles->rows * kLayersPerTile;
+    tcp.maxObstacles = kMaxObstacles;
+    if (dtStatusFailed(tiles->cache.init(&tcp, &tiles->alloc, &tiles->compressor, &tiles->flags)))
+        return BuildFailed("set up the tile cache");
+
+    dtNavMeshParams mp{};
+    rcVcopy(mp.orig, key.bmin);
+    mp.tileWidth = tileSize;
+    mp.tileHeight = tileSize;
+    mp.maxTiles = tcp.maxTiles;
+    mp.maxPolys = kMaxPolysPerTile;
+    _mesh = std::make_unique<dtNavMesh>();
+    if (dtStatusFailed(_mesh->init(&mp))) return BuildFailed("set up the Detour mesh");
+    if (dtStatusFailed(_query->init(_mesh.get(), kMaxNodes)))
+        return BuildFailed("set up the Detour query");
+
+    rcContext ctx(false);
+    const int tris[6] = {0, 1, 2, 0, 2, 3};
+    // A flat rectangle of ground gives every tile that sees the same stretch of its edges the
+    // same layer: those are rasterized once, and the rest take a copy under their own place.
+    const bool boxGround = [&] {
+        for (int i = 0; i < 4; ++i) {
+            const float x = key.verts[i * 3], z = key.verts[i * 3 + 2];
+            if ((x != key.bmin[0] && x != key.bmax[0]) || (z != key.bmin[2] && z != key.bmax[2]))
+                return false;
         }
-        _meshOrigin = {header->bmin[0], header->bmin[1], header->bmin[2]};
-        _meshExtent = {params.tileWidth, params.tileHeight};
+        return true;
+    }();
+    const int cells = kTileCells + 2 * border;
+    std::vector<SharedLayer> shared;
+    for (int ty = 0; ty < tiles->rows; ++ty) {
+        for (int tx = 0; tx < tiles->columns; ++tx) {
+            float bmin[3], bmax[3];
+            rcVcopy(bmin, key.bmin);
+            rcVcopy(bmax, key.bmax);
+            bmin[0] = key.bmin[0] + static_cast<float>(tx) * tileSize - border * s.cellSize;
+            bmin[2] = key.bmin[2] + static_cast<float>(ty) * tileSize - border * s.cellSize;
+            bmax[0] = key.bmin[0] + static_cast<float>(tx + 1) * tileSize + border * s.cellSize;
+            bmax[2] = key.bmin[2] + static_cast<float>(ty + 1) * tileSize + border * s.cellSize;
+            // Where the ground's edges fall in this tile's cells.
+            const int offX = border - tx * kTileCells, offZ = border - ty * kTileCells;
+            const std::array<int, 4> edges = {std::max(0, offX), std::min(cells, width + offX),
+                                              std::max(0, offZ), std::min(cells, height + offZ)};
+            const auto same = std::find_if(shared.begin(), shared.end(),
+                                           [&](const SharedLayer& l) { return l.edges == edges; });
+            if (boxGround && same != shared.end()) {
+                SharedLayer copy = *same;
+                // Where Recast would put this tile's layer: its cells without the border.
+                copy.header.bmin[0] = bmin[0] + static_cast<float>(border) * s.cellSize;
+                copy.header.bmin[2] = bmin[2] + static_cast<float>(border) * s.cellSize;
+                copy.header.bmax[0] = bmax[0] - static_cast<float>(border) * s.cellSize;
+                copy.header.bmax[2] = bmax[2] - static_cast<float>(border) * s.cellSize;
+                if (!AddLayer(*tiles, copy, tx, ty)) return false;
+            } else {
+                LayerBuild b;
+                if (!b.solid || !b.compact || !b.layers)
+                    return BuildFailed("allocate Recast's buffers");
+                unsigned char areas[2] = {0, 0};
+                if (!rcCreateHeightfield(&ctx, *b.solid, cells, cells, bmin, bmax, s.cellSize,
+                                         s.cellHeight))
+                    return BuildFailed("create the height field");
+                rcMarkWalkableTriangles(&ctx, 45.0f, key.verts, 4, tris, 2, areas);
+                if (!rcRasterizeTriangles(&ctx, key.verts, 4, tris, areas, 2, *b.solid,
+                                          walkableClimb))
+                    return BuildFailed("rasterize the ground");
+                if (!rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *b.solid,
+                                               *b.compact))
+                    return BuildFailed("compact the height field");
+                if (!rcErodeWalkableArea(&ctx, walkableRadius, *b.compact))
+                    return BuildFailed("erode by the agent radius");
+                if (!rcBuildHeightfieldLayers(&ctx, *b.compact, border, walkableHeight, *b.layers))
+                    return BuildFailed("build the tile's layers");
+                for (int i = 0; i < b.layers->nlayers && i < kLayersPerTile; ++i) {
+                    SharedLayer layer(b.layers->layers[i], edges, i);
+                    if (!AddLayer(*tiles, layer, tx, ty)) return false;
+                    if (b.layers->nlayers == 1 && boxGround) shared.push_back(std::move(layer));
+                }
+            }
+            if (dtStatusFailed(tiles->cache.buildNavMeshTilesAt(tx, ty, _mesh.get())))
+                return BuildFailed("build a tile");
+            ++_tilesRebuilt;
+        }
     }
-    auto* owned = static_cast<unsigned char*>(dtAlloc(tileData.size(), DT_ALLOC_PERM));
-    if (!owned) return BuildFailed("allocate the tile");
-    std::memcpy(owned, tileData.data(), tileData.size());
-    dtTileRef ref = 0;
-    if (dtStatusFailed(
-            _mesh->addTile(owned, static_cast<int>(tileData.size()), DT_TILE_FREE_DATA, 0, &ref))) {
-        dtFree(owned);
-        Log::Error("NavSurface '{}': Detour refused the tile", GetGameObject()->Name());
-        return false;
+    _tiles = std::move(tiles);
+    return true;
+}
+
+void NavSurface::CollectObstacles(std::vector<Obstacle>& out) const {
+    out.clear();
+    const auto add = [&](const NavModifier* m) {
+        if (!m->IsActiveAndEnabled() || m->IsBeingDestroyed()) return;
+        // Recast's erosion has passed by the time a tile takes its obstacles, so the box is
+        // widened by the agent radius in whole cells, as eroding a carved footprint would.
+        const float pad =
+            std::ceil(_settings.agentRadius / _settings.cellSize) * _settings.cellSize;
+        Obstacle o{{FLT_MAX, 0, FLT_MAX}, {-FLT_MAX, 0, -FLT_MAX}, 0};
+        // A turned footprint takes its bounding box: never narrower than the tower.
+        for (const glm::vec3& c : m->Footprint()) {
+            o.bmin[0] = std::min(o.bmin[0], c.x - pad);
+            o.bmin[2] = std::min(o.bmin[2], c.z - pad);
+            o.bmax[0] = std::max(o.bmax[0], c.x + pad);
+            o.bmax[2] = std::max(o.bmax[2], c.z + pad);
+        }
+        m->HeightRange(o.bmin[1], o.bmax[1]);
+        // Detour marks every cell the box touches, its last ones included; half a cell in on each
+        // side it marks the cells whose centres lie in the box, as Recast carves a polygon.
+        const float half = 0.5f * _settings.cellSize;
+        for (int axis : {0, 2}) {
+            o.bmin[axis] += half;
+            o.bmax[axis] -= half;
+        }
+        out.push_back(o);
+    };
+    if (_system) {
+        for (const NavModifier* m : _system->Modifiers())
+            add(m);
+    } else {
+        std::vector<NavModifier*> found;
+        GetScene()->FindObjectsOfType(found);
+        for (const NavModifier* m : found)
+            add(m);
     }
-    _tile = ref;
-    _hasTile = true;
+}
+
+bool NavSurface::SyncObstacles(std::vector<Obstacle>& wanted, bool& failed) {
+    bool changed = false;
+    // Obstacles that stand still stay; the rest go.
+    for (std::size_t i = 0; i < _obstacles.size();) {
+        const auto kept = std::find(wanted.begin(), wanted.end(), _obstacles[i]);
+        if (kept != wanted.end()) {
+            wanted.erase(kept);
+            ++i;
+            continue;
+        }
+        if (dtStatusFailed(_tiles->cache.removeObstacle(_obstacles[i].ref))) {
+            failed = true;
+            BuildFailed("remove an obstacle");
+            return changed;
+        }
+        _obstacles.erase(_obstacles.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+    }
+    for (Obstacle& o : wanted) {
+        dtObstacleRef ref = 0;
+        dtStatus status = _tiles->cache.addBoxObstacle(o.bmin, o.bmax, &ref);
+        if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL) && UpdateTiles())
+            status = _tiles->cache.addBoxObstacle(o.bmin, o.bmax, &ref);
+        if (dtStatusFailed(status)) {
+            failed = true;
+            BuildFailed("add an obstacle (more than the tile cache holds?)");
+            return changed;
+        }
+        o.ref = ref;
+        _obstacles.push_back(o);
+        changed = true;
+    }
+    return changed;
+}
+
+// The tile cache rebuilds one tile a call; the roads must reflect the towers at once. A rebuilt
+// tile comes back under a new reference (Detour's salt), which is how they are counted.
+bool NavSurface::UpdateTiles() {
+    const dtNavMesh& mesh = *_mesh;
+    _tileRefs.resize(static_cast<std::size_t>(mesh.getMaxTiles()));
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+        _tileRefs[static_cast<std::size_t>(i)] = mesh.getTileRef(mesh.getTile(i));
+    bool upToDate = false;
+    while (!upToDate) {
+        if (dtStatusFailed(_tiles->cache.update(0.0f, _mesh.get(), &upToDate)))
+            return BuildFailed("rebuild the changed tiles");
+    }
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        if (_tileRefs[static_cast<std::size_t>(i)] != mesh.getTileRef(mesh.getTile(i)))
+            ++_tilesRebuilt;
+    }
     return true;
 }
 
 int NavSurface::PolygonCount() const {
-    if (!_hasTile) return 0;
-    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*_mesh).getTileByRef(_tile);
-    return tile && tile->header ? tile->header->polyCount : 0;
+    if (!_tiles) return 0;
+    const dtNavMesh& mesh = *_mesh;
+    int count = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile && tile->header) count += tile->header->polyCount;
+    }
+    return count;
 }
 
 bool NavSurface::SamplePosition(const glm::vec3& p, glm::vec3& onSurface, NavPolyRef* ref) const {
-    if (!_hasTile) return false;
+    if (!_built) return false;
     NavPolyRef found = 0;
     float nearest[3];
     if (!NearestPoly(p, found, nearest)) return false;
@@ -426,7 +552,7 @@ bool NavSurface::NearestGoalPoly(const glm::vec3& p, NavPolyRef& ref, float* nea
 }
 
 bool NavSurface::IsValidRef(NavPolyRef ref) const {
-    return _hasTile && ref && _mesh->isValidPolyRef(ref);
+    return _built && ref && _mesh->isValidPolyRef(ref);
 }
 
 bool NavSurface::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavPath& path) const {
@@ -442,7 +568,7 @@ bool NavSurface::PathBetween(const glm::vec3& from, const glm::vec3& to, NavPath
                              bool completeOnly) const {
     path.Clear();
     path._generation = _generation;
-    if (!_hasTile) return false;
+    if (!_built) return false;
     dtPolyRef startRef = 0;
     float start[3];
     if (!NearestPoly(from, startRef, start)) return false;
@@ -456,19 +582,16 @@ bool NavSurface::PathBetween(const glm::vec3& from, const glm::vec3& to, NavPath
 bool NavSurface::FindPath(NavPolyRef startRef, const float* start, NavPolyRef endRef, float* end,
                           NavPath& path) const {
     int count = 0;
-    const dtStatus found = _query->findPath(startRef, endRef, start, end, _filter.get(),
-                                            _polys.data(), &count, kMaxPathPolys);
-    if (dtStatusFailed(found) || count == 0) return false;
-    // Detour calls an unreachable goal a success and says so only in a detail bit.
-    const bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) || _polys[count - 1] != endRef;
+    bool partial = false;
+    const NavPolyRef* polys = Corridor(startRef, start, endRef, end, count, partial);
+    if (!polys) return false;
     if (partial) {
         // End at the point of the last reachable polygon closest to the goal.
-        _query->closestPointOnPoly(_polys[count - 1], end, end, nullptr);
+        _query->closestPointOnPoly(polys[count - 1], end, end, nullptr);
     }
     int corners = 0;
-    if (dtStatusFailed(_query->findStraightPath(start, end, _polys.data(), count, path.Floats(),
-                                                nullptr, nullptr, &corners,
-                                                NavPath::kMaxCorners))) {
+    if (dtStatusFailed(_query->findStraightPath(start, end, polys, count, path.Floats(), nullptr,
+                                                nullptr, &corners, NavPath::kMaxCorners))) {
         return false;
     }
     path._count = corners;
@@ -476,60 +599,95 @@ bool NavSurface::FindPath(NavPolyRef startRef, const float* start, NavPolyRef en
     return corners > 0;
 }
 
+// The corridor is a run of polygons; any point of its first polygon walks it to any point of its
+// last, so a search made from another start point in the same polygon serves as well.
+const NavPolyRef* NavSurface::Corridor(NavPolyRef startRef, const float* start, NavPolyRef endRef,
+                                       const float* end, int& count, bool& partial) const {
+    for (const CachedCorridor& c : _corridors) {
+        if (c.generation != _generation || c.start != startRef || c.end != endRef) continue;
+        ++_corridorHits;
+        count = c.count;
+        partial = c.partial;
+        return _corridorPolys.data() + c.offset;
+    }
+    ++_searches;
+    const std::size_t slot = _nextCorridor;
+    _nextCorridor = (_nextCorridor + 1) % _corridors.size();
+    CachedCorridor& c = _corridors[slot];
+    c = {};
+    c.offset = static_cast<std::uint32_t>(slot * kMaxPathPolys);
+    NavPolyRef* polys = _corridorPolys.data() + c.offset;
+    const dtStatus found =
+        _query->findPath(startRef, endRef, start, end, _filter.get(), polys, &count, kMaxPathPolys);
+    if (dtStatusFailed(found) || count == 0) return nullptr;
+    // Detour calls an unreachable goal a success and says so only in a detail bit.
+    partial = dtStatusDetail(found, DT_PARTIAL_RESULT) || polys[count - 1] != endRef;
+    c.generation = _generation;
+    c.start = startRef;
+    c.end = endRef;
+    c.count = count;
+    c.partial = partial;
+    return polys;
+}
+
+int NavSurface::IslandSlot(NavPolyRef ref) const {
+    unsigned int salt = 0, tile = 0, poly = 0;
+    _mesh->decodePolyId(ref, salt, tile, poly);
+    if (tile >= static_cast<unsigned>(_mesh->getMaxTiles()) || poly >= kMaxPolysPerTile) return -1;
+    return static_cast<int>(tile) * kMaxPolysPerTile + static_cast<int>(poly);
+}
+
 // A flood over the links between polygons that pass the query filter, as Detour's search walks
-// them; every polygon of one island can reach every other.
+// them, across the tiles; every polygon of one island can reach every other.
 void NavSurface::LabelIslands() const {
     _islandsOf = _generation;
-    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*_mesh).getTileByRef(_tile);
-    const int count = tile && tile->header ? tile->header->polyCount : 0;
+    const dtNavMesh& mesh = *_mesh;
     constexpr std::uint16_t kNone = 0xffff;
-    _islands.assign(static_cast<std::size_t>(count), kNone);
+    _islands.assign(static_cast<std::size_t>(mesh.getMaxTiles()) * kMaxPolysPerTile, kNone);
     std::uint16_t next = 0;
-    for (int seed = 0; seed < count; ++seed) {
-        if (_islands[seed] != kNone || !Passes(*_filter, tile->polys[seed])) continue;
-        _islands[seed] = next;
-        _islandStack.assign(1, seed);
-        while (!_islandStack.empty()) {
-            const int at = _islandStack.back();
-            _islandStack.pop_back();
-            for (unsigned l = tile->polys[at].firstLink; l != DT_NULL_LINK;
-                 l = tile->links[l].next) {
-                const dtPolyRef ref = tile->links[l].ref;
-                const dtMeshTile* other = nullptr;
-                const dtPoly* poly = nullptr;
-                if (!ref || dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &other, &poly)) ||
-                    other != tile || !Passes(*_filter, *poly))
-                    continue;
-                const auto index = static_cast<int>(poly - tile->polys);
-                if (_islands[index] != kNone) continue;
-                _islands[index] = next;
-                _islandStack.push_back(index);
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const int seed = t * kMaxPolysPerTile + p;
+            if (_islands[seed] != kNone || !Passes(*_filter, tile->polys[p])) continue;
+            _islands[seed] = next;
+            _islandStack.assign(1, seed);
+            while (!_islandStack.empty()) {
+                const int at = _islandStack.back();
+                _islandStack.pop_back();
+                const dtMeshTile* atTile = mesh.getTile(at / kMaxPolysPerTile);
+                const dtPoly& atPoly = atTile->polys[at % kMaxPolysPerTile];
+                for (unsigned l = atPoly.firstLink; l != DT_NULL_LINK; l = atTile->links[l].next) {
+                    const dtPolyRef ref = atTile->links[l].ref;
+                    const dtMeshTile* other = nullptr;
+                    const dtPoly* poly = nullptr;
+                    if (!ref || dtStatusFailed(mesh.getTileAndPolyByRef(ref, &other, &poly)) ||
+                        !Passes(*_filter, *poly))
+                        continue;
+                    const int index = IslandSlot(ref);
+                    if (index < 0 || _islands[index] != kNone) continue;
+                    _islands[index] = next;
+                    _islandStack.push_back(index);
+                }
             }
+            ++next;
         }
-        ++next;
     }
 }
 
 bool NavSurface::Connected(NavPolyRef a, NavPolyRef b) const {
     if (a == b) return true;
     if (_islandsOf != _generation) LabelIslands();
-    const dtMeshTile* ta = nullptr;
-    const dtMeshTile* tb = nullptr;
-    const dtPoly* pa = nullptr;
-    const dtPoly* pb = nullptr;
-    // Off this tile (no other exists) or unknown: let the search decide.
-    if (dtStatusFailed(_mesh->getTileAndPolyByRef(a, &ta, &pa)) ||
-        dtStatusFailed(_mesh->getTileAndPolyByRef(b, &tb, &pb)) || ta != tb)
-        return true;
-    const auto ia = static_cast<std::size_t>(pa - ta->polys);
-    const auto ib = static_cast<std::size_t>(pb - tb->polys);
-    if (ia >= _islands.size() || ib >= _islands.size()) return true;
-    return _islands[ia] == _islands[ib];
+    const int ia = IslandSlot(a), ib = IslandSlot(b);
+    // Unknown: let the search decide.
+    if (ia < 0 || ib < 0 || !_mesh->isValidPolyRef(a) || !_mesh->isValidPolyRef(b)) return true;
+    return _islands[static_cast<std::size_t>(ia)] == _islands[static_cast<std::size_t>(ib)];
 }
 
 glm::vec3 NavSurface::MoveAlongSurface(NavPolyRef& ref, const glm::vec3& from,
                                        const glm::vec3& to) const {
-    if (!_hasTile) return from;
+    if (!_built) return from;
     if (!IsValidRef(ref)) {
         glm::vec3 snapped;
         if (!SamplePosition(from, snapped, &ref)) return from;

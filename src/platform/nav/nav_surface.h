@@ -1,10 +1,12 @@
-// NavSurface: the walkable ground of the field on Recast/Detour. BuildNavMesh() rebuilds it in
-// full from the ground rectangle and every enabled NavModifier, whose footprints (widened by the
+// NavSurface: the walkable ground of the field on Recast/Detour. BuildNavMesh() brings it up to
+// date with the ground rectangle and every enabled NavModifier, whose footprints (widened by the
 // agent radius) are cut out. Path queries fill a caller's NavPath and allocate nothing.
 //
-// A rebuild replaces the one tile of a long-lived Detour mesh, so polygon references from an
-// earlier build fail Detour's salt check; on top of that every cached reference is tagged with
-// the build generation and dropped when it changes.
+// The ground is rasterized once into the tiles of a Detour tile cache; a modifier's footprint is a
+// box obstacle, so a build rebuilds only the tiles whose obstacles changed, and none when no
+// footprint did. A rebuilt tile's polygon references fail Detour's salt check; on top of that every
+// cached reference (goal polygons, corridors, agents' polygons) is tagged with the build
+// generation, which moves on whenever a tile changed.
 #pragma once
 
 #include <array>
@@ -64,11 +66,13 @@ class NavSurface final : public Component {
     // How far from a point a query looks for the surface.
     void SetQueryExtents(const glm::vec3& e) { _queryExtents = e; }
 
-    // Rebuilds the whole surface now. False (with a logged error) when Recast fails or nothing
-    // walkable is left; the surface is then empty and every query is Invalid.
+    // Brings the surface up to date now: the tiles under footprints that appeared, moved or went
+    // away are rebuilt at once. False (with a logged error) when Recast fails or nothing walkable
+    // is left; the surface is then empty and every query is Invalid.
     bool BuildNavMesh();
-    bool IsBuilt() const { return _generation != 0 && _hasTile; }
-    // Increases with every build; a path or reference from another generation is stale.
+    bool IsBuilt() const { return _generation != 0 && _built; }
+    // Increases with every build that changed a tile; a path or reference from another
+    // generation is stale.
     std::uint32_t Generation() const { return _generation; }
     int PolygonCount() const;
 
@@ -88,6 +92,12 @@ class NavSurface final : public Component {
     glm::vec3 MoveAlongSurface(NavPolyRef& ref, const glm::vec3& from, const glm::vec3& to) const;
     bool IsValidRef(NavPolyRef ref) const;
 
+    // Tiles rebuilt by builds so far, for tests and benchmarks (the first build counts them all).
+    std::uint64_t TilesRebuilt() const { return _tilesRebuilt; }
+    // Path searches run and answered from the corridor cache, for tests and benchmarks.
+    std::uint64_t PathSearches() const { return _searches; }
+    std::uint64_t CorridorHits() const { return _corridorHits; }
+
     // Raw Detour access for tools and benchmarks.
     const dtNavMesh* DetourMesh() const { return _mesh.get(); }
     const dtNavMeshQuery* DetourQuery() const { return _query.get(); }
@@ -98,27 +108,34 @@ class NavSurface final : public Component {
     void OnDisable() override;
 
 private:
-    // The bare ground's height field, rasterized once: every build starts from a copy of it
-    // and carves the modifiers into that, so a tower costs no new rasterization.
+    // What the tiles were rasterized from: a change of it starts the tile cache afresh.
     struct GroundKey {
         float verts[12];
         float bmin[3];
         float bmax[3];
-        float cellSize;
-        float cellHeight;
-        int walkableHeight;
-        int walkableClimb;
+        NavBuildSettings settings;
         bool operator==(const GroundKey& o) const;
     };
-    struct GroundCache;
-    void CollectModifiers(std::vector<NavModifier*>& out) const;
-    // The whole Recast build, from the ground and the carved modifiers to packed Detour tile data.
-    bool BuildTileData(const std::vector<NavModifier*>& modifiers,
-                       std::vector<unsigned char>& tileData);
+    struct Obstacle {
+        float bmin[3];
+        float bmax[3];
+        std::uint32_t ref;
+        bool operator==(const Obstacle& o) const;
+    };
+    struct Tiles;
+    struct SharedLayer;
+    GroundKey MakeGroundKey() const;
+    bool AddLayer(Tiles& tiles, SharedLayer& layer, int tx, int ty);
+    // The ground's tiles and an empty mesh, from scratch; false with a logged error.
+    bool SetUpTiles(const GroundKey& key);
+    void DropTiles();
+    // Each enabled modifier's box, widened by the agent radius.
+    void CollectObstacles(std::vector<Obstacle>& out) const;
+    // Adds and removes obstacles until they are `wanted`; false when nothing changed.
+    bool SyncObstacles(std::vector<Obstacle>& wanted, bool& failed);
+    bool UpdateTiles();
     // Logs which build step failed; returns false.
     bool BuildFailed(const char* step) const;
-    bool InstallTile(std::vector<unsigned char>& tileData);
-    void DropTile();
     // Detour's nearest polygon to `p` within the query extents, found with less work; false
     // when there is none.
     bool NearestPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const;
@@ -128,9 +145,14 @@ private:
     // The search of CalculatePath, from the polygons at its ends on.
     bool FindPath(NavPolyRef startRef, const float* start, NavPolyRef endRef, float* end,
                   NavPath& path) const;
+    // The polygons from `startRef` to `endRef` on this build: searched once, then remembered.
+    const NavPolyRef* Corridor(NavPolyRef startRef, const float* start, NavPolyRef endRef,
+                               const float* end, int& count, bool& partial) const;
     // Whether the two polygons are joined by walkable links; islands are labelled once a build.
     bool Connected(NavPolyRef a, NavPolyRef b) const;
     void LabelIslands() const;
+    // A polygon's slot in `_islands`, or -1.
+    int IslandSlot(NavPolyRef ref) const;
     // As NearestPoly, remembering the answer for this build: goals are asked for again and again.
     bool NearestGoalPoly(const glm::vec3& p, NavPolyRef& ref, float* nearest) const;
 
@@ -142,16 +164,32 @@ private:
     std::unique_ptr<dtNavMesh> _mesh;
     std::unique_ptr<dtNavMeshQuery> _query;
     std::unique_ptr<dtQueryFilter> _filter;
-    std::uint32_t _tile = 0;
-    bool _hasTile = false;
-    std::array<float, 3> _meshOrigin{};
-    std::array<float, 2> _meshExtent{};
+    bool _built = false;
     std::uint32_t _generation = 0;
     NavSystem* _system = nullptr;
+    std::unique_ptr<Tiles> _tiles;
+    std::vector<Obstacle> _obstacles;      // as they stand in the tile cache
+    std::vector<Obstacle> _wanted;         // build scratch
+    std::vector<std::uint32_t> _tileRefs;  // build scratch: the tiles before an update
+    std::uint64_t _tilesRebuilt = 0;
     // Scratch for queries; the surface is used from one thread.
     mutable std::vector<NavPolyRef> _polys;
-    std::unique_ptr<GroundCache> _ground;
-    std::vector<unsigned char> _erodeScratch;
+    // Corridors by their end polygons, for this build: units of a side share a lane, so the
+    // same search would run again and again. Only the straight path is redone per query.
+    struct CachedCorridor {
+        std::uint32_t generation = 0;
+        NavPolyRef start = 0;
+        NavPolyRef end = 0;
+        int count = 0;
+        bool partial = false;
+        std::uint32_t offset = 0;  // into `_corridorPolys`
+    };
+    static constexpr int kCorridors = 32;
+    mutable std::array<CachedCorridor, kCorridors> _corridors{};
+    mutable std::vector<NavPolyRef> _corridorPolys;
+    mutable std::size_t _nextCorridor = 0;
+    mutable std::uint64_t _searches = 0;
+    mutable std::uint64_t _corridorHits = 0;
     struct Goal {
         std::uint32_t generation = 0;
         glm::vec3 point{0.0f};
@@ -160,7 +198,7 @@ private:
     };
     mutable std::array<Goal, 4> _goals{};
     mutable std::size_t _nextGoal = 0;
-    // The island of each polygon of the tile, by polygon index, for the build `_islandsOf`.
+    // The island of each polygon, by tile and polygon index, for the build `_islandsOf`.
     mutable std::vector<std::uint16_t> _islands;
     mutable std::vector<int> _islandStack;
     mutable std::uint32_t _islandsOf = 0;

@@ -117,8 +117,8 @@ std::unique_ptr<btConvexShape> Collider::MakeShape() const {
     return nullptr;
 }
 
-bool Collider::SyncShape() {
-    if (!_shapeDirty && _placedAt == GetTransform()->ChainStamp()) return false;
+bool Collider::SyncShape(std::uint64_t stamp) {
+    if (!_shapeDirty && _placedAt == stamp) return false;
     const glm::vec3 dims =
         Dimensions(_shape, _radius, _size, _height, GetTransform()->LossyScale());
     if (!_shapeDirty && dims == _builtDims) return false;
@@ -137,10 +137,9 @@ bool Collider::SyncShape() {
     return true;
 }
 
-bool Collider::SyncTransform() {
-    const Transform* t = GetTransform();
-    const std::uint64_t stamp = t->ChainStamp();
+bool Collider::SyncTransform(std::uint64_t stamp) {
     if (stamp == _placedAt) return false;
+    const Transform* t = GetTransform();
     _placedAt = stamp;
     const glm::vec3 p = t->TransformPoint(_center);
     const glm::quat q = t->Rotation();

@@ -96,9 +96,12 @@ private:
     // A new size takes effect at once, so queries right after it see it.
     void Refit();
     // Brings the Bullet shape to the current size and scale; false when it had to be rebuilt.
-    bool SyncShape();
+    bool SyncShape() { return SyncShape(GetTransform()->ChainStamp()); }
     // Places the Bullet object where the object now is; false when it had not moved.
-    bool SyncTransform();
+    bool SyncTransform() { return SyncTransform(GetTransform()->ChainStamp()); }
+    // The same, for the transform's ChainStamp read once by the caller for both.
+    bool SyncShape(std::uint64_t stamp);
+    bool SyncTransform(std::uint64_t stamp);
     // Half the collider's thinnest extent, in world units: moves longer than this are swept.
     float Thickness() const;
     std::unique_ptr<btConvexShape> MakeShape() const;

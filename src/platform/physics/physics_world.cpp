@@ -334,11 +334,13 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 // Only colliders that moved get new bounds; Bullet's own step would recompute every collider's,
-// scenery included. A rebuilt shape gets its bounds when it rejoins.
+// scenery included. A rebuilt shape gets its bounds when it rejoins. Whether a collider moved is
+// one read of its transform's stamp, shared by the shape and the placement.
 void PhysicsWorld::SyncTransforms() {
     for (Collider* c : _colliders) {
-        if (c->SyncShape()) Rejoin(*c);
-        if (c->SyncTransform() && c->_btObject->isActive())
+        const std::uint64_t stamp = c->GetTransform()->ChainStamp();
+        if (c->SyncShape(stamp)) Rejoin(*c);
+        if (c->SyncTransform(stamp) && c->_btObject->isActive())
             _world->updateSingleAabb(c->_btObject.get());
     }
 }

@@ -65,9 +65,11 @@ void LocalAnalyticsService::Write(const std::string& line) {
     std::string error;
     if (AppendLine(_file, line, error)) {
         ++_written;
-    } else if (!_reportedFailure) {
+    } else {
+        _writeFailed = true;
+        if (!_reportedFailure)
+            Log::Error("analytics: cannot append to {}: {}", _file.string(), error);
         _reportedFailure = true;
-        Log::Error("analytics: cannot append to {}: {}", _file.string(), error);
     }
 }
 
@@ -88,8 +90,10 @@ void LocalSocialService::ActivateApp() {
     nlohmann::json line;
     line["activation"] = _activations;
     std::string error;
-    if (!AppendLine(_file, line.dump(), error))
+    if (!AppendLine(_file, line.dump(), error)) {
+        _writeFailed = true;
         Log::Error("social: cannot append to {}: {}", _file.string(), error);
+    }
 }
 
 // ---- JSON of a string map ----

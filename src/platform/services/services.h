@@ -32,6 +32,8 @@ public:
     virtual bool IsActive() const = 0;
     // `jsonParameters` is the text of one JSON object.
     virtual void ReportEvent(std::string_view name, std::string_view jsonParameters) = 0;
+    // An event that was reported but not written: the run ends as a failed write.
+    virtual bool WriteFailed() const { return false; }
 };
 
 class SocialService {
@@ -41,6 +43,7 @@ public:
     // Calls `onComplete` when initialisation has finished, whether or not it succeeded.
     virtual void Init(std::function<void()> onComplete) = 0;
     virtual void ActivateApp() = 0;
+    virtual bool WriteFailed() const { return false; }
 };
 
 // Appends each event to <dataDir>/events.jsonl as one line:
@@ -54,6 +57,7 @@ public:
     void Activate(const AnalyticsConfig& config) override;
     bool IsActive() const override { return _active; }
     void ReportEvent(std::string_view name, std::string_view jsonParameters) override;
+    bool WriteFailed() const override { return _writeFailed; }
 
     bool HasKey() const { return _config.apiKey.has_value(); }
     bool FirstActivationIsUpdate() const { return _config.firstActivationIsUpdate; }
@@ -67,6 +71,7 @@ private:
     AnalyticsConfig _config;
     bool _active = false;
     bool _reportedFailure = false;
+    bool _writeFailed = false;
     std::uint64_t _seq = 0;
     std::uint64_t _written = 0;
     std::vector<std::string> _pending;
@@ -81,6 +86,7 @@ public:
     bool IsInitialized() const override { return _initialized; }
     void Init(std::function<void()> onComplete) override;
     void ActivateApp() override;
+    bool WriteFailed() const override { return _writeFailed; }
 
     int Activations() const { return _activations; }
     int InitAttempts() const { return _initAttempts; }
@@ -90,6 +96,7 @@ private:
     std::filesystem::path _file;
     bool _failInit;
     bool _initialized = false;
+    bool _writeFailed = false;
     int _activations = 0;
     int _initAttempts = 0;
 };
@@ -112,6 +119,8 @@ public:
     void AddStartupHook(std::string name, std::function<void(Engine&)> hook);
     // Runs every hook not run yet; call it before the first scene loads. Returns how many ran.
     int RunStartupHooks(Engine& engine);
+    // Whether either service failed to write what it was given.
+    bool WriteFailed() const { return _analytics->WriteFailed() || _social->WriteFailed(); }
 
 private:
     struct Hook {

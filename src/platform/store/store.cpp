@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/log/log.h"
 
@@ -23,7 +24,12 @@ namespace {
 
 bool MakeDirs(const fs::path& dir, std::string& error) {
     std::error_code ec;
-    if (fs::is_directory(dir, ec)) return true;
+    const fs::file_status status = fs::status(dir, ec);
+    if (fs::is_directory(status)) return true;
+    if (fs::exists(status)) {
+        error = "the data directory " + dir.string() + " is not a directory";
+        return false;
+    }
     if (dir.has_parent_path() && dir.parent_path() != dir && !MakeDirs(dir.parent_path(), error))
         return false;
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -84,6 +90,14 @@ Store::OpenResult Store::Open(const fs::path& dir) {
     auto store = std::unique_ptr<Store>(new Store());
     store->_path = dir / kFileName;
     store->_crash = CrashPlan::FromEnvironment();
+    // Taken before the start touches any file: a second game must not restore, set aside or
+    // rotate under the first. Without a lock file (a read-only directory) the file cannot be
+    // written either; the lock is taken again before the store reconnects.
+    std::string lockError;
+    if (store->_lock.Take(store->_path, lockError) == SaveLock::State::HeldByOther) {
+        result.error = lockError;
+        return result;
+    }
 
     StartResult start = StartStore(store->_path, store->_lockWait, store->_crash);
     store->Take(start.fallback);
@@ -96,6 +110,7 @@ Store::OpenResult Store::Open(const fs::path& dir) {
         Log::Error("store: {}; playing on in memory, saving when the file can be written",
                    start.error);
         store->_failing = true;
+        store->_base = store->_values;
         result.store = std::move(store);
         return result;
     }
@@ -110,6 +125,7 @@ Store::OpenResult Store::Open(const fs::path& dir) {
         !RotateBackups(store->_db, store->_path, store->_crash, error)) {
         Log::Error("store: cannot write the backup beside {}: {}", store->_path.string(), error);
         store->_failing = true;
+        store->_lostWrites = true;
     }
     // A start may have restored, set aside or rotated files.
     SyncToDisk(store->_path);
@@ -147,6 +163,8 @@ void Store::Take(const Records& records) {
 }
 
 std::optional<Store::Value> Store::Find(std::string_view key) const {
+    // The game has now seen the stored value: what it writes next is based on it.
+    if (auto held = _held.find(key); held != _held.end()) _held.erase(held);
     auto it = _values.find(key);
     if (it == _values.end()) return std::nullopt;
     return it->second;
@@ -165,6 +183,11 @@ float Store::GetFloat(std::string_view key, float defaultValue) const {
 
 void Store::Set(std::string_view key, Value value) {
     auto it = _values.find(key);
+    if (_held.find(key) != _held.end()) {
+        if (it == _values.end() || it->second.kind != value.kind || it->second.bits != value.bits)
+            _lostWrites = true;
+        return;
+    }
     if (it == _values.end()) {
         _values.emplace(std::string(key), value);
     } else {
@@ -188,12 +211,16 @@ void Store::SetFloat(std::string_view key, float value) {
 }
 
 bool Store::HasKey(std::string_view key) const {
-    return _values.find(key) != _values.end();
+    return Find(key).has_value();
 }
 
 void Store::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
     if (it == _values.end()) return;
+    if (_held.find(key) != _held.end()) {
+        _lostWrites = true;
+        return;
+    }
     _values.erase(it);
     _dirty.emplace(key);
 }
@@ -224,26 +251,119 @@ bool Store::Flush() {
     return true;
 }
 
-// An offline store reopens its file only when the file is still a good store (or none at
-// all); a file gone bad meanwhile is left for the next start to set aside.
+namespace {
+
+bool AnyBackup(const fs::path& path) {
+    std::error_code ec;
+    for (int g = 1; g <= Store::kBackupGenerations; ++g) {
+        if (fs::exists(fs::symlink_status(BackupPath(path, g), ec))) return true;
+    }
+    return false;
+}
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "'" : ", '") + key + "'";
+    return text;
+}
+
+}  // namespace
+
+// An offline store reopens its file only when the file is still a good store; a file gone bad
+// meanwhile is left for the next start to set aside. A file that is missing or holds nothing
+// gets everything the session has, unless the session could read nothing and backups exist:
+// then it is left for the next start to restore, so defaults never become the save.
 bool Store::Reconnect(std::string& error) {
+    // Where no lock file can be made (the browser, a directory still read-only) the file
+    // decides alone, as at the start.
+    if (_lock.Take(_path, error) == SaveLock::State::HeldByOther) return false;
     std::error_code ec;
     const bool exists = fs::exists(_path, ec) && fs::file_size(_path, ec) > 0;
+    const bool backups = AnyBackup(_path);
     Check check;
-    Db db = OpenDb(_path, !exists, &_lockWait, check);
-    if (db) check = Verify(db.get());
+    Records stored;
+    Db db;
+    if (exists || !backups || !(_base && _base->empty()))
+        db = OpenDb(_path, !exists, &_lockWait, check);
+    if (db) check = Verify(db.get(), &stored);
+    const bool readable = db && (check.health == Health::Good || check.health == Health::Empty);
+    const bool holdsNothing = (readable && check.records == 0) || !exists;
+    // A session that began from the file or its newest backup may refill it; one that could
+    // read nothing would put its defaults before the backups.
+    const bool beganFromNothing = _base && _base->empty();
+    if (holdsNothing && backups && beganFromNothing) {
+        db.reset();
+        error = std::string(exists ? "it holds nothing now" : "it is missing now") +
+                "; the next start restores it from the backups, so this session is not saved "
+                "over them";
+        if (!_refusalSaid) Log::Error("store: not writing {}: {}", _path.string(), error);
+        _refusalSaid = true;
+        return false;
+    }
     if (!db || check.health == Health::Damaged || check.health == Health::Unavailable) {
         error = check.reason;
         return false;
     }
     if (!Configure(db.get(), error)) return false;
-    // A new file gets everything the player has, not just what changed.
     if (check.records == 0) {
+        // A new file, where no backup holds anything, gets everything the player has.
         for (const auto& [key, value] : _values)
             _dirty.insert(key);
+    } else {
+        MergeInto(stored);
     }
+    _base.reset();
     Adopt(db.release());
     return true;
+}
+
+// Three-way, key by key: where the file still holds what this session began from, the
+// session's change goes in; where it holds something newer, the file's value is kept.
+void Store::MergeInto(const Records& stored) {
+    // A value as the file holds it, this session began from it, or holds it now; null: absent.
+    auto same = [](const Record* file, const Value* value) {
+        return file ? value && static_cast<int>(value->kind) == file->kind &&
+                          value->bits == file->bits
+                    : !value;
+    };
+    auto in = [](const Values& values, const std::string& key) -> const Value* {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
+    };
+    std::vector<std::string> kept;
+    for (auto it = _dirty.begin(); it != _dirty.end();) {
+        auto found = stored.find(*it);
+        const Record* theirs = found == stored.end() ? nullptr : &found->second;
+        if (same(theirs, _base ? in(*_base, *it) : nullptr)) {
+            ++it;
+            continue;
+        }
+        if (!same(theirs, in(_values, *it))) {
+            kept.push_back(*it);
+            _held.insert(*it);
+        }
+        it = _dirty.erase(it);
+    }
+    // What the session did not change is read from the file: it is at least as new.
+    Values merged;
+    for (const auto& [key, record] : stored)
+        merged[key] = {static_cast<Kind>(record.kind), record.bits};
+    for (const std::string& key : _dirty) {
+        if (auto mine = _values.find(key); mine != _values.end()) {
+            merged[key] = mine->second;
+        } else {
+            merged.erase(key);
+        }
+    }
+    _values = std::move(merged);
+    if (kept.empty()) return;
+    _lostWrites = true;
+    Log::Error(
+        "store: {} can be written again, but it holds newer {} than this session began from "
+        "offline ({}); kept the stored values: this session's changes to them are not saved",
+        _path.string(), JoinKeys(kept),
+        _base && !_base->empty() ? "an older copy" : "nothing could be read");
 }
 
 bool Store::WriteDirty(std::string& error) {

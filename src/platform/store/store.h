@@ -9,8 +9,11 @@
 // and answered from the newest good backup; an empty or missing file is fresh only when no
 // backup is good. An error of the environment (lock, permission, full disk, I/O) is not damage:
 // the file stays, one error line says why, and the store plays on in memory, writing at the next
-// flush that can. Three backups (save.db.bak1 newest) rotate only after a good open of a store
-// that holds something. Backup and recovery live in store_recovery.cpp.
+// flush that can. A store that started offline never replaces the file with what it began from:
+// when the file can be written again it is read, and only what this session changed since its
+// start goes in; a key the file holds newer than that is kept, and said so. Three backups
+// (save.db.bak1 newest) rotate only after a good open of a store that holds something. One
+// game plays on a save at a time (store_lock.h). Backup and recovery live in store_recovery.cpp.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/store_lock.h"
 #include "platform/store/store_recovery.h"
 
 struct sqlite3;
@@ -31,8 +35,9 @@ namespace ps {
 class Store {
 public:
     struct OpenResult {
-        std::unique_ptr<Store> store;  // null only when the data directory cannot be made
-        std::string error;             // why it is null
+        // null when the data directory cannot be made or another game plays on the save
+        std::unique_ptr<Store> store;
+        std::string error;  // why it is null
     };
 
     // Opens (or creates) `dir`/save.db; `dir` is created 0700 and the file 0600. When the file
@@ -65,6 +70,9 @@ public:
     // file and the reason, is logged once until a write succeeds again.
     bool Flush();
     bool HasPendingChanges() const { return !_dirty.empty(); }
+    // A backup that could not be written, or changes of this session that were not saved
+    // because the file held newer values: the run ends as a failed write.
+    bool HasLostWrites() const { return _lostWrites; }
 
     // The file, or empty for an in-memory store.
     const std::filesystem::path& Path() const { return _path; }
@@ -84,6 +92,7 @@ private:
     void Adopt(sqlite3* db);
     void Take(const store_detail::Records& records);
     bool Reconnect(std::string& error);
+    void MergeInto(const store_detail::Records& stored);
     bool WriteDirty(std::string& error);
     void CheckpointIfLarge();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -94,8 +103,19 @@ private:
     store_detail::CrashPlan _crash;
     int _walPages = 0;
     bool _failing = false;  // a write failure is logged and no write has succeeded since
-    std::map<std::string, Value, std::less<>> _values;
-    std::set<std::string, std::less<>> _dirty;  // set or deleted since the last flush
+    bool _lostWrites = false;
+    bool _refusalSaid = false;
+    store_detail::SaveLock _lock;
+    using Values = std::map<std::string, Value, std::less<>>;
+    using Keys = std::set<std::string, std::less<>>;
+    Values _values;
+    Keys _dirty;  // set or deleted since the last flush
+    // What an offline start began from, until the file is reached: a change is merged only
+    // where the file still holds this.
+    std::optional<Values> _base;
+    // Keys the file held newer than this session at the merge: a write from the session's old
+    // view is dropped until the game reads the key again.
+    mutable Keys _held;
 };
 
 // CRC-32 (IEEE) of a record: exposed for the tests that damage files on purpose.

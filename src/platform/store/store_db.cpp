@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -208,8 +209,12 @@ Check Verify(sqlite3* db, Records* records) {
         if (!s) return Fail(db);
         const int rc = sqlite3_step(s.get());
         if (rc != SQLITE_ROW) return Fail(db);
-        if (std::strcmp(Text(s.get(), 0), "ok") != 0)
-            return Damage(std::string("integrity check: ") + Text(s.get(), 0));
+        if (std::strcmp(Text(s.get(), 0), "ok") != 0) {
+            // SQLite's report runs over several lines; the store says it in one.
+            std::string report = Text(s.get(), 0);
+            std::replace(report.begin(), report.end(), '\n', ' ');
+            return Damage("integrity check: " + report);
+        }
     }
     if (Check schema = VerifySchema(db); schema.health != Health::Good) return schema;
     Stmt rows = Prepare(db, "SELECT key, kind, value, crc FROM kv");

@@ -71,6 +71,10 @@ Check Verify(sqlite3* db, Records* records = nullptr);
 Check VerifyFile(const std::filesystem::path& path, LockWait* wait, Db* keep = nullptr,
                  Records* records = nullptr);
 
+// The file's newest committed records read from its bytes and its WAL's, without SQLite's
+// locks or its -shm; empty when they do not make a good store.
+Records ReadCommittedImage(const std::filesystem::path& path);
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS kv ("
     " key TEXT PRIMARY KEY NOT NULL,"

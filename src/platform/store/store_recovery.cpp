@@ -4,12 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -83,6 +83,44 @@ std::string AsideName(const fs::path& path, const char* tag) {
     for (int n = 2; Present(name) || Present(name + "-wal"); ++n)
         name = base + "-" + std::to_string(n);
     return name;
+}
+
+// Set-aside copies are kept for a look by hand, not for the game: the newest few are enough.
+constexpr std::size_t kKeptAside = 3;
+
+// Removes all but the newest kKeptAside `path.<tag>-<UTC>[-n]` copies (and their WAL and
+// shared-memory files); returns how many went.
+std::size_t PruneAside(const fs::path& path, const char* tag) {
+    const std::string prefix = path.filename().string() + "." + tag + "-";
+    struct Copy {
+        std::string stamp;
+        long n;
+        fs::path file;
+    };
+    std::vector<Copy> copies;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::string stamp = rest.substr(0, rest.find('-'));
+        long n = 1;
+        if (stamp.size() < rest.size())
+            n = std::strtol(rest.c_str() + stamp.size() + 1, nullptr, 10);
+        copies.push_back({stamp, n, entry.path()});
+    }
+    if (copies.size() <= kKeptAside) return 0;
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n;
+    });
+    std::size_t removed = 0;
+    for (std::size_t i = kKeptAside; i < copies.size(); ++i) {
+        const std::string file = copies[i].file.string();
+        removed += fs::remove(file, ec) ? 1 : 0;
+        fs::remove(file + "-wal", ec);
+        fs::remove(file + "-shm", ec);
+    }
+    return removed;
 }
 
 // Renames the file and its WAL and shared-memory files aside; returns the new name.
@@ -223,32 +261,12 @@ BackupChoice NewestGoodBackup(const fs::path& path, LockWait& wait) {
     return choice;
 }
 
-// What the player can still play with when the file cannot be used: the file's own bytes when
-// they can be read (a full disk or a file-size limit still reads), else the newest good backup.
+// What the player can still play with when the file cannot be used: the file's newest committed
+// state when its bytes can be read (a full disk, a file-size limit or a foreign lock still read),
+// WAL included, else the newest good backup.
 Records FallbackValues(const fs::path& path, LockWait& wait) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (bytes.size() >= 100) {
-        // The image is read without its WAL, as a rollback-journal file.
-        bytes[18] = 1;
-        bytes[19] = 1;
-        sqlite3* raw = nullptr;
-        sqlite3_open(":memory:", &raw);
-        Db db(raw);
-        auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
-        if (db && image) {
-            std::memcpy(image, bytes.data(), bytes.size());
-            const auto size = static_cast<sqlite3_int64>(bytes.size());
-            Records records;
-            if (sqlite3_deserialize(raw, "main", image, size, size,
-                                    SQLITE_DESERIALIZE_FREEONCLOSE) == SQLITE_OK &&
-                Verify(raw, &records).health == Health::Good && !records.empty()) {
-                return records;
-            }
-        } else {
-            sqlite3_free(image);
-        }
-    }
+    Records records = ReadCommittedImage(path);
+    if (!records.empty()) return records;
     return NewestGoodBackup(path, wait).records;
 }
 
@@ -271,10 +289,15 @@ StartResult Replace(const fs::path& path, Health health, std::string subject, bo
     std::string error;
     bool worthALine = health == Health::Damaged || notAFile;
     if (health == Health::Damaged || notAFile) {
-        const fs::path aside = MoveAside(path, notAFile ? "unusable" : "corrupt", error);
+        const char* tag = notAFile ? "unusable" : "corrupt";
+        const fs::path aside = MoveAside(path, tag, error);
         if (aside.empty())
             return Unavailable(path, path.string() + " " + subject + "; " + error, wait);
         subject += (notAFile ? "; moved it to " : "; kept it as ") + aside.string();
+        if (const std::size_t pruned = PruneAside(path, tag); pruned > 0) {
+            subject += " (removed " + std::to_string(pruned) + " older " + tag +
+                       " copies, keeping the newest " + std::to_string(kKeptAside) + ")";
+        }
     } else {
         fs::path orphan;
         if (!MoveOrphanWal(path, orphan, error)) {
@@ -379,11 +402,18 @@ bool RotateBackups(sqlite3* db, const fs::path& path, CrashPlan& crash, std::str
             fs::remove(fresh, ec);
             return false;
         }
-        if (check.health == Health::Good && check.records > 0 &&
-            static_cast<int>(good.size()) < Store::kBackupGenerations - 1) {
+        const bool usable = check.health == Health::Good && check.records > 0;
+        if (usable && static_cast<int>(good.size()) < Store::kBackupGenerations - 1) {
             good.push_back(g);
-        } else {
-            fs::remove(backup, ec);
+            continue;
+        }
+        fs::remove(backup, ec);
+        // The oldest good one leaving is the rotation itself; a bad one is worth a line.
+        if (!usable) {
+            Log::Info("store: {} {}; replaced it with a copy of the good {}", backup.string(),
+                      check.health == Health::Good ? "held nothing"
+                                                   : "was damaged (" + check.reason + ")",
+                      path.filename().string());
         }
     }
     for (int i = static_cast<int>(good.size()) - 1; i >= 0; --i) {

@@ -30,10 +30,10 @@ struct LaneFixture : OneSceneEngine {
         surface = scene->CreateObject("lane")->AddComponent<NavSurface>();
         surface->SetGroundSize({kLaneWidth, kLaneLength});
     }
-    void FillRow() {
+    void FillRow(float z = 0.0f) {
         for (int i = 0; i < 5; ++i) {
             GameObject* tower = scene->CreateObject("tower" + std::to_string(i));
-            tower->GetTransform()->SetPosition({-kLaneWidth / 2 + kCell * (i + 0.5f), 0, 0});
+            tower->GetTransform()->SetPosition({-kLaneWidth / 2 + kCell * (i + 0.5f), 0, z});
             auto* m = tower->AddComponent<NavModifier>();
             m->SetCenter({0, 1, 0});
             m->SetSize({kCell, 2, kCell});
@@ -140,6 +140,95 @@ TEST(NavLane, CompletePathOnlyWhileTheGoalCanBeReached) {
     EXPECT_TRUE(same(full, complete));
 }
 
+// The field is cut into tiles of 32 cells (8 m): this lane's seams run along x = 3 and
+// z = -12, -4, 4, 12. A row standing on a seam still closes the lane, a tower gone from it
+// opens it again, and a build that changes no footprint rebuilds nothing.
+TEST(NavLane, RowsAcrossTileSeamsBlockAndOnlyTheirTilesAreRebuilt) {
+    LaneFixture f;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    const auto allTiles = f.surface->TilesRebuilt();
+    EXPECT_EQ(allTiles, 10u);
+    f.FillRow(4.0f);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    // Five towers along one z seam touch the two rows of tiles beside it.
+    EXPECT_EQ(f.surface->TilesRebuilt() - allTiles, 4u);
+    NavPath path;
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, path));
+    EXPECT_EQ(path.Status(), NavPathStatus::Partial);
+    EXPECT_FALSE(f.surface->CalculateCompletePath(kStart, kGoal, path));
+
+    // Nothing moved: no tile is rebuilt and every cached reference stays good.
+    const auto generation = f.surface->Generation();
+    const auto tiles = f.surface->TilesRebuilt();
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    EXPECT_EQ(f.surface->Generation(), generation);
+    EXPECT_EQ(f.surface->TilesRebuilt(), tiles);
+
+    // The tower on the x seam goes: the two tiles under it are rebuilt and the road opens.
+    f.row[3]->SetEnabled(false);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    EXPECT_GT(f.surface->Generation(), generation);
+    EXPECT_EQ(f.surface->TilesRebuilt() - tiles, 4u);
+    ASSERT_TRUE(f.surface->CalculateCompletePath(kStart, kGoal, path));
+    EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+}
+
+// Agents sent from all over one half to the other, through a row with gaps whose towers stand
+// across seams, never step into a tower's footprint on the way.
+TEST(NavLane, AgentsNeverWalkThroughTowersWhereTilesMeet) {
+    LaneFixture f;
+    f.FillRow(4.0f);
+    f.row[1]->SetEnabled(false);
+    f.row[4]->SetEnabled(false);
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 12; ++i) {
+        NavAgent* a = f.MakeAgent({-4.5f + 0.8f * static_cast<float>(i), 0, -16.0f + i}, 5.0f, i);
+        // Goals in two rows, apart enough that no two agents jostle at the end.
+        const float goalZ = i % 2 ? 15.0f : 17.0f;
+        ASSERT_TRUE(a->SetDestination({4.0f - 0.7f * static_cast<float>(i), 0, goalZ}));
+        agents.push_back(a);
+    }
+    int arrived = 0;
+    for (int t = 0; t < 60 * 30; ++t) {
+        f.engine.Tick();
+        for (NavAgent* a : agents) {
+            const glm::vec3 p = a->GetTransform()->Position();
+            for (NavModifier* m : f.row) {
+                if (!m->IsActiveAndEnabled()) continue;
+                const glm::vec3 c = m->GetTransform()->Position();
+                ASSERT_FALSE(std::abs(p.x - c.x) < kCell / 2 && std::abs(p.z - c.z) < kCell / 2)
+                    << "tick " << t << " at " << p.x << " " << p.z;
+            }
+        }
+    }
+    for (NavAgent* a : agents)
+        arrived += a->Arrived() ? 1 : 0;
+    EXPECT_EQ(arrived, 12);
+}
+
+// Road queries from one polygon to the base share one search a build; the straight path is
+// still each start point's own, and a rebuild searches afresh.
+TEST(NavLane, CorridorsAreSearchedOncePerBuild) {
+    LaneFixture f;
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    NavPath first, second;
+    ASSERT_TRUE(f.surface->CalculatePath(kStart, kGoal, first));
+    const auto searches = f.surface->PathSearches();
+    const glm::vec3 nearby = kStart + glm::vec3(0.05f, 0.0f, 0.05f);
+    ASSERT_TRUE(f.surface->CalculatePath(nearby, kGoal, second));
+    EXPECT_EQ(f.surface->PathSearches(), searches);
+    EXPECT_EQ(f.surface->CorridorHits(), 1u);
+    EXPECT_NEAR(second.Corners()[0].x, nearby.x, 1e-4f);
+    EXPECT_EQ(second.End(), first.End());
+
+    f.FillRow();
+    ASSERT_TRUE(f.surface->BuildNavMesh());
+    ASSERT_TRUE(f.surface->CalculatePath(nearby, kGoal, second));
+    EXPECT_EQ(f.surface->PathSearches(), searches + 1);
+    EXPECT_EQ(second.Status(), NavPathStatus::Partial);
+}
+
 TEST(NavLane, AgentSentToACarvedTowerStopsAtItsEdge) {
     LaneFixture f;
     f.FillRow();
@@ -218,7 +307,8 @@ TEST(NavLane, AgentWalksThePathInTheTimeItsSpeedImplies) {
     for (int i = 0; i < ticks - 3; ++i)
         f.engine.Tick();
     EXPECT_FALSE(a->Arrived());
-    EXPECT_NEAR(a->RemainingDistance(), 4.0f * 3 / 60.0f, 0.05f);
+    EXPECT_NEAR(a->RemainingDistance(), length - 4.0f * static_cast<float>(ticks - 3) / 60.0f,
+                1e-3f);
     EXPECT_GT(a->GetTransform()->Forward().z, 0.9f);  // faces where it walks
     for (int i = 0; i < 3; ++i)
         f.engine.Tick();

@@ -1,8 +1,10 @@
 // Runs the real game four times over a data dir holding a progression and good backups, after
 // each kind of damage or trouble in the environment, and checks what the game read, what the
 // backups hold and that exactly one line named the cause.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/store/store.h"
@@ -36,10 +40,72 @@ struct GameRun {
     std::string output;
 };
 
+// A short start: the launch reads the save, and the game stores the level it holds at quit.
+const std::vector<std::string> kShortStart = {"--ticks", "30"};
+// A whole match: the reward is paid and saved while the game runs.
+const std::vector<std::string> kMatchStart = {"--scene", "TestGameplay", "--autoplay",
+                                              "idle",    "--ticks",      "11500"};
+
+// Reads the game's output and, when `atMatchStart` is given, its trace from a FIFO whose small
+// buffer keeps the game waiting on it: `atMatchStart` runs on the match's first line while
+// the match is still on, and the trace ends up in `trace` as a file.
+void Collect(int out, int fifo, const fs::path& trace, const std::function<void()>& atMatchStart,
+             GameRun& run) {
+    std::string traced, pending;
+    bool lifted = false;
+    auto takeTrace = [&](const char* data, std::size_t n) {
+        pending.append(data, n);
+        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, eol + 1);
+            pending.erase(0, eol + 1);
+            traced += line;
+            if (!lifted && line.find(R"("event":"match_started")") != std::string::npos) {
+                lifted = true;
+                atMatchStart();
+            }
+        }
+    };
+    char buf[4096];
+    for (bool open = true; open;) {
+        pollfd fds[2] = {{out, POLLIN, 0}, {fifo, POLLIN, 0}};
+        ::poll(fds, fifo >= 0 ? 2 : 1, -1);
+        if (fifo >= 0 && (fds[1].revents & POLLIN)) {
+            const ssize_t n = ::read(fifo, buf, sizeof buf);
+            if (n > 0) takeTrace(buf, static_cast<std::size_t>(n));
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
+            const ssize_t n = ::read(out, buf, sizeof buf);
+            if (n > 0) run.output.append(buf, static_cast<std::size_t>(n));
+            open = n > 0;
+        }
+    }
+    if (fifo < 0) return;
+    // The game has closed its output: what is left of the trace is in the FIFO already.
+    ::fcntl(fifo, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(fifo, buf, sizeof buf)) > 0;)
+        takeTrace(buf, static_cast<std::size_t>(n));
+    ::close(fifo);
+    fs::remove(trace);
+    std::ofstream(trace, std::ios::binary) << traced << pending;
+}
+
 // One headless start of the game; `inChild` runs in the child just before exec.
 GameRun RunGame(const fs::path& dataDir, const fs::path& trace,
-                const std::function<void()>& inChild = {}) {
+                const std::function<void()>& inChild = {},
+                const std::vector<std::string>& args = kShortStart,
+                const std::function<void()>& atMatchStart = {}) {
     const std::string game = std::string(std::getenv("PS_TEST_BIN_DIR")) + "/pantry-siege";
+    int fifo = -1;
+    if (atMatchStart) {
+        // Held open for reading and writing, so the game's open never waits and the buffer's
+        // size is set before the game writes.
+        if (::mkfifo(trace.c_str(), 0600) != 0) return {};
+        fifo = ::open(trace.c_str(), O_RDWR | O_CLOEXEC);
+        ::fcntl(fifo, F_SETPIPE_SZ, 4096);
+    }
+    std::vector<std::string> argv = {game,         "--headless",     "--seed",  "1",
+                                     "--data-dir", dataDir.string(), "--trace", trace.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
     int fds[2];
     if (::pipe(fds) != 0) return {};
     const pid_t pid = ::fork();
@@ -49,17 +115,16 @@ GameRun RunGame(const fs::path& dataDir, const fs::path& trace,
         ::close(fds[0]);
         ::close(fds[1]);
         if (inChild) inChild();
-        ::execl(game.c_str(), game.c_str(), "--headless", "--ticks", "30", "--seed", "1",
-                "--data-dir", dataDir.c_str(), "--trace", trace.c_str(),
-                static_cast<char*>(nullptr));
+        std::vector<char*> raw;
+        for (std::string& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        ::execv(game.c_str(), raw.data());
         ::_exit(127);
     }
     ::close(fds[1]);
     GameRun run;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        run.output.append(buf, static_cast<std::size_t>(n));
+    Collect(fds[0], fifo, trace, atMatchStart, run);
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -99,9 +164,13 @@ std::map<std::string, std::string> RawRecords(const fs::path& file) {
     return out;
 }
 
-bool HoldsTheProgression(const fs::path& file) {
+float Number(const std::string& text) {
+    return text.empty() ? -1.0f : static_cast<float>(std::strtod(text.c_str(), nullptr));
+}
+
+bool HoldsTheProgression(const fs::path& file, float balance = 1234.5f) {
     auto r = RawRecords(file);
-    return r["LEVEL_KEY"] == "3" && r["GlobalResourceKey"] == "1234.5" &&
+    return r["LEVEL_KEY"] == "3" && Number(r["GlobalResourceKey"]) == balance &&
            r["GameplayTutorial"] == "1";
 }
 
@@ -121,14 +190,61 @@ struct Starts : ::testing::Test {
     fs::path root;  // holds the data dir and, outside it, the traces
     fs::path dir;
     fs::path mounted;
+    pid_t lockHolder = -1;
     void SetUp() override {
         char tmpl[] = "/tmp/ps-starts-XXXXXX";
         root = ::mkdtemp(tmpl);
         dir = root / "data";
     }
     void TearDown() override {
+        ReleaseTheLock();
         if (!mounted.empty()) ::umount2(mounted.c_str(), MNT_DETACH);
         fs::remove_all(root);
+    }
+    // The progression moves onto a small tmpfs that is then filled up.
+    std::string MoveOntoAFullDisk() {
+        const fs::path disk = root / "disk";
+        fs::create_directories(disk);
+        if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+            return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        mounted = disk;
+        fs::copy(dir, disk / "data");
+        fs::remove_all(dir);
+        dir = disk / "data";
+        std::ofstream fill(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (fill.write(block.data(), block.size()))
+            fill.flush();
+        return "";
+    }
+    // Another process holds the file exclusively until ReleaseTheLock, never committing.
+    std::string HoldTheFileLocked() {
+        int ready[2];
+        if (::pipe(ready) != 0) return "no pipe";
+        const fs::path file = dir / "save.db";
+        lockHolder = ::fork();
+        if (lockHolder == 0) {
+            sqlite3* db = nullptr;
+            sqlite3_open(file.c_str(), &db);
+            sqlite3_exec(db,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                         " UPDATE kv SET kind = kind;",
+                         nullptr, nullptr, nullptr);
+            (void)!::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char c;
+        (void)!::read(ready[0], &c, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return "";
+    }
+    void ReleaseTheLock() {
+        if (lockHolder <= 0) return;
+        ::kill(lockHolder, SIGKILL);
+        ::waitpid(lockHolder, nullptr, 0);
+        lockHolder = -1;
     }
     // A progression written through the store, then three starts that each back it up.
     void PlantProgression() {
@@ -152,6 +268,12 @@ struct Trouble {
     std::function<void()> inFirstChild;          // in the game's process, first start only
     std::function<void(Starts&)> afterFirst;     // lifts it
     bool firstStartKilled = false;
+    // The first start plays a match, and the trouble is lifted as soon as it has begun: the
+    // store finds its file writable while the game plays on.
+    bool liftedMidMatch = false;
+    // The lines after the first, when the session could read nothing and so saved nothing
+    // over the save; without them the session read the save and nothing it did may be lost.
+    std::vector<const char*> laterCauses = {};
 };
 
 void PrintTo(const Trouble& t, std::ostream* os) {
@@ -162,6 +284,21 @@ const char* kCrashAtRestore = "PS_STORE_CRASH_AT=restore-written";
 
 class StoreStarts : public Starts, public ::testing::WithParamInterface<Trouble> {};
 
+// The last value of `field` in the trace's `event` lines, or "" when there is none.
+std::string LastTraced(const std::string& trace, const char* event, const char* field) {
+    std::string value;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(std::string(R"("event":")") + event + '"') == std::string::npos) continue;
+        const std::string key = std::string("\"") + field + "\":";
+        const auto at = line.find(key);
+        if (at == std::string::npos) continue;
+        const auto from = at + key.size();
+        value = line.substr(from, line.find_first_of(",}", from) - from);
+    }
+    return value;
+}
+
 TEST_P(StoreStarts, FourStartsKeepTheProgressionWithOneLineNamingTheCause) {
     const Trouble& t = GetParam();
     PlantProgression();
@@ -169,12 +306,17 @@ TEST_P(StoreStarts, FourStartsKeepTheProgressionWithOneLineNamingTheCause) {
 
     std::vector<std::string> problems;
     std::string outputs;
+    float balance = 1234.5f;  // what the save must hold at the end
     for (int start = 1; start <= 4; ++start) {
-        const GameRun run = RunGame(dir, Trace(start), start == 1 ? t.inFirstChild : nullptr);
+        const bool match = start == 1 && t.liftedMidMatch;
+        const GameRun run =
+            RunGame(dir, Trace(start), start == 1 ? t.inFirstChild : nullptr,
+                    match ? kMatchStart : kShortStart,
+                    match ? std::function<void()>([&] { t.afterFirst(*this); }) : nullptr);
         outputs += "--- start " + std::to_string(start) + "\n" + run.output;
         for (auto& line : StoreProblemLines(run.output))
             problems.push_back(line);
-        if (start == 1 && t.afterFirst) t.afterFirst(*this);
+        if (start == 1 && t.afterFirst && !t.liftedMidMatch) t.afterFirst(*this);
         if (start == 1 && t.firstStartKilled) {
             EXPECT_TRUE(run.killed) << outputs;
             continue;
@@ -183,23 +325,76 @@ TEST_P(StoreStarts, FourStartsKeepTheProgressionWithOneLineNamingTheCause) {
         if (start > 1) {
             EXPECT_EQ(run.exitCode, 0) << outputs;
         }
+        if (match) {
+            const std::string trace = ReadAll(Trace(1));
+            ASSERT_NE(LastTraced(trace, "reward_paid", "balance"), "") << outputs;
+            if (!t.laterCauses.empty()) {
+                // It read nothing, so it saved nothing over the save, and said so.
+                EXPECT_EQ(run.exitCode, 3) << outputs;
+            } else {
+                // It played on the save's own values, and its result is what is stored.
+                EXPECT_NE(trace.find(R"("event":"match_started","level":3)"), std::string::npos)
+                    << trace;
+                balance = Number(LastTraced(trace, "reward_paid", "balance"));
+                EXPECT_EQ(balance, 1234.5f + Number(LastTraced(trace, "reward_paid", "amount")));
+            }
+            continue;
+        }
         // What the game read: it stores the level it holds when it quits.
         EXPECT_NE(ReadAll(Trace(start)).find(R"("event":"level_stored","level":3)"),
                   std::string::npos)
             << "start " << start << "\n"
             << outputs;
     }
-    EXPECT_TRUE(HoldsTheProgression(dir / "save.db")) << outputs;
+    EXPECT_TRUE(HoldsTheProgression(dir / "save.db", balance)) << outputs;
     int goodBackups = 0;
     for (int g = 1; g <= Store::kBackupGenerations; ++g)
-        goodBackups += HoldsTheProgression(dir / ("save.db.bak" + std::to_string(g)));
+        goodBackups += HoldsTheProgression(dir / ("save.db.bak" + std::to_string(g)), balance);
     EXPECT_GE(goodBackups, 1);
-    ASSERT_EQ(problems.size(), 1u) << outputs;
+    ASSERT_EQ(problems.size(), 1 + t.laterCauses.size()) << outputs;
     EXPECT_NE(problems[0].find(t.cause), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find((dir / "save.db").string()), std::string::npos) << problems[0];
+    for (std::size_t i = 0; i < t.laterCauses.size(); ++i)
+        EXPECT_NE(problems[i + 1].find(t.laterCauses[i]), std::string::npos) << problems[i + 1];
 }
 
 std::string Ok(Starts&) {
+    return "";
+}
+
+std::string RecordSql(const char* key, int value) {
+    return "UPDATE kv SET value = " + std::to_string(value) +
+           ", crc = " + std::to_string(StoreRecordChecksum(key, 1, value)) + " WHERE key = '" +
+           key + "';";
+}
+
+std::string RecordSql(const char* key, float value) {
+    // With its decimals, so SQLite keeps it a REAL as the store writes floats.
+    return "UPDATE kv SET value = " + std::to_string(static_cast<double>(value)) + ", crc = " +
+           std::to_string(StoreRecordChecksum(key, 2, std::bit_cast<std::uint32_t>(value))) +
+           " WHERE key = '" + key + "';";
+}
+
+// The main file goes back to level 0 with 60 to spend, and the progression lives only in its
+// WAL, committed by a writer that never folded it in: what a kill after a flush leaves.
+std::string ProgressionOnlyInTheWal(Starts& s) {
+    const fs::path file = s.dir / "save.db";
+    Sql(file, (RecordSql("LEVEL_KEY", 0) + RecordSql("GlobalResourceKey", 60.0f)).c_str());
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        const std::string sql = "PRAGMA wal_autocheckpoint=0;" + RecordSql("LEVEL_KEY", 3) +
+                                RecordSql("GlobalResourceKey", 1234.5f);
+        ::_exit(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "cannot write the WAL";
+    const auto withWal = RawRecords(file);
+    if (withWal.at("LEVEL_KEY") != "3") return "the WAL does not hold the progression";
+    // As a copied save or a new boot finds it: the next open must build the shared index anew.
+    fs::remove(s.dir / "save.db-shm");
     return "";
 }
 
@@ -207,6 +402,17 @@ std::string Ok(Starts&) {
 void WithoutFileCapabilities() {
     for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
         ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+}
+
+// The save and its backups, unreadable to the game (its lock file stays usable).
+std::string AllSaveFilesMode000(Starts& s) {
+    if (::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
+        return "root without CAP_SETPCAP ignores mode bits";
+    for (const auto& e : fs::directory_iterator(s.dir)) {
+        if (e.path().filename().string().starts_with("save.db") && e.path().extension() != ".lock")
+            fs::permissions(e.path(), fs::perms::none);
+    }
+    return "";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,23 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 nullptr, nullptr},
         Trouble{"DiskFull", "No space left on device",
-                [](Starts& s) {
-                    // The progression moves onto a small tmpfs that is then filled up.
-                    const fs::path disk = s.root / "disk";
-                    fs::create_directories(disk);
-                    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
-                        return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-                    s.mounted = disk;
-                    fs::copy(s.dir, disk / "data");
-                    fs::remove_all(s.dir);
-                    s.dir = disk / "data";
-                    std::ofstream fill(disk / "filler", std::ios::binary);
-                    const std::string block(4096, 'f');
-                    while (fill.write(block.data(), block.size()))
-                        fill.flush();
-                    return std::string();
-                },
-                nullptr, [](Starts& s) { fs::remove(s.mounted / "filler"); }},
+                [](Starts& s) { return s.MoveOntoAFullDisk(); }, nullptr,
+                [](Starts& s) { fs::remove(s.mounted / "filler"); }},
         Trouble{"FileSizeLimit", "File too large", Ok,
                 [] {
                     const rlimit limit{4096, 4096};
@@ -333,6 +524,43 @@ INSTANTIATE_TEST_SUITE_P(
                     return std::string();
                 },
                 nullptr, nullptr},
+        // Offline sessions that find the file writable while the match is on.
+        Trouble{"EverySaveFileMode000ThenWritableMidMatch",
+                "Permission denied",
+                [](Starts& s) { return AllSaveFilesMode000(s); },
+                WithoutFileCapabilities,
+                [](Starts& s) {
+                    for (const auto& e : fs::directory_iterator(s.dir))
+                        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+                },
+                false,
+                true,
+                {"holds newer 'GlobalResourceKey', 'LEVEL_KEY'"}},
+        Trouble{"EverySaveFileMode000ThenTheMainFileGoneMidMatch",
+                "Permission denied",
+                [](Starts& s) { return AllSaveFilesMode000(s); },
+                WithoutFileCapabilities,
+                [](Starts& s) {
+                    for (const char* gone : {"save.db", "save.db-wal", "save.db-shm"})
+                        fs::remove(s.dir / gone);
+                    for (const auto& e : fs::directory_iterator(s.dir))
+                        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+                },
+                false,
+                true,
+                {"the next start restores it from the backups", "is missing; restored"}},
+        Trouble{"WalOverAnOlderMainOnAFullDiskFreedMidMatch", "No space left on device",
+                [](Starts& s) {
+                    const std::string skip = ProgressionOnlyInTheWal(s);
+                    return skip.empty() ? s.MoveOntoAFullDisk() : skip;
+                },
+                nullptr, [](Starts& s) { fs::remove(s.mounted / "filler"); }, false, true},
+        Trouble{"WalOverAnOlderMainUnderAForeignLockReleasedMidMatch", "locked",
+                [](Starts& s) {
+                    const std::string skip = ProgressionOnlyInTheWal(s);
+                    return skip.empty() ? s.HoldTheFileLocked() : skip;
+                },
+                nullptr, [](Starts& s) { s.ReleaseTheLock(); }, false, true},
         Trouble{"KillDuringRestore", "is empty",
                 [](Starts& s) {
                     fs::resize_file(s.dir / "save.db", 0);
@@ -348,6 +576,53 @@ TEST_F(Starts, AFreshDataDirLogsNoError) {
         EXPECT_TRUE(StoreProblemLines(run.output).empty()) << run.output;
     }
     EXPECT_TRUE(fs::exists(dir / "save.db"));
+}
+
+// Two games on one save: the second is refused with one line naming the save and the game
+// that holds it, and every reward a game paid is in the file; over several trials, some with the
+// second game started while the first plays its match, some with both started at once.
+TEST_F(Starts, ASecondGameOnOneSaveIsRefusedAndNoResultIsLost) {
+    PlantProgression();
+    float balance = 1234.5f;
+    int refused = 0;
+    auto paid = [](const fs::path& trace) {
+        const std::string amount = LastTraced(ReadAll(trace), "reward_paid", "amount");
+        return amount.empty() ? 0.0f : Number(amount);
+    };
+    auto checkRefusal = [&](const GameRun& run, const std::string& what) {
+        if (run.exitCode == 0) return;
+        ++refused;
+        EXPECT_EQ(run.exitCode, 1) << what << run.output;
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << what << ": one line\n"
+                                                                << run.output;
+        EXPECT_NE(run.output.find((dir / "save.db").string() + " is in use by another game"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("process "), std::string::npos) << run.output;
+    };
+    for (int trial = 0; trial < 6; ++trial) {
+        const fs::path first = Trace(10 + 2 * trial), second = Trace(11 + 2 * trial);
+        GameRun a, b;
+        if (trial % 2 == 0) {
+            // The second starts while the first is in its match and waits on its trace.
+            a = RunGame(dir, first, nullptr, kMatchStart,
+                        [&] { b = RunGame(dir, second, nullptr, kMatchStart); });
+            EXPECT_EQ(a.exitCode, 0) << a.output;
+            EXPECT_NE(b.exitCode, 0) << "the second game played on a save in use\n" << b.output;
+        } else {
+            std::thread other([&] { b = RunGame(dir, second, nullptr, kMatchStart); });
+            a = RunGame(dir, first, nullptr, kMatchStart);
+            other.join();
+        }
+        checkRefusal(a, "first game");
+        checkRefusal(b, "second game");
+        if (a.exitCode == 0) balance += paid(first);
+        if (b.exitCode == 0) balance += paid(second);
+        EXPECT_EQ(Number(RawRecords(dir / "save.db")["GlobalResourceKey"]), balance)
+            << "trial " << trial << "\n"
+            << a.output << b.output;
+    }
+    EXPECT_GE(refused, 3);
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ TEST_P(StoreDamage, IsDetectedSetAsideAndAnsweredByTheNewestGoodBackup) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, aside[0].string()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "save.db.bak1"));
+    for (const LogLine& line : log.Lines())
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << "one line: " << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,7 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteAll(f, b);
                }},
         Damage{"NotADatabase",
-               [](const fs::path& f) { WriteAll(f, "just some text, not a save file\n"); }}),
+               [](const fs::path& f) { WriteAll(f, "just some text, not a save file\n"); }},
+        Damage{"CellOutsideItsPage",
+               [](const fs::path& f) {
+                   // The first record page's first cell points past the page: SQLite's
+                   // integrity check reports it over several lines.
+                   std::string b = ReadAll(f);
+                   for (std::size_t page = 4096; page + 4096 <= b.size(); page += 4096) {
+                       if (b[page] != 0x0A) continue;
+                       b[page + 8] = static_cast<char>(0xFF);
+                       b[page + 9] = static_cast<char>(0xF0);
+                       break;
+                   }
+                   WriteAll(f, b);
+               }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Store, DamageWithNoGoodBackupStartsEmptyAndKeepsTheOldFile) {
@@ -518,6 +533,38 @@ std::vector<int> GoodBackupLevels(const fs::path& dir) {
     return levels;
 }
 
+TEST(Store, ADamagedBackupBesideAGoodFileIsReplacedWithALine) {
+    TempDir d;
+    PlantProgression(d.path);
+    WriteAll(d.path / "save.db.bak2", "not a save file");
+    LogCapture log;
+    EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Plain, (d.path / "save.db.bak2").string() + " was damaged"))
+        << "a line names it";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(GoodBackupLevels(d.path), (std::vector<int>{3, 3, 3}));
+}
+
+TEST(Store, OnlyTheNewestFewSetAsideCopiesAreKept) {
+    TempDir d;
+    PlantProgression(d.path);
+    for (const char* old :
+         {"20200101T000000Z", "20200102T000000Z", "20200102T000000Z-2", "20200102T000000Z-10"})
+        WriteAll(d.path / (std::string("save.db.corrupt-") + old), "an old damaged copy");
+    WriteAll(d.path / "save.db", std::string(4096, 'x'));
+    LogCapture log;
+    EXPECT_EQ(OpenOk(d.path)->GetInt("LEVEL_KEY", -1), 3);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "removed 2 older corrupt copies, keeping the newest 3"));
+    std::vector<std::string> kept;
+    for (const fs::path& p : CorruptFiles(d.path))
+        kept.push_back(p.filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], "save.db.corrupt-20200102T000000Z-10");  // -10 is newer than -2
+    EXPECT_FALSE(kept[2].starts_with("save.db.corrupt-2020"));  // today's
+}
+
 TEST(Store, BackupsNeverRotateFromAnEmptyOrJustRestoredStore) {
     TempDir d;
     OpenOk(d.path);
@@ -659,6 +706,57 @@ TEST(Store, AFileThatCannotBeOpenedIsLeftAloneAndPlayedInMemory) {
         EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 5);
         EXPECT_FLOAT_EQ(s->GetFloat("GlobalResourceKey", -1.0f), 1234.5f);
     }
+}
+
+// Offline from the start, the session changes values; meanwhile the file moves on. When the
+// file can be written again, only the session's own changes go in, and a value stored newer
+// than what the session began from is kept.
+TEST(Store, AnOfflineSessionWritesOnlyItsChangesAndKeepsNewerStoredValues) {
+    TempDir d;
+    PlantProgression(d.path);
+    fs::create_directory(d.path / "save.db-wal");
+    LogCapture log;
+    auto s = OpenOk(d.path);
+    ASSERT_TRUE(s->IsOffline());
+    EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 3);
+    s->SetFloat("GlobalResourceKey", 1300.0f);
+    s->SetInt("LEVEL_KEY", 4);
+    s->SetInt("NewKey", 7);
+    EXPECT_FALSE(s->Flush());
+
+    fs::remove(d.path / "save.db-wal");
+    const std::string level5 =
+        "UPDATE kv SET value = 5, crc = " + std::to_string(StoreRecordChecksum("LEVEL_KEY", 1, 5)) +
+        " WHERE key = 'LEVEL_KEY'";
+    Sql(d.path / "save.db", level5.c_str());
+    EXPECT_TRUE(s->Flush());
+    EXPECT_FALSE(s->IsOffline());
+    EXPECT_TRUE(s->HasLostWrites());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "holds newer 'LEVEL_KEY'"));
+    // The session's old view of the level is not written until it reads the stored one.
+    s->SetInt("LEVEL_KEY", 4);
+    EXPECT_TRUE(s->Flush());
+    EXPECT_EQ(s->GetInt("LEVEL_KEY", -1), 5);
+    s->SetInt("LEVEL_KEY", 6);
+    s.reset();
+    auto again = OpenOk(d.path);
+    EXPECT_EQ(again->GetInt("LEVEL_KEY", -1), 6);
+    EXPECT_FLOAT_EQ(again->GetFloat("GlobalResourceKey", -1), 1300.0f);
+    EXPECT_EQ(again->GetInt("NewKey", -1), 7);
+    EXPECT_EQ(again->GetInt("GameplayTutorial", -1), 1);
+}
+
+// A second store on the same data dir, in this process or another, is refused.
+TEST(Store, OneStoreASave) {
+    TempDir d;
+    auto first = OpenOk(d.path);
+    const auto second = Store::Open(d.path);
+    EXPECT_FALSE(second.store);
+    EXPECT_NE(second.error.find((d.path / "save.db").string() + " is in use by another game"),
+              std::string::npos)
+        << second.error;
+    first.reset();
+    EXPECT_TRUE(Store::Open(d.path).store) << "released when the store closes";
 }
 
 TEST(Store, InMemoryStoreWorksWithoutAFile) {
