@@ -107,7 +107,12 @@ Content& ShippedContent() {
 }
 
 struct Battle {
-    std::unique_ptr<Store> store = Store::OpenInMemory();
+    // A player past the tutorial battle, whose waits would freeze the match.
+    std::unique_ptr<Store> store = [] {
+        auto s = Store::OpenInMemory();
+        s->SetInt("GameplayTutorial", 1);
+        return s;
+    }();
     std::unique_ptr<Engine> engine;
     NavSurface* surface = nullptr;
     // Each unit's place on the field at set-up and its goal; a unit that falls or reaches its

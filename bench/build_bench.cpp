@@ -58,7 +58,12 @@ Content& ShippedContent() {
 constexpr int kLayout[] = {1, 2, 3, 5, 6, 7, 9, 10};
 
 struct MidMatch {
-    std::unique_ptr<Store> store = Store::OpenInMemory();
+    // A player past the tutorial battle, whose waits would freeze the match.
+    std::unique_ptr<Store> store = [] {
+        auto s = Store::OpenInMemory();
+        s->SetInt("GameplayTutorial", 1);
+        return s;
+    }();
     std::unique_ptr<Engine> engine;
     BuildingManager* building = nullptr;
 

@@ -60,12 +60,12 @@
 #include "combat/towers/enemy_building_manager.h"
 #include "combat/units/spawners.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
 #include "match/game_loop_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/store/store.h"
-#include "harness/autoplay.h"
 #include "support/game_engine.h"
 
 namespace {
@@ -136,6 +136,7 @@ MatchCount PlayMirrorMatch(ps::Content& content, int level, std::uint64_t seed) 
     MatchCount count;
     const long long start = ps::bench::gAllocations.load();
     auto store = ps::Store::OpenInMemory();
+    store->SetInt("GameplayTutorial", 1);  // a player past the tutorial battle
     store->SetInt("LEVEL_KEY", level - 1);
     auto game = ps::test::MakeGameEngine(content, {store.get(), {}, seed});
     ps::InstallAutoplay(*game, ps::AutoplayPolicy::Mirror);

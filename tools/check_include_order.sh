@@ -6,8 +6,10 @@
 # folders are ordered too, and an include sideways against that order fails as well:
 #   combat/bases <- combat/towers <- combat/units <- combat/magic <- ai
 #   economy <- combat/units, combat/magic (and ai)
-# combat/health, menu, tutorial and services stand beside the rest: none of the others includes
-# them, nor they any of the others. Usage:
+#   combat/*, economy, menu <- tutorial (it reads the field, the hand and the menu's cards; they
+#   reach it through the faces in match/ and menu/)
+# combat/health and services stand beside the rest: none of the others includes them, nor they
+# any of the others. Usage:
 #   tools/check_include_order.sh [SRC_DIR]      (default: src/ beside this script)
 set -euo pipefail
 src=${1:-"$(cd "$(dirname "$0")/.." && pwd)/src"}
@@ -40,6 +42,7 @@ below_in_middle() {
     combat/units) echo "combat/bases combat/towers economy" ;;
     combat/magic) echo "combat/bases combat/towers combat/units economy" ;;
     ai) echo "combat/bases combat/towers combat/units combat/magic economy" ;;
+    tutorial) echo "combat/bases combat/towers combat/units combat/magic economy menu" ;;
   esac
 }
 

@@ -61,7 +61,7 @@ for i in $(seq 1 "$n"); do
   seed=$(( 1000 + i ))
   name="level $level seed $seed"
   dir="$work/m$i"
-  if ! "$game" --headless --autoplay mirror --scene TestGameplay --level "$level" \
+  if ! "$game" --headless --autoplay mirror --tutorials done --scene TestGameplay --level "$level" \
       --seed "$seed" --ticks "$match_ticks" --data-dir "$dir" --trace "$dir.jsonl" \
       >"$dir.log" 2>&1; then
     echo "soak: $name: the game failed (log: $(tail -n 3 "$dir.log"))"
@@ -83,7 +83,7 @@ done >"$script"
 # Under AddressSanitizer freed memory waits in a quarantine (256 MiB by default) and would read
 # as growth; a small one fills during the warm-up.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=8" \
-  "$game" --headless --autoplay mirror --scene TestGameplay --seed 7 --data-dir "$work/long" \
+  "$game" --headless --autoplay mirror --tutorials done --scene TestGameplay --seed 7 --data-dir "$work/long" \
   --script "$script" --ticks $(( (rounds + 1) * match_ticks )) >"$work/long.log" 2>&1 &
 pid=$!
 samples=()

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 play() {  # level seed
   local dir="$work/l$1-s$2"
-  "$3" --headless --autoplay mirror --scene TestGameplay --level "$1" --seed "$2" \
+  "$3" --headless --autoplay mirror --tutorials done --scene TestGameplay --level "$1" --seed "$2" \
     --ticks 11000 --data-dir "$dir" --trace "$dir.jsonl" >/dev/null 2>&1 || echo "failed" >"$dir.failed"
   grep -o '"result":"[a-z]*"' "$dir.jsonl" >"$dir.result" || true
   rm -rf "$dir"

@@ -23,6 +23,8 @@ const kBattleButton = {x: 540, y: 1920 - 360};
 const kMenuScene = 'Menu';
 const kBattleScene = 'TestGameplay';
 const kTutorialKey = 'GameplayTutorial';  // match/enter_point.h
+// Past the menu's tutorial too, so its shade does not stand over the battle button.
+const kMenuTutorialKey = 'MenuTutorial';  // tutorial/tutorial_keys.h
 
 const argv = process.argv.slice(2);
 const buildDir = argv[0];
@@ -335,6 +337,7 @@ async function main() {
   const mark = 1000 + Math.floor(Math.random() * 100000);
   const syncs = await evaluate('window.psPage.syncs');
   check(await evaluate(`window.psPage.storeSetInt('${kTutorialKey}', 1) &&
+                        window.psPage.storeSetInt('${kMenuTutorialKey}', 1) &&
                         window.psPage.storeSetInt('WebSmokeMark', ${mark})`), 'values are written');
   await waitFor(`window.psPage.syncs > ${syncs} && !window.psPage.syncing`, 'the save to reach IndexedDB', 20000);
   check(await evaluate('window.psPage.syncErrors') === 0, 'no sync failed');

@@ -11,10 +11,14 @@
 #include "match/level_manager.h"
 #include "match/resource_manager.h"
 #include "match/scene_names.h"
+#include "match/tutorial_link.h"
+#include "menu/menu_tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input_system.h"
 #include "platform/time/task.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 
 namespace ps {
@@ -23,6 +27,8 @@ namespace {
 
 // How often the bot looks again while it waits for the menu or for its first tower.
 constexpr float kRetrySeconds = 0.5f;
+// How long the bot looks at a tutorial step before it taps, in real time.
+constexpr float kTutorialTapSeconds = 0.5f;
 // Mixed into the run's seed for the bot's own generator.
 constexpr std::uint64_t kBotSeedSalt = 0x5eedb07ULL;
 // The player's opening, as the opponent's: a build first (forced), then two unit cards.
@@ -50,6 +56,31 @@ std::vector<Ref<T>> Numbered(Scene& scene, const std::string& prefix) {
         if (!component) return found;
         found.emplace_back(component);
     }
+}
+
+// The control each step of the menu tutorial points at.
+const char* MenuTutorialControl(int step) {
+    switch (step) {
+        case 1:
+            return "MenuButtonCard";
+        case 2:
+            return "CollectionButtonCheese";
+        case 3:
+            return "MenuButtonHeroes";
+        case 4:
+            return "DeckCardCheese";
+        case 5:
+            return "MenuButtonFight";
+        default:
+            return "BattleButton";
+    }
+}
+
+bool PressNamed(Scene* scene, const char* name) {
+    GameObject* object = scene ? scene->Find(name) : nullptr;
+    Button* button =
+        object && object->ActiveInHierarchy() ? object->GetComponent<Button>() : nullptr;
+    return button && button->Press();
 }
 
 template <class T>
@@ -94,6 +125,12 @@ void AutoplayBot::FindHand() {
 }
 
 Task AutoplayBot::PlayMenu() {
+    // The menu tutorial first, control by control; its last step is the battle button itself.
+    while (MenuTutorialLink* tutorial = MenuTutorialLink::Instance) {
+        if (tutorial->IsFinished()) break;
+        PressNamed(GetGameObject()->GetScene(), MenuTutorialControl(tutorial->CurrentStep()));
+        co_await WaitSeconds(kRetrySeconds);
+    }
     for (;;) {
         Scene* scene = GetGameObject()->GetScene();
         GameObject* object = scene ? scene->Find("BattleButton") : nullptr;
@@ -104,8 +141,12 @@ Task AutoplayBot::PlayMenu() {
 }
 
 Task AutoplayBot::PlayBattle() {
-    // The first tower starts the match: the bot's first decision is always this build.
-    while (!TapBuild())
+    if (GameplayTutorialLink* tutorial = tutorial::Gameplay(); tutorial && !tutorial->IsFinished())
+        co_await FollowTutorial();
+    // The first tower starts the match: the bot's first decision is always this build (the
+    // tutorial's build stands for it).
+    const BuildingManager* building = BuildingManager::Instance;
+    while ((!building || building->SpawnedTowerLinks().empty()) && !TapBuild())
         co_await WaitSeconds(kRetrySeconds);
     _decisions.pop_back();
     if (_policy == AutoplayPolicy::Idle) co_return;
@@ -153,6 +194,64 @@ void AutoplayBot::TakeDecision() {
         }
     }
     if (taken) _decisions.pop_back();
+}
+
+// ---- The tutorial ----
+
+Task AutoplayBot::FollowTutorial() {
+    while (GameplayTutorialLink* tutorial = tutorial::Gameplay()) {
+        if (tutorial->IsFinished() || MatchEnded()) co_return;
+        co_await WaitRealtime(kTutorialTapSeconds);
+        // A step that has finished waits for the game (the money for the merge, the magic).
+        if (tutorial->FinishedStep() < tutorial->CurrentStep())
+            TapTutorialStep(tutorial->CurrentStep());
+    }
+}
+
+void AutoplayBot::TapTutorialStep(int step) {
+    switch (step) {
+        case 1:
+        case 2:
+            // Anywhere: the explanation screens end on any tap.
+            if (auto* input = GetEngine().GetSystem<InputSystem>())
+                input->Tap(Canvas::kReferenceResolution * 0.5f);
+            break;
+        case 3:
+            if (!_towerCards.empty() && _towerCards.front()) {
+                if (auto* button = _towerCards.front()->GetComponent<Button>()) button->Press();
+            }
+            break;
+        case 4:
+            TapBuild();
+            break;
+        case 5:
+            TapUnitCard();
+            break;
+        case 6:
+            TapFirstTowerMerge();
+            break;
+        default:
+            if (MagicCardReady()) TapMagicCard();
+            break;
+    }
+}
+
+// The merge the tutorial asks for: a card of the first tower's kind into that tower.
+bool AutoplayBot::TapFirstTowerMerge() {
+    BuildingManager* building = BuildingManager::Instance;
+    if (!building || building->SpawnedTowerLinks().empty()) return false;
+    Tower* first = building->SpawnedTowerLinks().front().Get();
+    if (!first || !first->Data()) return false;
+    for (const Ref<TowerUIButton>& ref : _towerCards) {
+        TowerUIButton* card = ref.Get();
+        const Tower* offered = card ? card->CurrentTower() : nullptr;
+        if (!offered || !offered->Data() || offered->Data()->TowerType != first->Data()->TowerType)
+            continue;
+        if (Balance() < static_cast<float>(card->CurrentCost()) || !Select(card)) return false;
+        first->OnTap();
+        return true;
+    }
+    return false;
 }
 
 // ---- Taps ----

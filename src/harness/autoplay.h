@@ -51,6 +51,11 @@ private:
     void FindHand();
     Task PlayMenu();
     Task PlayBattle();
+    // A first launch: taps what each tutorial step points at until the tutorial is done. It
+    // waits on real time, since the tutorial's waits freeze the match.
+    Task FollowTutorial();
+    void TapTutorialStep(int step);
+    bool TapFirstTowerMerge();
     // One decision from the end of the list; it stays when it cannot be paid.
     void TakeDecision();
     bool TapBuild();

@@ -133,6 +133,11 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     // It writes the stored level, so it is kept away from the player's own save.
     if (options.level && options.dataDir.empty())
         return Refuse("--level", raw.level, "a --data-dir beside it (it rewrites the saved level)");
+    if (!options.tutorials.empty() && options.tutorials != "done" && options.tutorials != "fresh")
+        return Refuse("--tutorials", options.tutorials, "done or fresh");
+    if (!options.tutorials.empty() && options.dataDir.empty())
+        return Refuse("--tutorials", options.tutorials,
+                      "a --data-dir beside it (it rewrites the saved tutorials)");
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
     if (!options.autoplay.empty() && options.autoplay != "idle" && options.autoplay != "mirror")
         return Refuse("--autoplay", options.autoplay, "idle or mirror");
@@ -196,6 +201,10 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
            "Store level N (1 to the number of levels) as the level to play next, before the "
            "first scene; needs --data-dir",
            "a level number");
+    option("--tutorials", options.tutorials,
+           "Store both tutorials as done (play straight on) or fresh (run them again) before the "
+           "first scene; needs --data-dir",
+           "done or fresh");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -31,6 +31,7 @@ struct Options {
     std::string trace;
     std::string autoplay;                // empty: a person plays; else "idle" or "mirror"
     std::optional<std::uint64_t> level;  // 1-based; checked against the level table later
+    std::string tutorials;               // empty: as stored; else "done" or "fresh"
 };
 
 inline constexpr std::uint64_t kMaxTicks = 100'000'000;  // about 19 days at 60 ticks a second

@@ -34,6 +34,7 @@
 #include "platform/trace/trace.h"
 #include "harness/autoplay.h"
 #include "scenes/entry_scene.h"
+#include "tutorial/tutorial_keys.h"
 
 #ifdef __EMSCRIPTEN__
 // The page's view of the store (web/page_pre.js): the smoke test reads a value after a reload
@@ -219,6 +220,9 @@ int main(int argc, char** argv) {
     if (opened.store && options.level) {
         opened.store->SetInt("LEVEL_KEY", static_cast<int>(*options.level) - 1);
         opened.store->Flush();
+    }
+    if (opened.store && !options.tutorials.empty()) {
+        ps::SetTutorialsDone(*opened.store, options.tutorials == "done");
     }
     if (!opened.store) {
         std::fprintf(stderr, "pantry-siege: %s\n", opened.error.c_str());

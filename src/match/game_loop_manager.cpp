@@ -104,7 +104,7 @@ void GameLoopManager::EndWithWin() {
                _currentLevelConfig ? _currentLevelConfig->WinReward : 0.0f);
     if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnLevelCompleted(LevelForReport());
     if (LevelManager::Instance) LevelManager::Instance->AddLevel();
-    GetTime().SetTimeScale(0.0f);
+    _resultFreeze.Hold(GetScene()->TimeClaims(), 0.0f);
 }
 
 void GameLoopManager::EndWithLoss() {
@@ -114,16 +114,16 @@ void GameLoopManager::EndWithLoss() {
     ShowResult(_loseScreen.Get(), _loseRewardText.Get(),
                _currentLevelConfig ? _currentLevelConfig->LoseReward : 0.0f);
     if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnLevelFailed(LevelForReport());
-    GetTime().SetTimeScale(0.0f);
+    _resultFreeze.Hold(GetScene()->TimeClaims(), 0.0f);
 }
 
 void GameLoopManager::LoadMenu() {
-    GetTime().SetTimeScale(1.0f);
+    _resultFreeze.Release();
     GetEngine().Scenes().LoadScene(kMenuScene);
 }
 
 void GameLoopManager::ReloadScene() {
-    GetTime().SetTimeScale(1.0f);
+    _resultFreeze.Release();
     GetEngine().Scenes().LoadScene(kBattleScene);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
 #include "platform/core/singleton.h"
+#include "platform/time/time_scale.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {
@@ -77,6 +78,8 @@ private:
     bool _isGameEnd = false;
     const LevelConfig* _currentLevelConfig = nullptr;
     TaskSlot _countdown{this};
+    // Freezes the scene from the result until a result-screen button leaves it.
+    TimeScaleClaim _resultFreeze;
 };
 
 }  // namespace ps

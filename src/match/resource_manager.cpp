@@ -1,6 +1,7 @@
 #include "match/resource_manager.h"
 
 #include "content/side.h"
+#include "match/tutorial_link.h"
 #include "platform/trace/trace.h"
 
 namespace ps {
@@ -9,7 +10,8 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
     _resource = SettledSum(_resource, value);
     OnResourceValueChange.Invoke();
     if (fromMonster) OnAddMoneyFromEnemy.Invoke();
-    // The gameplay tutorial's step-6 hook joins when the tutorial and the building manager do.
+    // The tutorial's merge step starts once the balance covers the merge.
+    if (GameplayTutorialLink* t = tutorial::Gameplay()) t->OnPlayerMoneyAdded();
 }
 
 void ResourceManager::RemoveResource(float value) {

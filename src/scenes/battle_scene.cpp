@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
+#include "scenes/tutorial_layers.h"
 
 namespace ps {
 
@@ -52,6 +53,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
                         {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
                          building.cards, units.cards, units.enemyHand, enemyBuilding});
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
+    AddBattleTutorial(ui, managers);
     managers.AddComponent<MatchRecorder>();
 }
 

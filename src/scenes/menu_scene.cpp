@@ -15,6 +15,7 @@
 #include "scenes/menu_layout.h"
 #include "scenes/menu_rank.h"
 #include "scenes/menu_stage.h"
+#include "scenes/tutorial_layers.h"
 
 namespace ps {
 
@@ -143,6 +144,7 @@ void BuildMenuScene(Scene& scene, Content& content) {
     Text* playerRank = ui.Label(header, "PlayerRank", "", kPlayerRank);
     const BottomRow row = AddBottomRow(ui, root, content);
     GameObject* search = AddSearchScreen(ui);
+    AddMenuTutorial(ui, content);
 
     GameObject& managers = *scene.CreateObject("Managers");
     auto* start = managers.AddComponent<GameStartManager>();

@@ -141,10 +141,10 @@ TEST_F(WindowedGameTest, ScriptedTapsShowInTheScreenshots) {
     EXPECT_TRUE(Near(before.AtCanvas(10, 260), {0.53f, 0.75f, 0.86f, 1}, 20));
 }
 
-TEST_F(WindowedGameTest, TheFirstLaunchShowsTheBattleFieldAndItsHud) {
+TEST_F(WindowedGameTest, TheBattleShowsItsFieldAndHud) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
-    const GameRun run =
-        Game("--scene Entry --ticks 40 --screenshot 30:'" + (dir / "battle.png").string() + "'");
+    const GameRun run = Game("--tutorials done --scene TestGameplay --ticks 40 --screenshot 30:'" +
+                             (dir / "battle.png").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Image img = Load(dir / "battle.png");
     ASSERT_EQ(img.w, 540);

@@ -81,7 +81,9 @@ TEST_F(EconomyTest, IncomeStopsWithTheMatch) {
     Loop().Lose();
     const float player = Bank().Resource();
     const float enemy = EnemyBank().Resource();
-    Game().GetTime().SetTimeScale(1.0f);  // even with time running again
+    // Even with time running again: the result's freeze let go.
+    Game().Scenes().ActiveScene()->TimeClaims().ReleaseAll();
+    ASSERT_EQ(Game().GetTime().TimeScale(), 1.0f);
     Ticks(180);
     EXPECT_FLOAT_EQ(Bank().Resource(), player);
     EXPECT_FLOAT_EQ(EnemyBank().Resource(), enemy + 3.0f) << "one payment already armed";

@@ -37,7 +37,10 @@ struct Autoplay : test::TempDirTest {
         auto store = Store::Open(dir / name);
         ASSERT_TRUE(store.store);
         store.store->SetInt("LEVEL_KEY", level);
-        if (pastTutorial) store.store->SetInt("GameplayTutorial", 1);
+        if (pastTutorial) {
+            store.store->SetInt("GameplayTutorial", 1);
+            store.store->SetInt("MenuTutorial", 1);
+        }
         ASSERT_TRUE(store.store->Flush());
     }
     static std::vector<std::string> Hashes(const std::vector<nlohmann::json>& events) {
@@ -55,7 +58,7 @@ struct Autoplay : test::TempDirTest {
 TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstMiddleAndLastLevelPayingOnlyWhatItHas) {
     for (int level : {0, 9, 19}) {
         const std::string name = "level" + std::to_string(level + 1);
-        StoreLevel(name, level, false);
+        StoreLevel(name, level, true);
         const auto events = Play("--autoplay mirror --scene TestGameplay --seed 7 --ticks " +
                                      std::to_string(kWholeMatch),
                                  name);
@@ -93,7 +96,7 @@ TEST_F(Autoplay, MirrorPlaysAWholeMatchAtTheFirstMiddleAndLastLevelPayingOnlyWha
 // Level 15, seed 3 casts within its first half minute. Each opponent cast is paid in the same
 // tick, just before it: a purchase of exactly the card's price that leaves no debt.
 TEST_F(Autoplay, TheOpponentPaysForItsMagicAndCastsIt) {
-    StoreLevel("caster", 14, false);
+    StoreLevel("caster", 14, true);
     const auto events =
         Play("--autoplay mirror --scene TestGameplay --seed 3 --ticks 2400", "caster");
     const ContentLoadResult shipped = LoadContent(DefaultContentDir());

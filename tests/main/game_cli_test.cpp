@@ -54,7 +54,9 @@ TEST_F(GameCli, AScriptedTapOnTheMenusBattleButtonLoadsTheBattle) {
     {
         auto store = Store::Open(dir);
         ASSERT_TRUE(store.store);
-        store.store->SetInt("GameplayTutorial", 1);  // past the tutorial: launch goes to the menu
+        // Past both tutorials: the launch goes to the menu, and no tutorial step stands between.
+        store.store->SetInt("GameplayTutorial", 1);
+        store.store->SetInt("MenuTutorial", 1);
     }
     const fs::path script = dir / "taps.txt";
     std::ofstream(script) << "30 tap-ui BattleButton\n";

@@ -28,9 +28,9 @@ TEST_F(MagicScript, ATapInTheOpenWindowPaysOnceAndCasts) {
                              "1300 tap-ui MagicCard\n"
                              "1301 tap-ui MagicCard\n";
     const fs::path trace = dir / "trace.jsonl";
-    const test::GameRun run =
-        test::RunGame("--headless --seed 7 --ticks 1400 --data-dir " + dir.string() + " --script " +
-                      script.string() + " --trace " + trace.string());
+    const test::GameRun run = test::RunGame(
+        "--headless --seed 7 --ticks 1400 --tutorials done --scene TestGameplay --data-dir " +
+        dir.string() + " --script " + script.string() + " --trace " + trace.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<nlohmann::json> purchases, casts;

@@ -176,6 +176,8 @@ TEST_F(RefusedInput, AFailedBackupOrEventLogFailsTheRun) {
             auto opened = Store::Open(data);
             ASSERT_TRUE(opened.store) << opened.error;
             opened.store->SetInt("LEVEL_KEY", 0);
+            // Past the tutorial: the bot's first tower and its event come at once.
+            opened.store->SetInt("GameplayTutorial", 1);
         }
         c.spoil(data);
         const GameRun r = RunGame(

@@ -26,9 +26,9 @@ TEST_F(TowerScript, ACardAndACellTapBuildATowerAndTheMatchRunsToItsResult) {
                              "45 tap-object PlayerCell6\n";
     const fs::path trace = dir / "trace.jsonl";
     // The match lasts 180 s: 60 ticks a second, with room for the start.
-    const test::GameRun run =
-        test::RunGame("--headless --seed 5 --ticks 11000 --data-dir " + dir.string() +
-                      " --script " + script.string() + " --trace " + trace.string());
+    const test::GameRun run = test::RunGame(
+        "--headless --seed 5 --ticks 11000 --tutorials done --scene TestGameplay --data-dir " +
+        dir.string() + " --script " + script.string() + " --trace " + trace.string());
     const std::string& output = run.output;
     ASSERT_EQ(run.exitCode, 0) << output;
 
@@ -64,9 +64,10 @@ std::vector<nlohmann::json> PlayerPurchases(const fs::path& dir, const std::stri
     const fs::path data = dir / name;
     fs::create_directories(data);
     const fs::path trace = dir / (name + ".jsonl");
-    const test::GameRun run = test::RunGame(
-        "--headless --seed " + std::to_string(seed) + " --ticks 700 --data-dir " + data.string() +
-        " --script " + script.string() + " --trace " + trace.string());
+    const test::GameRun run =
+        test::RunGame("--headless --tutorials done --scene TestGameplay --seed " +
+                      std::to_string(seed) + " --ticks 700 --data-dir " + data.string() +
+                      " --script " + script.string() + " --trace " + trace.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<nlohmann::json> buys;
     for (const nlohmann::json& e : test::ReadTraceLines(trace)) {

@@ -63,6 +63,16 @@ protected:
         ASSERT_TRUE(font) << error;
     }
 
+    // A save past the first battle's tutorial, holding `bank` coins, so the battle is the one a
+    // player meets from the menu.
+    void PastTutorial(const std::string& data, float bank = 0.0f) {
+        auto store = Store::Open(dir / data);
+        ASSERT_TRUE(store.store);
+        store.store->SetInt("GameplayTutorial", 1);
+        if (bank > 0.0f) store.store->SetInt("GlobalResourceKey", static_cast<int>(bank));
+        ASSERT_TRUE(store.store->Flush());
+    }
+
     // Runs the game with `args` and dumps at `ticks`; the dumps in tick order.
     std::vector<nlohmann::json> Dumps(const std::string& args, const std::vector<int>& ticks,
                                       const std::string& data = "data") {
@@ -154,8 +164,10 @@ TEST_F(UiLayout, TheBattleWaitingAndWithTheMagicWindowOpen) {
     const fs::path script = dir / "magic.txt";
     std::ofstream(script) << "30 tap-ui TowerCard1\n45 tap-object PlayerCell6\n"
                              "100 send Cheese\n110 send Tomato\n";
+    PastTutorial("data");
     const auto dumps =
-        Dumps("--seed 7 --ticks 1300 --script " + script.string(), {10, 40, 200, 1290});
+        Dumps("--scene TestGameplay --seed 7 --ticks 1300 --script " + script.string(),
+              {10, 40, 200, 1290});
     ASSERT_EQ(dumps.size(), 4u);
     EXPECT_TRUE(Shows(dumps[0], "VSText"));
     EXPECT_TRUE(Shows(dumps[3], "MagicCardDescription")) << dumps[3].dump();
@@ -165,7 +177,9 @@ TEST_F(UiLayout, TheBattleWaitingAndWithTheMagicWindowOpen) {
 }
 
 TEST_F(UiLayout, AWholeMatchAndItsResult) {
-    const auto dumps = Dumps("--autoplay mirror --seed 11 --ticks 11400", {3100, 6000, 11300});
+    PastTutorial("data");
+    const auto dumps = Dumps("--scene TestGameplay --autoplay mirror --seed 11 --ticks 11400",
+                             {3100, 6000, 11300});
     ASSERT_EQ(dumps.size(), 3u);
     CheckScreen(dumps[0], "mid-match", Field::Castles);
     CheckScreen(dumps[1], "late match", Field::Castles);
@@ -182,7 +196,10 @@ TEST_F(UiLayout, AWholeMatchAndItsResult) {
 
 TEST_F(UiLayout, TheOpponentsMagicShowsItsBannerClearOfTheCastles) {
     // The opponent's first cast of level 2 on seed 11, from the match's own trace.
-    const std::string match = "--autoplay mirror --seed 11 --level 2 --ticks 11000";
+    const std::string match =
+        "--scene TestGameplay --autoplay mirror --seed 11 --level 2 --ticks 11000";
+    PastTutorial("first");
+    PastTutorial("data");
     const fs::path trace = dir / "trace.jsonl";
     const test::GameRun run = test::RunGame("--headless " + match + " --trace " + trace.string() +
                                             " --data-dir " + (dir / "first").string());

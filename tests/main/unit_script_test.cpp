@@ -26,9 +26,9 @@ TEST_F(UnitScript, AUnitCardTapSendsAFoodThatHitsTheOpponentsBase) {
                              "# the balance after the tower pays for either unit card\n"
                              "100 tap-ui UnitCard1\n";
     const fs::path trace = dir / "trace.jsonl";
-    const test::GameRun run =
-        test::RunGame("--headless --seed 7 --ticks 1500 --data-dir " + dir.string() + " --script " +
-                      script.string() + " --trace " + trace.string());
+    const test::GameRun run = test::RunGame(
+        "--headless --seed 7 --ticks 1500 --tutorials done --scene TestGameplay --data-dir " +
+        dir.string() + " --script " + script.string() + " --trace " + trace.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<nlohmann::json> purchases;

@@ -299,6 +299,7 @@ TEST_F(MatchTest, PlayerTapsFindTheBattleAndResultButtons) {
 }
 
 TEST_F(MatchTest, AnalyticsManagerSurvivesSceneLoadsAndLaterOnesStayInert) {
+    store->SetInt("GameplayTutorial", 0);  // a first launch: into the battle
     Load(kEntryScene);
     AnalyticsManager* first = AnalyticsManager::Instance;
     ASSERT_NE(first, nullptr);

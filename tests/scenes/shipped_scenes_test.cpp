@@ -18,6 +18,7 @@ struct ShippedScenesTest : GameFixture {
 };
 
 TEST_F(ShippedScenesTest, FirstLaunchPlaysTheFirstLevelToTheEnd) {
+    store->SetInt("GameplayTutorial", 0);
     Load(kEntryScene);
     Ticks(1);
     ASSERT_EQ(ActiveSceneName(), kBattleScene);

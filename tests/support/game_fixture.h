@@ -40,6 +40,9 @@ protected:
         content->Levels.LevelsForRank = 4;
         content->EnemyNames.Names = {"Chef Remy", "Auntie Wok"};
         OpenStore();
+        // A player past both tutorials; the tutorials' own tests clear these.
+        store->SetInt("GameplayTutorial", 1);
+        store->SetInt("MenuTutorial", 1);
     }
     void TearDown() override {
         engine.reset();

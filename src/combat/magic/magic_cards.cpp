@@ -6,6 +6,7 @@
 #include "combat/magic/magic_managers.h"
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
+#include "match/tutorial_link.h"
 #include "platform/core/transform.h"
 #include "platform/time/time.h"
 #include "platform/ui/text_wrap.h"
@@ -154,6 +155,7 @@ void MagicButton::EndCooldown() {
     Show(_description, true);
     _state = State::WindowOpen;
     _reverseTask.Start(ReverseColdown());
+    if (GameplayTutorialLink* t = tutorial::Gameplay(); t && t->CurrentStep() == 6) t->StartStep(7);
 }
 
 void MagicButton::SetFill(float amount) {
@@ -173,6 +175,7 @@ void MagicButton::Click() {
     _reverseTask.Stop();
     manager->UseCurrentMagic(*_magic);
     _scaleTask.Start(AnimationClose());
+    tutorial::FinishStep(7);
 }
 
 // ---- Timed parts ----

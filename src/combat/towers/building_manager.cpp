@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "combat/towers/tower_ui_button.h"
+#include "match/tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
@@ -58,9 +59,17 @@ void BuildingManager::CreateTowerQueue() {
 }
 
 Tower* BuildingManager::GetCurrentTowerAndUpdate() {
-    // No tutorial runs in this battle yet, so every deal comes from the queue.
-    const Ref<Tower>* next =
-        DealQueue(_towersQueue, GetRandom()).Next(_avliableTowers, _spawnedTower);
+    DealQueue deal(_towersQueue, GetRandom());
+    // The tutorial up to its merge deals the deck's first tower every time; the queue is built
+    // when due but does not advance.
+    if (tutorial::DealsFirstTower() && !_avliableTowers.empty()) {
+        if (_spawnedTower >= static_cast<int>(_towersQueue.size())) {
+            deal.Refill(_avliableTowers);
+            _spawnedTower = 0;
+        }
+        return _avliableTowers[0].Get();
+    }
+    const Ref<Tower>* next = deal.Next(_avliableTowers, _spawnedTower);
     return next ? next->Get() : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "combat/towers/tower_ui_button.h"
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
+#include "match/tutorial_link.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 
@@ -36,7 +37,7 @@ void GridCell::OnTap() {
     if (!_isPlayerCell || !_isOpen || !building) return;
     Tower* original = building->CurrentTower();
     TowerUIButton* card = building->CurrentButton();
-    if (!original || !card) return;
+    if (!original || !card || !tutorial::AllowsPlacement()) return;
     if (!card->Affordable()) {
         card->Punch();
         return;
@@ -56,6 +57,7 @@ void GridCell::OnTap() {
     building->BuildTower();
     building->UpdateNavmesh();
     if (GameLoopManager::Instance) GameLoopManager::Instance->SetGameStart();
+    tutorial::FinishStep(4);
 }
 
 EnemyTower* GridCell::EnemySpawnTower(EnemyTower* towerToSpawn) {

@@ -3,6 +3,7 @@
 #include "combat/towers/building_manager.h"
 #include "combat/towers/tower_ui_button.h"
 #include "match/resource_manager.h"
+#include "match/tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
@@ -63,6 +64,7 @@ void MergeManager::MergeFromCard(Tower* clickedTower, const glm::vec3& position)
     if (ParticleEffect* effect = _mergeFX.Get(); effect && merged) {
         effect->Play(merged->GetTransform()->Position());
     }
+    tutorial::FinishStep(6);
 }
 
 void MergeManager::SelectTower(Tower* data) {

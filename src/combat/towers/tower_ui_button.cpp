@@ -5,6 +5,7 @@
 
 #include "combat/towers/building_manager.h"
 #include "match/resource_manager.h"
+#include "match/tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/time/time.h"
@@ -88,6 +89,7 @@ void TowerUIButton::ClickOnButton() {
     }
     Punch();
     if (_towerUIButton) _towerUIButton->DeactivateFrame();
+    tutorial::FinishStep(3);
 }
 
 void TowerUIButton::Punch() {

@@ -8,6 +8,7 @@
 #include "combat/units/bot_button.h"
 #include "combat/units/buff_managers.h"
 #include "match/resource_manager.h"
+#include "match/tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
@@ -83,6 +84,7 @@ BotPlayer* PlayerBotSpawner::SpawnBot(BotPlayer* botPref, int power) {
     unit->SetPower(power);
     _spawnedBotLinks.emplace_back(unit);
     if (PlayerBuffManager::Instance) PlayerBuffManager::Instance->OnUnitSetup(*unit);
+    tutorial::FinishStep(5);
     return unit;
 }
 

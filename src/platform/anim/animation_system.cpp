@@ -15,11 +15,12 @@ void AnimationSystem::Remove(Animator& a) {
     std::erase(_animators, &a);
 }
 
-void AnimationSystem::Advance(float dt) {
+void AnimationSystem::Advance(float dt, float unscaledDt) {
     // Events may enable or disable animators: walk a copy, skipping the ones that left.
     _work.assign(_animators.begin(), _animators.end());
     for (Animator* a : _work) {
-        if (a->IsActiveAndEnabled() && !a->IsBeingDestroyed()) a->Advance(dt);
+        if (!a->IsActiveAndEnabled() || a->IsBeingDestroyed()) continue;
+        a->Advance(a->_updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDt : dt);
     }
 }
 

@@ -1,5 +1,6 @@
 // AnimationSystem: advances every enabled Animator once per tick in the animate phase, in the
-// order they were enabled, on game time (a time scale of 0 freezes them).
+// order they were enabled, on game time (a time scale of 0 freezes them) or, for an animator in
+// the UnscaledTime mode, on real time.
 #pragma once
 
 #include <vector>
@@ -14,8 +15,9 @@ class AnimationSystem final : public EngineSystem {
 public:
     explicit AnimationSystem(Time& time) : _time(time) { _work.reserve(256); }
 
-    void Animate() override { Advance(_time.DeltaTime()); }
-    void Advance(float dt);
+    void Animate() override { Advance(_time.DeltaTime(), _time.UnscaledDeltaTime()); }
+    void Advance(float dt, float unscaledDt);
+    void Advance(float dt) { Advance(dt, dt); }
 
     void Add(Animator& a);
     void Remove(Animator& a);

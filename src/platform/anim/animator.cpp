@@ -102,6 +102,9 @@ void Animator::Play(std::string_view stateName) {
                      GetGameObject() ? GetGameObject()->Name() : "", stateName);
         return;
     }
+    // An animator that has not run yet (its object still inactive) binds now, or the sample
+    // would read track bindings that do not exist.
+    if (!_bound) Bind();
     _held = true;
     Enter(s);
     Sample();

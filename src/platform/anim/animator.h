@@ -7,7 +7,9 @@
 // non-looping clip, until the clip ends.
 //
 // Each tick (animate phase, game time) the state's time advances, events whose time was passed
-// fire once per pass (so once per loop), and the clip is sampled onto the child transforms.
+// fire once per pass (so once per loop), and the clip is sampled onto the child transforms. An
+// animator on real time (UnscaledTime) keeps moving while the time scale freezes the game, as a
+// tutorial's pointing hand must.
 #pragma once
 
 #include <memory>
@@ -25,12 +27,15 @@ namespace ps {
 
 class AnimationSystem;
 
+enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
+
 class Animator final : public Component {
     PS_COMPONENT(Animator)
 
     template <class V>
     void Fields(V& v) {
         v("_controller", _controller);
+        v("_updateMode", _updateMode);
     }
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
@@ -47,8 +52,11 @@ class Animator final : public Component {
     // Seconds since the current state started (times its speed).
     double StateTime() const { return _time; }
 
-    // One tick of `dt` seconds; the animation system calls it.
+    // One tick of `dt` seconds; the animation system calls it with the delta of the animator's
+    // update mode.
     void Advance(float dt);
+
+    AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
 
     void OnEnable() override;
     void OnDisable() override;

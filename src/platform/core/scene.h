@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/time/time_scale.h"
 
 namespace ps {
 
@@ -36,6 +37,9 @@ public:
     // but keeps it for the next Spawn of its template (see ObjectPool); destroys anything else.
     void Despawn(GameObject* object);
     ObjectPool& Pool() { return *_pool; }
+    // The claims on the time scale held in this scene; the active scene's set the engine's
+    // scale, and they end with the scene.
+    TimeScaleClaims& TimeClaims() { return _timeClaims; }
 
     // The first object with this name, in creation order, active or not; null if none. These
     // finds never see copies waiting in the pool: those are out of the scene.
@@ -123,6 +127,7 @@ private:
     bool _tearingDown = false;
     std::vector<GameObject*> _teardownDead;
     std::unique_ptr<ObjectPool> _pool;
+    TimeScaleClaims _timeClaims;
 };
 
 template <class T>

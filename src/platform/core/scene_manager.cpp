@@ -12,6 +12,7 @@ SceneManager::SceneManager(Engine& engine)
 
 SceneManager::~SceneManager() {
     UnloadAll();
+    _engine.GetTime().FollowClaims(nullptr);
 }
 
 void SceneManager::RegisterScene(std::string name, Builder builder) {
@@ -45,6 +46,8 @@ void SceneManager::ApplyPendingLoad() {
 }
 
 void SceneManager::Load(const std::string& name) {
+    // The old scene's claims on the time scale go with it; the new scene starts with none.
+    _engine.GetTime().FollowClaims(nullptr);
     if (_active) {
         for (const auto& system : _engine.Systems())
             system->OnSceneUnloading(*_active);
@@ -52,6 +55,7 @@ void SceneManager::Load(const std::string& name) {
         _active.reset();
     }
     _active = std::make_unique<Scene>(_engine, name, true);
+    _engine.GetTime().FollowClaims(&_active->TimeClaims());
     // The whole scene exists before any of it wakes: every Awake, then every OnEnable.
     _active->BeginBatch();
     _builders.find(name)->second(*_active);

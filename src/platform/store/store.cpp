@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -345,6 +346,17 @@ void Store::MergeInto(const Records& stored) {
         }
         it = _dirty.erase(it);
     }
+    // A key the session has not changed may still sit in a manager as the session first saw
+    // it; where the file holds something newer than that, a write from that copy is held too,
+    // or it would overwrite the stored value (a balance) from a view that never knew it.
+    for (const auto& [key, record] : stored) {
+        if (_dirty.contains(key) || _held.contains(key)) continue;
+        if (!same(&record, _base ? in(*_base, key) : nullptr) && !same(&record, in(_values, key))) {
+            kept.push_back(key);
+            _held.insert(key);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
     // What the session did not change is read from the file: it is at least as new.
     Values merged;
     for (const auto& [key, record] : stored)

@@ -4,21 +4,28 @@
 
 #include <cstdint>
 
+#include "platform/time/time_scale.h"
+
 namespace ps {
 
 class Time {
 public:
     // Seconds of game time the current tick covers (unscaled delta × time scale).
-    float DeltaTime() const { return _unscaledDelta * _timeScale; }
+    float DeltaTime() const { return _unscaledDelta * TimeScale(); }
     // Seconds of real time the current tick covers; 1 / target frame rate.
     float UnscaledDeltaTime() const { return _unscaledDelta; }
     // The physics step, in game time.
     float FixedDeltaTime() const { return _fixedDelta; }
     void SetFixedDeltaTime(float seconds);
 
-    float TimeScale() const { return _timeScale; }
+    // The base scale times the product of the active scene's claims (see time_scale.h).
+    float TimeScale() const { return _claims ? _timeScale * _claims->Scale() : _timeScale; }
+    // The engine's own base factor, for tools and engine tests. Game code holds a
+    // TimeScaleClaim in its scene's claims instead, so holders never undo each other.
     // Clamped at 0; a negative scale would run the clock backwards.
     void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+    // The claims that count: the active scene's, set by the scene manager on each load.
+    void FollowClaims(const TimeScaleClaims* claims) { _claims = claims; }
 
     int TargetFrameRate() const { return _targetFrameRate; }
     // Ticks per second of the simulation; values below 1 fall back to 60.
@@ -37,6 +44,7 @@ private:
     float _unscaledDelta = 1.0f / 60.0f;
     float _fixedDelta = 0.02f;
     float _timeScale = 1.0f;
+    const TimeScaleClaims* _claims = nullptr;
     int _targetFrameRate = 60;
     double _gameTime = 0.0;
     double _realTime = 0.0;

@@ -173,7 +173,8 @@ struct UiTree::Walk {
     int found = 0;
 
     struct Context {
-        Layer* layer = nullptr;
+        // An index, not a pointer: a nested canvas's new layer may move the list's storage.
+        int layer = -1;
         Canvas* root = nullptr;
         glm::vec2 parentSize{0.0f};
         glm::mat3 parentToCanvas{1.0f};
@@ -184,20 +185,22 @@ struct UiTree::Walk {
         int depth = 0;
     };
 
-    Layer* NewLayer(Canvas* canvas) {
+    int NewLayer(Canvas* canvas) {
         if (tree._layerCount == tree._layers.size()) tree._layers.push_back({});
-        Layer& layer = tree._layers[tree._layerCount++];
+        const int index = static_cast<int>(tree._layerCount++);
+        Layer& layer = tree._layers[static_cast<std::size_t>(index)];
         layer.canvas = canvas;
         layer.order = canvas->sortingOrder;
         layer.found = found++;
         layer.elements.clear();
-        return &layer;
+        return index;
     }
+    Layer& LayerOf(const Context& ctx) { return tree._layers[static_cast<std::size_t>(ctx.layer)]; }
 
     void Visit(GameObject& object, Context ctx, const Slot& slot) {
         if (!object.ActiveInHierarchy()) return;
         Canvas* canvas = EnabledComponent<Canvas>(object);
-        if (!ctx.layer) {
+        if (ctx.layer < 0) {
             if (!canvas) {
                 VisitChildren(object, ctx);
                 return;
@@ -214,10 +217,10 @@ struct UiTree::Walk {
         e.rect = object.GetComponent<RectTransform>();
         e.image = EnabledComponent<Image>(object);
         e.text = EnabledComponent<Text>(object);
-        e.layerCanvas = ctx.layer->canvas;
+        e.layerCanvas = LayerOf(ctx).canvas;
         e.rootCanvas = ctx.root;
         e.worldSpace = ctx.root->renderMode == CanvasRenderMode::WorldSpace;
-        e.sortingOrder = ctx.layer->order;
+        e.sortingOrder = LayerOf(ctx).order;
         e.depth = ctx.depth;
         Place(e, ctx, slot);
 
@@ -236,7 +239,7 @@ struct UiTree::Walk {
                 e.worldSpace ? glm::vec2(0.0f) : viewport.CanvasToWindow(e.canvasQuad[i]);
         }
         e.clip = ctx.clip;
-        ctx.layer->elements.push_back(e);
+        LayerOf(ctx).elements.push_back(e);
 
         if (EnabledComponent<RectMask>(object)) {
             const glm::vec4 b = e.CanvasBounds();
@@ -285,7 +288,7 @@ struct UiTree::Walk {
     void VisitChildren(GameObject& object, const Context& ctx) {
         const std::vector<Transform*>& children = object.GetTransform()->Children();
         std::vector<Slot> slots;
-        if (ctx.layer) {
+        if (ctx.layer >= 0) {
             if (const auto* row = EnabledComponent<HorizontalLayoutGroup>(object)) {
                 LayOutRow(*row, ctx.parentSize, children, slots);
             } else if (const auto* grid = EnabledComponent<GridLayoutGroup>(object)) {

@@ -168,6 +168,10 @@ TEST(Animator, ClipsMoveChildrenAndLeaveThemAtRestAfterwards) {
     const double frozen = f.animator->StateTime();
     f.Ticks(10);
     EXPECT_EQ(f.animator->StateTime(), frozen);
+    // On real time it moves on through the freeze, a tick's real time per tick.
+    f.animator->_updateMode = AnimatorUpdateMode::UnscaledTime;
+    f.Ticks(6);
+    EXPECT_NEAR(f.animator->StateTime(), frozen + 0.1, 1e-6);
 }
 
 }  // namespace
@@ -192,6 +196,30 @@ TEST(Animator, TemplateCopiesAnimateAndTheTemplateStaysStill) {
     EXPECT_EQ(copy->GetComponent<ShotCounter>()->ticks.size(), 1u);
     EXPECT_TRUE(tmplShots->ticks.empty());
     EXPECT_EQ(copy->GetTransform()->Find("body")->GetGameObject()->GetScene(), f.scene);
+}
+
+}  // namespace
+}  // namespace ps::test
+
+namespace ps::test {
+namespace {
+
+// A hand waiting hidden for its step: playing a state before the object has ever been active
+// binds it there and then, and it plays from that state once shown.
+TEST(Animator, PlayBeforeTheObjectWasEverActiveBindsAndPlaysOnceShown) {
+    AnimFixture f;
+    GameObject* hidden = f.scene->CreateObject("hidden");
+    hidden->SetActive(false);
+    Transform* body = f.scene->CreateObject("body", hidden->GetTransform())->GetTransform();
+    body->SetLocalPosition({0, 1, 0});
+    auto* animator = hidden->AddComponent<Animator>();
+    animator->SetController(Character(true));
+    animator->Play("Walk");
+    EXPECT_EQ(animator->CurrentState(), "Walk");
+    hidden->SetActive(true);
+    f.Ticks(15);  // half the bob's loop: the top
+    EXPECT_EQ(animator->CurrentState(), "Walk");
+    EXPECT_NEAR(body->LocalPosition().y, 1.2f, 1e-2f);
 }
 
 }  // namespace

@@ -121,6 +121,25 @@ TEST_F(UiTest, DrawOrderFollowsSortingOrderThenTreeOrder) {
     EXPECT_EQ(order, (std::vector<GameObject*>{bottom, b, b2, top, a, raised}));
 }
 
+// Many raised cards, each its own layer, under one canvas: the elements after each card still
+// land in their parent's layer (a new layer once moved the list under the walk).
+TEST_F(UiTest, ElementsAfterManyNestedLayersStayInTheirParentsLayer) {
+    GameObject* hud = MakeCanvas(0);
+    std::vector<GameObject*> after;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* card = MakeElement(hud, {0.5f, 0.5f}, {0, 0}, {10, 10});
+        card->AddComponent<Canvas>()->sortingOrder = 1 + i % 3;
+        MakeElement(card, {0.5f, 0.5f}, {0, 0}, {4, 4});
+        after.push_back(MakeElement(hud, {0.5f, 0.5f}, {0, 0}, {10, 10}));
+    }
+    tree.Build(engine, viewport);
+    tree.Build(engine, viewport);  // again, over the layers kept from the first build
+    for (GameObject* o : after) {
+        EXPECT_EQ(Laid(o).sortingOrder, 0);
+        EXPECT_EQ(Laid(o).layerCanvas, hud->GetComponent<Canvas>());
+    }
+}
+
 TEST_F(UiTest, RowLaysOutChildrenByPreferredWidth) {
     GameObject* canvas = MakeCanvas(0);
     GameObject* row = MakeElement(canvas, {0, 0}, {500, 50}, {1000, 100});
