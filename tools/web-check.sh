@@ -21,8 +21,16 @@ wasm=$build/pantry-siege.wasm
 echo "web: $wasm is $(stat -c %s "$wasm") bytes, $(gzip -9 -c "$wasm" | wc -c) gzipped"
 echo "=== web: tests under node ==="
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+# The smoke test plays whole matches with the desktop build beside the page and compares their
+# hashes; ./check has built it already.
+native=build/release/pantry-siege
+if [ ! -x "$native" ]; then
+  echo "=== web: the desktop build to compare with ==="
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target pantry-siege -j "$jobs"
+fi
 echo "=== web: smoke test in headless chromium ==="
 flags=()
 node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' || flags+=(--experimental-websocket)
 # The test stops itself after seven minutes; this is the backstop.
-timeout -k 10 480 node "${flags[@]}" web/smoke_test.mjs "$build" "$@"
+timeout -k 10 480 node "${flags[@]}" web/smoke_test.mjs "$build" --native "$native" "$@"

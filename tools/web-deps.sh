@@ -23,8 +23,8 @@ _PS_WEB_NODE_PATH="/usr/share/nodejs"
 PS_WEB_PACKAGES=(emscripten node-acorn binaryen dpkg-dev tcl chromium nodejs python3 gzip)
 
 # Source package, version prefix it must have, and where its exact version comes from: the
-# installed -dev package of the native build (so both builds use the same sources), or a suite.
-# Recast/Detour: the archive keeps no source of the native 1.5.1, only 1.6.0 in unstable (sid).
+# installed -dev package of the native build (so both builds use the same sources, and a match
+# plays the same bits in both), or a suite.
 PS_WEB_SOURCES=(
   "libsdl2 2.26 libsdl2-dev"
   "freetype 2.12 libfreetype-dev"
@@ -33,11 +33,11 @@ PS_WEB_SOURCES=(
   "sqlite3 3.40 libsqlite3-dev"
   "fmtlib 9.1 libfmt-dev"
   "spdlog 1:1.10 libspdlog-dev"
-  "recastnavigation 1.6.0 suite:sid"
+  "recastnavigation 1.5.1 librecast-dev"
 )
 
 # Raise it when a build below changes, so every cache builds again.
-_PS_WEB_RECIPE=1
+_PS_WEB_RECIPE=2
 
 _ps_web_fail() {
   echo "web-deps: $*" >&2
@@ -62,15 +62,15 @@ _ps_web_host_packages() {
     _ps_web_fail "apt-get install ${missing[*]} failed"
 }
 
-# apt-get source needs deb-src lines: the machine's own suites, plus unstable (sid) for Recast.
+# apt-get source needs deb-src lines for the machine's own suites.
 _ps_web_deb_src() {
   local list=/etc/apt/sources.list.d/pantry-siege-src.sources
   if apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1 &&
-    apt-get source --print-uris -qq recastnavigation/sid >/dev/null 2>&1; then
+    apt-get source --print-uris -qq recastnavigation >/dev/null 2>&1; then
     return 0
   fi
   if [ "$(id -u)" -ne 0 ]; then
-    _ps_web_fail "apt-get source needs deb-src lines for this suite and for sid (root adds $list)"
+    _ps_web_fail "apt-get source needs deb-src lines for this suite (root adds $list)"
     return 1
   fi
   local suite
@@ -79,7 +79,7 @@ _ps_web_deb_src() {
 # Added by pantry-siege tools/web-deps.sh: sources only, for the browser build's libraries.
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: $suite $suite-updates sid
+Suites: $suite $suite-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
@@ -106,8 +106,17 @@ _ps_web_fetch() {
   fi
   local dir="$PS_WEB_CACHE/src/$pkg"
   mkdir -p "$dir"
-  local found
+  local found version
   found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  # A tree of another version (an older recipe's) makes way for the one wanted.
+  if [ -n "$found" ]; then
+    version=$(cd "$found" && dpkg-parsechangelog -S Version 2>/dev/null) ||
+      version=$(cat "$dir/orig-version" 2>/dev/null)
+    case "$version" in
+    "$want"*) ;;
+    *) rm -rf "$dir" && mkdir -p "$dir" && found= ;;
+    esac
+  fi
   if [ -z "$found" ]; then
     (cd "$dir" && timeout 900 apt-get source -qq --only-source "$wanted" </dev/null >fetch.log 2>&1) ||
       _ps_web_fetch_orig "$dir" "$wanted" || {
@@ -117,7 +126,6 @@ _ps_web_fetch() {
     }
     found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)
   fi
-  local version
   version=$(cd "$found" && dpkg-parsechangelog -S Version 2>/dev/null) ||
     version=$(cat "$dir/orig-version" 2>/dev/null)
   case "$version" in
@@ -127,7 +135,7 @@ _ps_web_fetch() {
   echo "$found"
 }
 
-# Where the archive keeps a source's upstream tarball but not its .dsc (Recast 1.6.0 in sid),
+# Where the archive keeps a source's upstream tarball but not its .dsc,
 # apt's own downloader fetches the tarball against the hash the Sources index gives; the
 # upstream tree is built as it is, without Debian's packaging.
 _ps_web_fetch_orig() {
@@ -154,7 +162,8 @@ _ps_web_fetch_orig() {
   echo "${v%.orig.tar.*}" >"$dir/orig-version"
 }
 
-_PS_WEB_FLAGS="-O2 -fexceptions"
+# For size: the page goes over a phone's connection (SQLite alone is half a megabyte at -O2).
+_PS_WEB_FLAGS="-Os -fexceptions"
 
 _ps_web_cmake() {
   local name=$1 src=$2
@@ -203,6 +212,9 @@ _ps_web_build() {
       -DSPDLOG_BUILD_TESTS=OFF -Dfmt_DIR="$PS_WEB_PREFIX/lib/cmake/fmt"
     ;;
   recastnavigation)
+    # Another version's headers and libraries would linger beside these.
+    rm -rf "$PS_WEB_PREFIX/include/recastnavigation" "$PS_WEB_PREFIX/lib/cmake/recastnavigation" \
+      "$PS_WEB_PREFIX"/lib/lib{Recast,Detour,DetourCrowd,DetourTileCache,DebugUtils}.a
     _ps_web_cmake "$pkg" "$src" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
       -DRECASTNAVIGATION_EXAMPLES=OFF
     ;;
@@ -217,7 +229,7 @@ _ps_web_sqlite() {
   (
     cd "$build" && timeout 600 "$src/configure" --disable-tcl >/dev/null &&
       timeout 600 make sqlite3.c sqlite3.h &&
-      emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_FTS5=0 \
+      emcc -Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_FTS5=0 \
         -c sqlite3.c -o sqlite3.o &&
       emar rcs libsqlite3.a sqlite3.o &&
       mkdir -p "$PS_WEB_PREFIX/lib" "$PS_WEB_PREFIX/include" &&
@@ -237,7 +249,8 @@ _ps_web_headers() {
   local d
   for d in nlohmann glm CLI stb valijson; do
     [ -d "/usr/include/$d" ] || { _ps_web_fail "/usr/include/$d is missing (see tools/deps.sh)"; return 1; }
-    rm -rf "${inc:?}/$d" && cp -r "/usr/include/$d" "$inc/$d"
+    # -a keeps the files' times, so copying them again rebuilds nothing.
+    rm -rf "${inc:?}/$d" && cp -a "/usr/include/$d" "$inc/$d"
   done
   _ps_web_config nlohmann_json nlohmann_json::nlohmann_json
   _ps_web_config glm glm::glm
@@ -297,6 +310,8 @@ _ps_web_deps_locked() {
     local src
     src=$(_ps_web_fetch "$pkg" "$want" "$from") || return 1
     _ps_web_build "$pkg" "$src" || return 1
+    # Another version's stamp would claim the prefix still holds that one.
+    rm -f "$stamps/$pkg-"*
     touch "$stamps/$pkg-$want-em$emver"
   done
   if [ ! -f "$stamps/googletest-em$emver" ]; then

@@ -2,17 +2,17 @@
 // what the smoke test reads (web/smoke_test.mjs).
 //
 // The address's query becomes flags: ?scene=Demo&demo-units=200 runs `--scene Demo
-// --demo-units 200`. The save lives in /save, kept in IndexedDB; the trace goes to /trace.jsonl.
+// --demo-units 200`. The save lives in /save, kept in IndexedDB (a `data-dir` in the query plays
+// on a folder of its own instead, kept nowhere); the trace goes to /trace.jsonl.
 (function () {
   const kSaveDir = '/save';
   const kTrace = '/trace.jsonl';
 
-  const args = ['--data-dir', kSaveDir, '--trace', kTrace];
-  if (typeof location !== 'undefined') {
-    for (const [name, value] of new URLSearchParams(location.search)) {
-      args.push('--' + name);
-      if (value !== '') args.push(value);
-    }
+  const query = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
+  const args = query.has('data-dir') ? ['--trace', kTrace] : ['--data-dir', kSaveDir, '--trace', kTrace];
+  for (const [name, value] of query) {
+    args.push('--' + name);
+    if (value !== '') args.push(value);
   }
   Module['arguments'] = args;
 
@@ -20,7 +20,12 @@
   const page = {
     frames: 0,
     firstFrameMs: null, // since the page began to load
-    exitCode: null,
+    exitCode: null,   // how the run ended, once it has (src/main/main.cpp)
+    paused: false,
+    audioState() {
+      const ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+      return ctx ? ctx.state : 'none';
+    },
     saveReadError: null,
     syncs: 0,
     syncing: false,
@@ -98,6 +103,42 @@
   Module['onExit'] = function (code) {
     page.exitCode = code;
   };
+  Module['psExited'] = function (code) {
+    page.exitCode = code;
+  };
+
+  if (typeof window === 'undefined') return;
+
+  // A hidden page pauses the game and flushes its save: a phone may close it without a word.
+  // A pause screen can use the same hook (page.pause, page.resume).
+  function setPaused(paused) {
+    page.paused = paused;
+    if (Module['psLoop']) {
+      Module.ccall('ps_web_set_paused', null, ['number', 'number'], [Module['psLoop'], paused ? 1 : 0]);
+    }
+    const ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (ctx && paused && ctx.state === 'running') ctx.suspend();
+    if (ctx && !paused && ctx.state === 'suspended' && audioAllowed) ctx.resume();
+  }
+  page.pause = () => setPaused(true);
+  page.resume = () => setPaused(false);
+  document.addEventListener('visibilitychange', () => setPaused(document.visibilityState === 'hidden'));
+
+  // Browsers start audio only after a gesture, and a touch's start is not one (its end is): the
+  // first real gesture starts the sound, and locks portrait where the browser lets a page.
+  let audioAllowed = false, locked = false;
+  function onGesture() {
+    audioAllowed = true;
+    const ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (ctx && ctx.state === 'suspended' && !page.paused) ctx.resume();
+    if (!locked && screen.orientation && screen.orientation.lock) {
+      locked = true;
+      screen.orientation.lock('portrait').catch(() => {});
+    }
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown']) {
+    window.addEventListener(type, onGesture, {capture: true, passive: true});
+  }
 })();
 
 // The store's values, for the smoke test (src/main/main.cpp hands the page its store).
@@ -113,4 +154,6 @@
       'ps_web_store_get_int', 'number', ['number', 'string', 'number'], [store(), key, fallback]);
   page.storeSetInt = (key, value) => Module.ccall(
       'ps_web_store_set_int', 'number', ['number', 'string', 'number'], [store(), key, value]) === 1;
+  page.storePutInt = (key, value) => Module.ccall(
+      'ps_web_store_put_int', null, ['number', 'string', 'number'], [store(), key, value]);
 })();

@@ -1,14 +1,19 @@
 // The browser build's smoke test: serves the built page on 127.0.0.1, drives headless Chromium
 // through its debugging port (node's own WebSocket, no package) and checks that the page draws a
-// non-blank 9:16 frame, that a tap on the menu's battle button loads the battle, and that the
-// save outlives a reload. Then it measures the demo. Needs node 20 with --experimental-websocket
-// (or node 22).
+// non-blank 9:16 frame, that a tap on the menu's battle button loads the battle and starts the
+// sound, that a hidden page pauses, and that the save outlives a reload. It plays whole matches
+// natively and in the page and compares every state hash, measures the demo, checks what goes
+// over the wire, and last cuts the network and reloads: the service worker starts the game.
+// Needs node 20 with --experimental-websocket (or node 22).
 //
-//   node --experimental-websocket web/smoke_test.mjs BUILD_DIR [--shots DIR]
+//   node --experimental-websocket web/smoke_test.mjs BUILD_DIR [--native GAME] [--shots DIR]
 //
+// --native names the desktop build of the game for the hash comparison (default:
+// build/release/pantry-siege beside BUILD_DIR's parent, skipped with a FAIL when missing).
 // Chromium is found as $PS_CHROMIUM, else chromium, chromium-browser or google-chrome on PATH.
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -29,6 +34,13 @@ const kMenuTutorialKey = 'MenuTutorial';  // tutorial/tutorial_keys.h
 const argv = process.argv.slice(2);
 const buildDir = argv[0];
 const shotsDir = argv.includes('--shots') ? argv[argv.indexOf('--shots') + 1] : null;
+const nativeGame = argv.includes('--native') ? argv[argv.indexOf('--native') + 1]
+                                             : path.join(buildDir || '.', '..', 'release', 'pantry-siege');
+// Whole matches compared natively and in the page: levels 1, 10 and 20 (level 20 seed 5 once
+// parted at tick 840 on the last bit of atan2), and one windowed run that --ticks ends.
+const kHashMatches = [{level: 1, seed: 5}, {level: 10, seed: 5}, {level: 20, seed: 5}, {level: 20, seed: 11}];
+const kWindowedRun = {level: 1, seed: 5, ticks: 900};
+const kMaxWasmGzipped = 1.5e6;
 if (!buildDir || !fs.existsSync(path.join(buildDir, 'pantry-siege.html'))) {
   console.error(`smoke: no pantry-siege.html in '${buildDir}' (build the web preset first)`);
   process.exit(2);
@@ -86,6 +98,8 @@ function startChromium(exe, profile) {
     `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-quic', '--disable-extensions', '--mute-audio',
+    // As on a phone: sound waits for a gesture.
+    '--autoplay-policy=document-user-activation-required',
     `--window-size=${kWindow.width},${kWindow.height}`, 'about:blank',
   ];
   // Chromium will not start as root without it; users are not root, so only then.
@@ -223,6 +237,7 @@ function measureFrame(img) {
 
 // --- the test ----------------------------------------------------------------------------
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let compareMatch, compareWindowedRun, checkPause;  // set in main, where the page's helpers live
 
 async function main() {
   const server = await serve(buildDir);
@@ -307,6 +322,73 @@ async function main() {
     await waitFor('!window.psLeaving && window.psPage && window.psPage.frames > 2', 'the first frames');
   };
   const open = (url) => arrive(() => cdp.send('Page.navigate', {url}));
+  // Opens a page whose run ends (a headless match, or --ticks) and waits for its exit code.
+  const runToExit = async (url, ms) => {
+    await evaluate('window.psLeaving = true');
+    await cdp.send('Page.navigate', {url});
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      const code = await evaluateWhileChanging(
+          '!window.psLeaving && window.psPage ? window.psPage.exitCode : null', null);
+      if (code !== null && code !== undefined) return code;
+      await sleep(250);
+    }
+    throw new Error(`${url}: the run did not end within ${ms / 1000} s`);
+  };
+  const match = (level, seed, extra) =>
+    `${base}?scene=${kBattleScene}&autoplay=mirror&level=${level}&seed=${seed}&data-dir=/run&${extra}`;
+
+  compareMatch = async ({level, seed}) => {
+    if (!fs.existsSync(nativeGame)) {
+      check(false, `the desktop build ${nativeGame} is there to compare with (build the release preset)`);
+      return;
+    }
+    const native = playNatively(['--autoplay', 'mirror', '--scene', kBattleScene, '--seed', `${seed}`,
+                                 '--level', `${level}`, '--quit-after-match']);
+    const code = await runToExit(match(level, seed, 'headless&quit-after-match'), kStepTimeoutMs);
+    const page = await evaluate('window.psPage.trace()');
+    const a = hashLines(native), b = hashLines(page);
+    const ended = (t) => t.includes('"event":"result"') && t.includes('"event":"level_stored"');
+    const parted = firstDifference(a, b);
+    check(code === 0 && ended(native) && ended(page) && a.length > 100 && !parted,
+          `level ${level} seed ${seed}: ${a.length} hash lines to the match's end, the same natively and in the page` +
+          (parted ? ` (they part at ${parted})` : '') + (code !== 0 ? ` (exit code ${code})` : ''));
+  };
+  compareWindowedRun = async ({level, seed, ticks}) => {
+    if (!fs.existsSync(nativeGame)) return;
+    const native = playNatively(['--autoplay', 'mirror', '--scene', kBattleScene, '--seed', `${seed}`,
+                                 '--level', `${level}`, '--ticks', `${ticks}`]);
+    const code = await runToExit(match(level, seed, `ticks=${ticks}`), 4 * kStepTimeoutMs);
+    const page = await evaluate('window.psPage.trace()');
+    const lines = page.trim().split('\n');
+    const last = JSON.parse(lines[lines.length - 1]);
+    const parted = firstDifference(hashLines(native), hashLines(page));
+    check(code === 0 && last.event === 'level_stored' && last.tick === ticks && !parted,
+          `a windowed run of ${ticks} ticks ends in the page with exit code ${code}, the quit's ` +
+          `${last.event} last at tick ${last.tick}` + (parted ? `; its hashes part at ${parted}` : ', its hashes native\'s'));
+  };
+  // A hidden page pauses (no tick) and flushes the save; shown again, it plays on.
+  checkPause = async () => {
+    const hashes = `window.psPage.trace().split('\\n').filter((l) => l.includes('"event":"hash"')).length`;
+    await waitFor(`${hashes} > 0`, 'the battle\'s first hash line');
+    const setVisibility = (state) => evaluate(`(() => {
+      Object.defineProperty(document, 'visibilityState', {value: '${state}', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()`);
+    const syncs = await evaluate('window.psPage.syncs');
+    await evaluate(`window.psPage.storePutInt('WebSmokeHidden', 7)`);
+    await setVisibility('hidden');
+    const before = await evaluate(hashes);
+    await sleep(2000);
+    const during = await evaluate(hashes);
+    check(await evaluate('window.psPage.paused') && during === before, `a hidden page runs no tick (${before} hash lines, then ${during})`);
+    const flushed = await waitFor(`window.psPage.syncs > ${syncs} && !window.psPage.syncing`, 'the hidden page\'s save', 10000)
+        .then(() => true, () => false);
+    check(flushed, 'a hidden page flushes its save to IndexedDB');
+    await setVisibility('visible');
+    const resumed = await waitFor(`${hashes} > ${during}`, 'a tick after the page is shown', 10000).then(() => true, () => false);
+    check(resumed, 'shown again, the game plays on');
+  };
 
   cleanups.push(async () => {
     if (!failed) return;
@@ -325,6 +407,7 @@ async function main() {
   await open(`${base}?seed=7`);
   await waitFor(`window.psPage.scenes().includes('${kBattleScene}')`, 'the first battle');
   await sleep(3000);  // the battle's entrance
+  const battleFirstMs = await evaluate('window.psPage.firstFrameMs');
   const first = measureFrame(await screenshot('web-battle.png'));
   check(first.colours > 20, `the battle frame is not blank (${first.colours} colours)`);
   check(Math.abs(first.w / first.h - 9 / 16) < 0.02,
@@ -387,6 +470,8 @@ async function main() {
     if (w > size.w) (w = size.w), (h = Math.floor(w * 16 / 9));
     const tap = {x: (size.w - w) / 2 + kBattleButton.x / 1080 * w,
                  y: (size.h - h) / 2 + kBattleButton.y / 1920 * h};
+    const silent = await evaluate('window.psPage.audioState()');
+    check(silent === 'suspended', `before the first touch the sound waits (${silent})`);
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [tap]});
     await sleep(80);
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
@@ -394,9 +479,18 @@ async function main() {
         `window.psPage.scenes().filter((s) => s === '${kBattleScene}').length > 0`, 'the battle')
         .catch(() => false);
     check(loaded, `a tap at (${tap.x.toFixed(0)}, ${tap.y.toFixed(0)}) on the battle button loads ${kBattleScene}`);
+    const sound = await evaluate('window.psPage.audioState()');
+    check(sound === 'running', `the first touch starts the sound (${sound})`);
+    if (loaded) await checkPause();
   }
 
-  // 4. The demo: frames per second and the time to the first frame, from a fresh page.
+  // 4. Whole matches played natively and in the page, compared hash line by hash line.
+  for (const match of kHashMatches) await compareMatch(match);
+  // 5. --ticks ends a windowed run in the page as natively: the quit's lines close the trace,
+  // the page gets exit code 0, and the hashes are native's.
+  await compareWindowedRun(kWindowedRun);
+
+  // 6. The demo: frames per second and the time to the first frame, from a fresh page.
   await open(`${base}?scene=Demo&seed=1`);
   const firstMs = await evaluate('window.psPage.firstFrameMs');
   await sleep(1000);
@@ -406,7 +500,7 @@ async function main() {
   const fps = ((await evaluate('window.psPage.frames')) - f0) / ((Date.now() - t0) / 1000);
   const demo = measureFrame(await screenshot('web-demo.png'));
   check(demo.colours > 20, `the demo frame is not blank (${demo.colours} colours)`);
-  // 5. The view follows a resize and the device pixel ratio: a wide window at twice the pixels
+  // 7. The view follows a resize and the device pixel ratio: a wide window at twice the pixels
   // still shows a 9:16 view, its full height in device pixels.
   await cdp.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 600, deviceScaleFactor: 2, mobile: false});
   await sleep(1500);
@@ -417,8 +511,80 @@ async function main() {
   await cdp.send('Emulation.clearDeviceMetricsOverride');
 
   console.log(`smoke: demo ${fps.toFixed(1)} frames/s in headless chromium (SwiftShader); ` +
-              `first frame ${firstMs.toFixed(0)} ms after the page began to load`);
+              `first frame ${firstMs.toFixed(0)} ms after the page began to load ` +
+              `(the first visit's battle: ${battleFirstMs.toFixed(0)} ms)`);
+
+  // 8. What goes over the wire: the wasm compressed, under its budget.
+  const wire = await fetchRaw(`http://127.0.0.1:${server.address().port}/pantry-siege.wasm`);
+  const raw = fs.statSync(path.join(buildDir, 'pantry-siege.wasm')).size;
+  check(wire.encoding === 'gzip' && wire.bytes < kMaxWasmGzipped,
+        `the wasm goes over the wire ${wire.encoding || 'uncompressed'}: ${(wire.bytes / 1e6).toFixed(2)} MB ` +
+        `of ${(raw / 1e6).toFixed(2)} MB (budget ${kMaxWasmGzipped / 1e6} MB)`);
+
+  // 9. On a phone, offline: the page as installed (its start address, a phone's screen with a
+  // notch), then the server is gone and a reload still starts the game from the service worker.
+  await cdp.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: 2, mobile: true});
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 47, bottom: 34}}).catch(() => {});
+  await open(base);
+  const kept = await waitFor('navigator.serviceWorker.controller !== null', 'the service worker to take the page', 30000)
+      .catch(() => false);
+  check(kept, 'the service worker keeps the page');
+  check(await evaluate(`fetch('pantry-siege.webmanifest').then((r) => r.json()).then((m) => m.orientation === 'portrait' && m.display !== 'browser' && m.icons.some((i) => i.sizes === '512x512'))`),
+        'the manifest asks for portrait, its own window and a 512-pixel icon');
+  server.closeAllConnections();
+  await new Promise((r) => server.close(r));
+  const offline = await arrive(() => cdp.send('Page.reload', {})).then(() => true, () => false);
+  check(offline && (await evaluate('window.psPage.exitCode')) === null,
+        'with the server gone, a reload starts the game from the service worker');
+  if (offline) {
+    await sleep(2500);  // the entrance
+    const phone = measureFrame(await screenshot('web-installed.png'));
+    check(phone.colours > 20, `the offline start draws (${phone.colours} colours)`);
+    check(await evaluate(`window.psPage.storeGetInt('WebSmokeHidden', -1)`) === 7,
+          'what the hidden page flushed reads back after the reload');
+  }
 }
+
+// The raw bytes of one answer, as a browser that takes gzip gets them.
+function fetchRaw(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, {headers: {'Accept-Encoding': 'gzip'}}, (res) => {
+      let bytes = 0;
+      res.on('data', (d) => (bytes += d.length));
+      res.on('end', () => resolve({bytes, encoding: res.headers['content-encoding']}));
+    }).on('error', reject);
+  });
+}
+
+// "tick hash" of every hash line of a trace.
+function hashLines(trace) {
+  return trace.split('\n').filter((l) => l.includes('"event":"hash"')).map((l) => {
+    const e = JSON.parse(l);
+    return `${e.tick} ${e.hash}`;
+  });
+}
+
+// The game's desktop build, on a data dir of its own; its trace.
+function playNatively(args) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pantry-siege-native-'));
+  try {
+    const trace = path.join(dir, 'trace.jsonl');
+    execFileSync(nativeGame, ['--headless', '--data-dir', dir, '--trace', trace, ...args],
+                 {stdio: ['ignore', 'ignore', 'pipe'], timeout: kStepTimeoutMs});
+    return fs.readFileSync(trace, 'utf8');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// Where two lists of hash lines part, or null.
+function firstDifference(a, b) {
+  for (let i = 0; i < Math.max(a.length, b.length); i++) {
+    if (a[i] !== b[i]) return `line ${i + 1}: native ${a[i] ?? '(none)'}, page ${b[i] ?? '(none)'}`;
+  }
+  return null;
+}
+
 
 let code = 0;
 try {

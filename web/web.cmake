@@ -6,8 +6,10 @@
 # and the game run on broken content (child processes), the full disk (a real mount), and SDL's
 # dummy audio driver (it needs a thread; the page uses Web Audio).
 set(PS_WEB_NO_CHILD_TESTS analytics_startup_test)
+# Nor the save's lock between two games (a page is one game and takes none) or matches on worker
+# threads (no threads here).
 set(PS_WEB_LEFT_OUT_TESTS
-    "-Store.WriterKilledAtSeededStepsLosesNothingItFlushed:Store.AFullDiskIsNotDamageAndNothingSetIsLost:SdlAudio.OpensWithTheDummyDriverAndPullsTheMix:BrokenContentExecutable.GameExitsWithTwo")
+    "-Store.WriterKilledAtSeededStepsLosesNothingItFlushed:Store.AFullDiskIsNotDamageAndNothingSetIsLost:SdlAudio.OpensWithTheDummyDriverAndPullsTheMix:BrokenContentExecutable.GameExitsWithTwo:Store.OneStoreASave:Determinism.MatchesOnWorkerThreadsPlayAsAlone")
 
 # The browser has no threads here and the libraries throw and catch; Task's symmetric transfer
 # needs real tail calls.
@@ -15,6 +17,10 @@ add_compile_options(-fexceptions -mtail-call
                     $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>
                     $<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/web/compat.h>)
 add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
+# Built for size: the page goes over the wire on a phone's connection, and a whole match still
+# simulates in a fraction of a second. The last -O on the line wins over the build type's -O3.
+add_compile_options(-Os)
+add_link_options(-Os)
 
 # emcc's link step runs acorn under node, and Debian keeps node-acorn in /usr/share/nodejs where
 # node looks only through NODE_PATH: the build passes it to every link itself, so a plain
@@ -59,6 +65,11 @@ function(ps_web_page)
     "SHELL:--exclude-file *.md")
   set_property(TARGET pantry-siege APPEND PROPERTY LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page_pre.js)
+  # What makes it an installable page that starts offline: the manifest, its icons and the
+  # service worker, beside the page.
+  foreach(file sw.js pantry-siege.webmanifest icon-192.png icon-512.png)
+    configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
+  endforeach()
 endfunction()
 # The store's tests link without mount(); the one test that needs it is left out above.
 function(ps_web_tests)

@@ -91,10 +91,32 @@ T* Pick(Random& random, const std::vector<T*>& items) {
 
 }  // namespace
 
-std::optional<AutoplayPolicy> ParseAutoplayPolicy(std::string_view name) {
+std::optional<AutoplayPlan> ParseAutoplayPolicy(std::string_view name) {
     if (name == "idle") return AutoplayPolicy::Idle;
     if (name == "mirror") return AutoplayPolicy::Mirror;
+    if (name == "greedy") return AutoplayPolicy::Greedy;
+    if (name == "towers-only") return AutoplayPolicy::TowersOnly;
+    if (name == "units-only") return AutoplayPolicy::UnitsOnly;
+    constexpr std::string_view kWithout = "without:";
+    if (name.starts_with(kWithout) && name.size() > kWithout.size())
+        return AutoplayPlan(AutoplayPolicy::Mirror, std::string(name.substr(kWithout.size())));
     return std::nullopt;
+}
+
+std::string AutoplayPlanName(const AutoplayPlan& plan) {
+    switch (plan.policy) {
+        case AutoplayPolicy::Idle:
+            return "idle";
+        case AutoplayPolicy::Mirror:
+            return plan.without.empty() ? "mirror" : "without:" + plan.without;
+        case AutoplayPolicy::Greedy:
+            return "greedy";
+        case AutoplayPolicy::TowersOnly:
+            return "towers-only";
+        case AutoplayPolicy::UnitsOnly:
+            return "units-only";
+    }
+    return "idle";
 }
 
 void AutoplayBot::Start() {
@@ -145,6 +167,7 @@ Task AutoplayBot::PlayBattle() {
         co_await FollowTutorial();
     // The first tower starts the match: the bot's first decision is always this build (the
     // tutorial's build stands for it).
+    NoteHand();
     const BuildingManager* building = BuildingManager::Instance;
     while ((!building || building->SpawnedTowerLinks().empty()) && !TapBuild())
         co_await WaitSeconds(kRetrySeconds);
@@ -157,7 +180,12 @@ Task AutoplayBot::PlayBattle() {
             level ? _random.Range(level->MinTimeToDecision, level->MaxTimeToDecision) : 8.0f;
         co_await WaitSeconds(wait);
         if (MatchEnded()) co_return;
-        TakeDecision();
+        NoteHand();
+        if (_policy == AutoplayPolicy::Greedy) {
+            TakeGreedyDecision();
+        } else {
+            TakeDecision();
+        }
     }
 }
 
@@ -170,8 +198,11 @@ void AutoplayBot::TakeDecision() {
         AppendWeightedDecisions(_decisions, _random, weights);
     }
     BotDecision decision = _decisions.back();
+    // The one-sided policies keep the list's timing and replace what it says.
+    if (_policy == AutoplayPolicy::TowersOnly) decision = BotDecision::Build;
+    if (_policy == AutoplayPolicy::UnitsOnly) decision = BotDecision::Spawn;
     if (decision == BotDecision::Magic) {
-        if (MagicCardReady()) {
+        if (MagicCardReady() && Allowed(_magicCard->CurrentMagic()->Name)) {
             if (TapMagicCard()) _decisions.pop_back();
             return;
         }
@@ -183,9 +214,9 @@ void AutoplayBot::TakeDecision() {
     } else {
         // As the opponent: the records' base prices decide whether a build is tried at all.
         const bool affordable =
-            std::any_of(_towerCards.begin(), _towerCards.end(), [](const auto& card) {
+            std::any_of(_towerCards.begin(), _towerCards.end(), [this](const auto& card) {
                 const Tower* tower = card ? card->CurrentTower() : nullptr;
-                return tower && tower->Data() &&
+                return tower && tower->Data() && Allowed(tower->Data()->Name) &&
                        static_cast<float>(tower->Data()->Cost) <= Balance();
             });
         if (affordable) {
@@ -275,7 +306,8 @@ bool AutoplayBot::TapMerge() {
     _lastUsedCard = _random.Range(0, n);
     TowerUIButton* card = _towerCards[static_cast<std::size_t>(_lastUsedCard)].Get();
     const Tower* offered = card ? card->CurrentTower() : nullptr;
-    if (!offered || !offered->Data() || card->CurrentLevel() >= offered->Data()->MaxMergeLevel)
+    if (!offered || !offered->Data() || !Allowed(offered->Data()->Name) ||
+        card->CurrentLevel() >= offered->Data()->MaxMergeLevel)
         return false;
     std::vector<Tower*>& candidates = _towerChoices;
     candidates.clear();
@@ -289,7 +321,9 @@ bool AutoplayBot::TapMerge() {
     Tower* target = Pick(_random, candidates);
     if (!target || Balance() < static_cast<float>(card->CurrentCost()) || !Select(card))
         return false;
+    const std::string name = offered->Data()->Name;
     target->OnTap();
+    Played(name);
     return true;
 }
 
@@ -304,11 +338,21 @@ bool AutoplayBot::TapBuild() {
     }
     GridCell* cell = Pick(_random, open);
     _lastUsedCard = ((_lastUsedCard % n) + n) % n;
+    // A card the policy leaves out passes its turn to the next.
+    for (int skipped = 0; skipped < n; ++skipped) {
+        const TowerUIButton* c = _towerCards[static_cast<std::size_t>(_lastUsedCard)].Get();
+        const Tower* t = c ? c->CurrentTower() : nullptr;
+        if (!t || !t->Data() || Allowed(t->Data()->Name)) break;
+        _lastUsedCard = (_lastUsedCard + 1) % n;
+    }
     TowerUIButton* card = _towerCards[static_cast<std::size_t>(_lastUsedCard)].Get();
-    if (!cell || !card || !card->CurrentTower() ||
+    if (!cell || !card || !card->CurrentTower() || !card->CurrentTower()->Data() ||
+        !Allowed(card->CurrentTower()->Data()->Name) ||
         Balance() < static_cast<float>(card->CurrentCost()) || !Select(card))
         return false;
+    const std::string name = card->CurrentTower()->Data()->Name;
     cell->OnTap();
+    Played(name);
     _lastUsedCard = (_lastUsedCard + 1) % n;
     return true;
 }
@@ -318,12 +362,17 @@ bool AutoplayBot::TapUnitCard() {
     candidates.clear();
     for (const Ref<BotButton>& card : _unitCards) {
         const BotPlayer* bot = card ? card->CurrentBot() : nullptr;
-        if (bot && bot->Params() && static_cast<float>(bot->Params()->Cost) <= Balance())
+        if (bot && bot->Params() && Allowed(bot->Params()->Name) &&
+            static_cast<float>(bot->Params()->Cost) <= Balance())
             candidates.push_back(card.Get());
     }
     BotButton* card = Pick(_random, candidates);
     auto* button = card ? card->GetComponent<Button>() : nullptr;
-    return button && button->Press();
+    if (!button) return false;
+    const std::string name = card->CurrentBot()->Params()->Name;
+    if (!button->Press()) return false;
+    Played(name);
+    return true;
 }
 
 // The magic card is played as a person would: only while its window for use is open, and only
@@ -335,19 +384,40 @@ bool AutoplayBot::MagicCardReady() const {
 
 bool AutoplayBot::TapMagicCard() {
     const Magic* magic = _magicCard ? _magicCard->CurrentMagic() : nullptr;
-    if (!magic || Balance() < static_cast<float>(magic->CurrentCost)) return false;
+    if (!magic || !Allowed(magic->Name) || Balance() < static_cast<float>(magic->CurrentCost))
+        return false;
+    const std::string name = magic->Name;
     auto* button = _magicCard->GetComponent<Button>();
     if (!button || !button->Press()) return false;
-    return _magicCard->CurrentState() == MagicButton::State::Closing;
+    if (_magicCard->CurrentState() != MagicButton::State::Closing) return false;
+    Played(name);
+    return true;
 }
 
-void InstallAutoplay(Engine& engine, AutoplayPolicy policy) {
+void AutoplayBot::NoteHand() {
+    auto note = [this](const std::string& name) {
+        if (std::find(_offered.begin(), _offered.end(), name) == _offered.end())
+            _offered.push_back(name);
+    };
+    for (const Ref<TowerUIButton>& card : _towerCards) {
+        const Tower* tower = card ? card->CurrentTower() : nullptr;
+        if (tower && tower->Data()) note(tower->Data()->Name);
+    }
+    for (const Ref<BotButton>& card : _unitCards) {
+        const BotPlayer* bot = card ? card->CurrentBot() : nullptr;
+        if (bot && bot->Params()) note(bot->Params()->Name);
+    }
+    if (MagicCardReady()) note(_magicCard->CurrentMagic()->Name);
+}
+
+void InstallAutoplay(Engine& engine, const AutoplayPlan& plan) {
     SceneManager& scenes = engine.Scenes();
-    scenes.OnSceneLoaded.Add([&scenes, policy] {
+    scenes.OnSceneLoaded.Add([&scenes, plan] {
         Scene* scene = scenes.ActiveScene();
         if (!scene) return;
         auto* bot = scene->CreateObject("[Autoplay]")->AddComponent<AutoplayBot>();
-        bot->_policy = policy;
+        bot->_policy = plan.policy;
+        bot->_without = plan.without;
     });
 }
 

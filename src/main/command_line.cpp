@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "harness/autoplay.h"
+
 namespace ps {
 namespace {
 
@@ -139,8 +141,29 @@ bool CheckValues(const RawOptions& raw, Options& options) {
         return Refuse("--tutorials", options.tutorials,
                       "a --data-dir beside it (it rewrites the saved tutorials)");
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
-    if (!options.autoplay.empty() && options.autoplay != "idle" && options.autoplay != "mirror")
-        return Refuse("--autoplay", options.autoplay, "idle or mirror");
+    // A replay brings its own seed, start, policy, store and length.
+    if (!options.replay.empty()) {
+        const char* clash = !raw.seed.empty()                 ? "--seed"
+                            : !options.script.empty()         ? "--script"
+                            : !options.autoplay.empty()       ? "--autoplay"
+                            : options.sceneGiven              ? "--scene"
+                            : !options.record.empty()         ? "--record"
+                            : options.level                   ? "--level"
+                            : options.ticks                   ? "--ticks"
+                            : !raw.screenshotRequests.empty() ? "--screenshot"
+                                                              : nullptr;
+        if (clash) {
+            std::fprintf(stderr,
+                         "pantry-siege: --replay '%s': %s cannot go with it (the replay brings "
+                         "its own)\n",
+                         options.replay.c_str(), clash);
+            return false;
+        }
+        options.headless = true;
+    }
+    if (!options.autoplay.empty() && !ParseAutoplayPolicy(options.autoplay))
+        return Refuse("--autoplay", options.autoplay,
+                      "idle, mirror, greedy, towers-only, units-only or without:CARD");
     return CheckScreenshots(raw.screenshotRequests, options) &&
            CheckTickFiles("--ui-dump", "FILE.json", raw.uiDumpRequests, options, options.uiDumps);
 }
@@ -193,10 +216,20 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
     option("--trace", options.trace,
            "Write the match's main events to FILE, one JSON object a line",
            "a file to write the trace to");
+    option("--record", options.record,
+           "Write a replay to FILE: the seed, the content's hash, the store, every input and "
+           "every tick's state hash",
+           "a file to write the replay to");
+    option("--replay", options.replay,
+           "Play FILE back headless and check every hash; exit 4 naming the first tick that "
+           "differs",
+           "a replay file");
     option("--autoplay", options.autoplay,
-           "A bot plays the player's side through the taps: idle (one tower to start the match) "
-           "or mirror (the opponent's decision rules on the player's hand)",
-           "idle or mirror");
+           "A bot plays the player's side through the taps: idle (one tower to start the "
+           "match), mirror (the opponent's decision rules on the player's hand), greedy (the "
+           "dearest card it can pay for), towers-only, units-only, or without:CARD (mirror "
+           "that never plays CARD)",
+           "idle, mirror, greedy, towers-only, units-only or without:CARD");
     option("--level", raw.level,
            "Store level N (1 to the number of levels) as the level to play next, before the "
            "first scene; needs --data-dir",
@@ -205,6 +238,9 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
            "Store both tutorials as done (play straight on) or fresh (run them again) before the "
            "first scene; needs --data-dir",
            "done or fresh");
+    app.add_flag("--quit-after-match", options.quitAfterMatch,
+                 "Quit cleanly in the tick a match ends, once its result, reward and level are "
+                 "stored");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -213,6 +249,7 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
         result.exitCode = code == 0 ? kExitOk : kExitBadInput;
         return result;
     }
+    options.sceneGiven = app.count("--scene") > 0;
     if (!CheckGivenValues(valued) || !CheckValues(raw, options)) result.exitCode = kExitBadInput;
     return result;
 }

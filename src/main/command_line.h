@@ -15,6 +15,7 @@ enum ExitCode : int {
     kExitStartupFailed = 1,  // no display, or the save file, trace or window would not open
     kExitBadInput = 2,       // bad command line, script or content
     kExitWriteFailed = 3,    // the final save, a trace line or a screenshot was not written
+    kExitReplayDiffers = 4,  // a replay's state hash differs from the recording
 };
 
 struct Options {
@@ -27,11 +28,15 @@ struct Options {
     std::multimap<std::uint64_t, std::string> uiDumps;      // tick -> JSON file
     std::string script;
     std::string scene;
+    bool sceneGiven = false;
     int demoUnits = 14;
     std::string trace;
     std::string autoplay;                // empty: a person plays; else "idle" or "mirror"
     std::optional<std::uint64_t> level;  // 1-based; checked against the level table later
     std::string tutorials;               // empty: as stored; else "done" or "fresh"
+    std::string record;                  // write a replay here
+    std::string replay;                  // play this replay back
+    bool quitAfterMatch = false;         // end the run at the first match's result
 };
 
 inline constexpr std::uint64_t kMaxTicks = 100'000'000;  // about 19 days at 60 ticks a second

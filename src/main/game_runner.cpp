@@ -14,6 +14,7 @@
 #include "platform/log/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
+#include "platform/store/store.h"
 
 namespace ps {
 
@@ -25,9 +26,14 @@ public:
     bool Open();
     // Real time owes ticks from here on.
     void StartClock() { _begin = _last = SDL_GetPerformanceCounter(); }
-    void PollEvents();
-    // Runs the ticks real time owes, stopping after a screenshot tick.
-    void TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots);
+    void PollEvents(const GameRunner& runner);
+    // Runs the ticks real time owes, stopping after a screenshot tick; none while paused.
+    void TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots);
+    // While paused no tick runs, and the time spent paused is never owed afterwards.
+    void SetPaused(bool paused) {
+        if (_paused && !paused) _last = SDL_GetPerformanceCounter();
+        _paused = paused;
+    }
     void Draw();
     // Saves the screenshots of the tick just drawn and forgets them.
     void SaveScreenshots(ScreenshotRequests& screenshots, WindowedResult& result);
@@ -35,6 +41,11 @@ public:
 
 private:
     std::uint64_t Tick() const { return _engine.GetTime().FrameCount(); }
+
+    void Focus(const GameRunner& runner, bool focused) {
+        if (runner.Hooks().onFocus) runner.Hooks().onFocus(focused);
+        _engine.NotifyFocus(focused);
+    }
 
     Engine& _engine;
     InputSystem& _input;
@@ -51,6 +62,8 @@ private:
     }
     long long _drawCalls = 0;
     double _owed = 0.0;
+    bool _paused = false;
+    SdlInput _sdl;
 };
 
 bool WindowedFrames::Open() {
@@ -81,22 +94,26 @@ bool WindowedFrames::Open() {
     return true;
 }
 
-void WindowedFrames::PollEvents() {
+void WindowedFrames::PollEvents(const GameRunner& runner) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) _engine.Quit();
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            _engine.NotifyFocus(true);
+            Focus(runner, true);
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            _engine.NotifyFocus(false);
-        HandleSdlEvent(_input, event);
+            Focus(runner, false);
+        _sdl.Handle(_input, event);
     }
 }
 
-void WindowedFrames::TickOwed(const GameRunner& runner, const ScreenshotRequests& screenshots) {
+void WindowedFrames::TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     _owed += static_cast<double>(now - _last) / _frequency;
     _last = now;
+    if (_paused) {
+        _owed = 0.0;
+        return;
+    }
     const double tick = _engine.GetTime().UnscaledDeltaTime();
     // At most a few ticks per frame: after a stall the game slows instead of spiralling.
     for (int i = 0; i < 5 && _owed >= tick && !runner.Done(); ++i) {
@@ -158,14 +175,28 @@ void WindowedFrames::Close() {
     _render->SetRenderer(std::make_unique<NullRenderer>());
 }
 
+namespace {
+
+// After the last frame: the window goes, and a screenshot whose tick never came is an error.
+void EndFrames(WindowedFrames& frames, ScreenshotRequests& screenshots, WindowedResult& result) {
+    frames.Close();
+    for (const auto& [tick, file] : screenshots) {
+        Log::Error("screenshot {} at tick {} was never taken", file, tick);
+        ++result.screenshotsMissed;
+    }
+    screenshots.clear();
+}
+
+}  // namespace
+
 bool GameRunner::Done() const {
     if ((_limits.stop && *_limits.stop) || _engine.QuitRequested()) return true;
     return _limits.ticks && _engine.GetTime().FrameCount() >= *_limits.ticks;
 }
 
-void GameRunner::Tick() const {
+void GameRunner::Tick() {
     _engine.Tick();
-    if (_afterTick) _afterTick();
+    if (_hooks.afterTick) _hooks.afterTick();
 }
 
 void GameRunner::RunHeadless() {
@@ -179,29 +210,49 @@ namespace {
 // In the browser the page owns the loop: it calls one step per animation frame, and the run
 // never returns to its caller, so everything the steps use lives on the heap.
 struct BrowserLoop {
-    BrowserLoop(Engine& engine, RunLimits limits, std::unique_ptr<WindowedFrames> window,
-                ScreenshotRequests shots)
-        : runner(engine, limits), frames(std::move(window)), screenshots(std::move(shots)) {}
+    BrowserLoop(Engine& e, RunLimits limits, std::unique_ptr<WindowedFrames> window,
+                ScreenshotRequests shots, GameRunner::BrowserEnd onEnd)
+        : engine(e),
+          runner(e, limits),
+          frames(std::move(window)),
+          screenshots(std::move(shots)),
+          end(std::move(onEnd)) {}
+    Engine& engine;
     GameRunner runner;
     std::unique_ptr<WindowedFrames> frames;
     ScreenshotRequests screenshots;
     WindowedResult result;
+    GameRunner::BrowserEnd end;
+    bool ended = false;
 };
 
 void BrowserStep(void* arg) {
     auto& loop = *static_cast<BrowserLoop*>(arg);
     if (loop.runner.Done()) {
         emscripten_cancel_main_loop();
-        loop.frames->Close();
+        EndFrames(*loop.frames, loop.screenshots, loop.result);
+        loop.ended = true;
+        if (loop.end) loop.end(loop.result);
         return;
     }
-    loop.frames->PollEvents();
+    loop.frames->PollEvents(loop.runner);
     loop.frames->TickOwed(loop.runner, loop.screenshots);
     loop.frames->Draw();
     loop.frames->SaveScreenshots(loop.screenshots, loop.result);
 }
 
 }  // namespace
+
+// The page's pause hook (web/page_pre.js calls it when the page is hidden or shown, and a pause
+// screen may call it too): no tick runs while paused, every component hears OnApplicationFocus,
+// and the save is flushed on the way out, as a phone may close a hidden page without a word.
+extern "C" EMSCRIPTEN_KEEPALIVE void ps_web_set_paused(void* arg, int paused) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    if (loop.ended) return;
+    loop.frames->SetPaused(paused != 0);
+    loop.engine.NotifyFocus(paused == 0);
+    if (paused && loop.engine.GetStore()) loop.engine.GetStore()->Flush();
+}
 #endif
 
 GameRunner::GameRunner(Engine& engine, RunLimits limits) : _engine(engine), _limits(limits) {}
@@ -215,30 +266,32 @@ bool GameRunner::OpenWindow(InputSystem& input) {
     return true;
 }
 
-WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots) {
+WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests screenshots,
+                                       BrowserEnd browserEnd) {
     WindowedResult result;
     if (!OpenWindow(input)) return result;
 #ifdef __EMSCRIPTEN__
-    auto* loop = new BrowserLoop(_engine, _limits, std::move(_frames), std::move(screenshots));
+    auto* loop = new BrowserLoop(_engine, _limits, std::move(_frames), std::move(screenshots),
+                                 std::move(browserEnd));
+    loop->result.opened = true;
     loop->frames->StartClock();
+    EM_ASM({ Module['psLoop'] = $0; }, loop);
     // Does not return: the browser calls BrowserStep from here on.
     emscripten_set_main_loop_arg(BrowserStep, loop, 0, true);
+#else
+    (void)browserEnd;
 #endif
     result.opened = true;
     WindowedFrames& frames = *_frames;
     frames.StartClock();
     while (!Done()) {
-        frames.PollEvents();
+        frames.PollEvents(*this);
         frames.TickOwed(*this, screenshots);
         frames.Draw();
         frames.SaveScreenshots(screenshots, result);
     }
-    frames.Close();
+    EndFrames(frames, screenshots, result);
     _frames.reset();
-    for (const auto& [tick, file] : screenshots) {
-        Log::Error("screenshot {} at tick {} was never taken", file, tick);
-        ++result.screenshotsMissed;
-    }
     return result;
 }
 

@@ -22,6 +22,12 @@ struct RunLimits {
     const volatile std::sig_atomic_t* stop{};  // stop when this reads non-zero
 };
 
+// What a replay records or plays back around the ticks (either may be empty).
+struct RunHooks {
+    std::function<void()> afterTick;
+    std::function<void(bool focused)> onFocus;  // the window's focus, handed to the engine
+};
+
 // Frames to save as PNG files: tick -> file.
 using ScreenshotRequests = std::multimap<std::uint64_t, std::string>;
 
@@ -38,22 +44,26 @@ public:
 
     // Quit asked for, the stop flag raised, or the tick limit reached.
     bool Done() const;
-    // Called right after every tick, headless or windowed (the UI dump).
-    void SetAfterTick(std::function<void()> afterTick) { _afterTick = std::move(afterTick); }
-    void Tick() const;
+    void SetHooks(RunHooks hooks) { _hooks = std::move(hooks); }
+    const RunHooks& Hooks() const { return _hooks; }
+    // One tick of the engine, then the after-tick hook.
+    void Tick();
     void RunHeadless();
     // Opens the window and its GL renderer ahead of the run, so the first scene is built with
     // them (card icons are drawn from the models then); false with the error printed.
     bool OpenWindow(InputSystem& input);
     // Opens the window first if OpenWindow has not. A frame is drawn right after each screenshot
-    // tick, so the picture is of exactly that tick.
-    WindowedResult RunWindowed(InputSystem& input, ScreenshotRequests screenshots);
+    // tick, so the picture is of exactly that tick. In the browser it never returns: the page
+    // calls the frames from then on, and the last one hands the result to `browserEnd`.
+    using BrowserEnd = std::function<void(const WindowedResult&)>;
+    WindowedResult RunWindowed(InputSystem& input, ScreenshotRequests screenshots,
+                               BrowserEnd browserEnd = {});
 
 private:
     Engine& _engine;
     RunLimits _limits;
+    RunHooks _hooks;
     std::unique_ptr<WindowedFrames> _frames;
-    std::function<void()> _afterTick;
 };
 
 }  // namespace ps

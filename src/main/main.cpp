@@ -16,11 +16,14 @@
 #include "combat/units/spawners.h"
 #include "content/check_content_command.h"
 #include "content/content.h"
+#include "harness/autoplay.h"
 #include "main/command_line.h"
 #include "main/demo_scene.h"
 #include "main/game_runner.h"
 #include "main/game_setup.h"
+#include "main/replay.h"
 #include "main/ui_dump.h"
+#include "match/game_loop_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input_script.h"
@@ -32,7 +35,6 @@
 #include "platform/services/services.h"
 #include "platform/store/store.h"
 #include "platform/trace/trace.h"
-#include "harness/autoplay.h"
 #include "scenes/entry_scene.h"
 #include "tutorial/tutorial_keys.h"
 
@@ -50,6 +52,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ps_web_store_set_int(ps::Store* store, const
                                                          int value) {
     store->SetInt(key, value);
     return store->Flush() ? 1 : 0;
+}
+// Set but left for the next flush, such as the one a hidden page makes.
+extern "C" EMSCRIPTEN_KEEPALIVE void ps_web_store_put_int(ps::Store* store, const char* key,
+                                                          int value) {
+    store->SetInt(key, value);
 }
 #endif
 
@@ -92,10 +99,97 @@ void TapRenderedModels(ps::InputSystem& input) {
         ps::RenderedCentre);
 }
 
-// Runs the game on an opened store; returns the exit code of the run itself.
+// A run that records a replay, or plays one back (at most one of them).
+struct ReplayRun {
+    ps::ReplayRecorder* recorder = nullptr;
+    ps::ReplayPlayer* player = nullptr;
+    std::string file;
+};
+
+// The page learns how the run ended (web/page_pre.js); a run that returns from main says so here,
+// a browser run that ends in the page's last frame from RunGame's ending.
+int ReportExit(int rc) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module['psExited']) Module['psExited']($0);
+        },
+        rc);
+#endif
+    return rc;
+}
+
+// A replay being written ends with the run; one being played back says whether every hash
+// matched.
+int EndReplay(const ReplayRun& replay, std::uint64_t ticks, std::uint64_t wanted, int rc) {
+    if (std::string error; replay.recorder && !replay.recorder->Close(ticks, error)) {
+        std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+        rc = ps::kExitWriteFailed;
+    }
+    if (!replay.player || rc != ps::kExitOk) return rc;
+    if (!replay.player->Difference().empty()) {
+        std::fprintf(stderr, "pantry-siege: replay %s\n", replay.player->Difference().c_str());
+        return ps::kExitReplayDiffers;
+    }
+    if (ticks < wanted && !gStopSignal) {
+        std::fprintf(stderr, "pantry-siege: replay %s: the run stopped at tick %llu of %llu\n",
+                     replay.file.c_str(), static_cast<unsigned long long>(ticks),
+                     static_cast<unsigned long long>(wanted));
+        return ps::kExitReplayDiffers;
+    }
+    std::fprintf(stderr, "pantry-siege: replay %s: %llu ticks, all %zu hashes match\n",
+                 replay.file.c_str(), static_cast<unsigned long long>(ticks),
+                 replay.player->Checked());
+    return rc;
+}
+
+// The end of every run, after its last tick: quit notifications, the trace and any replay
+// closed, the save flushed. It runs where the run ends: here natively, from the page's last
+// frame in the browser.
+int EndRun(ps::Engine& engine, ps::MatchTrace* trace, ps::Store& store, const ReplayRun& replay,
+           std::uint64_t wantedTicks, int rc) {
+    engine.Shutdown();
+    ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
+    // The services have logged the file and the reason (a replay may run without them).
+    if (const ps::Services* services = ps::Services::Of(engine);
+        services && services->WriteFailed())
+        rc = ps::kExitWriteFailed;
+    // The trace's last lines come from the shutdown's quit notifications.
+    if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
+    rc = EndReplay(replay, engine.GetTime().FrameCount(), wantedTicks, rc);
+    // The store has logged why; this line says what it costs the player.
+    if (!store.Flush()) {
+        ps::Log::Error("the final save to {} failed: this run's progress is not stored",
+                       store.Path().string());
+        rc = ps::kExitWriteFailed;
+    } else if (store.HasLostWrites()) {
+        ps::Log::Error("not everything of this run reached {} (said above): the run failed",
+                       store.Path().string());
+        rc = ps::kExitWriteFailed;
+    }
+    return rc;
+}
+
+int WindowedExitCode(const ps::WindowedResult& r) {
+    if (r.screenshotsFailed) return ps::kExitWriteFailed;
+    if (!r.opened || r.screenshotsMissed) return ps::kExitStartupFailed;
+    return ps::kExitOk;
+}
+
+// --quit-after-match: the battle's end quits the run; the rest of that tick still stores the
+// result, the reward and the level.
+void QuitAfterMatch(ps::Engine& engine) {
+    engine.Scenes().OnSceneLoaded.Add([&engine] {
+        if (ps::GameLoopManager* loop = ps::GameLoopManager::Instance)
+            loop->OnGameEnd.Add([&engine] { engine.Quit(); });
+    });
+}
+
+// Runs the game on an opened store; returns the exit code of the run, its save flushed.
+// `options.seed` is set.
 int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
-            const std::filesystem::path& dataDir, ps::InputScript script) {
-    const std::uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+            const std::filesystem::path& dataDir, ps::InputScript script, ReplayRun replay) {
+    const std::uint64_t seed = *options.seed;
     ps::Log::Info("seed {}", seed);
 
 #ifdef __EMSCRIPTEN__
@@ -108,14 +202,24 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     engine.GetRandom().Seed(seed);
     engine.SetStore(&store);
     ps::InstallEngineSystems(engine, {options.headless, dataDir});
-    ps::Services::Of(engine)->RunStartupHooks(engine);
+    // A replay without --data-dir runs without services.
+    if (ps::Services* services = ps::Services::Of(engine)) services->RunStartupHooks(engine);
     auto* input = engine.GetSystem<ps::InputSystem>();
     input->SetScript(std::move(script));
     // A script's `send FOOD` puts one opponent unit of that food on the field.
-    input->SetScriptSender([](const std::string& food) {
+    const ps::InputSystem::ScriptSender send = [](const std::string& food) {
         return ps::EnemySpawnManager::Instance &&
                ps::EnemySpawnManager::Instance->SendFromScript(food);
-    });
+    };
+    if (replay.recorder) {
+        input->SetScriptSender(
+            [send, &engine, recorder = replay.recorder](const std::string& food) {
+                recorder->Send(engine.GetTime().FrameCount(), food);
+                return send(food);
+            });
+    } else {
+        input->SetScriptSender(send);
+    }
     TapRenderedModels(*input);
     auto* render = engine.AddSystem(std::make_unique<ps::RenderSystem>());
 #ifdef __EMSCRIPTEN__
@@ -130,7 +234,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
         auto opened = ps::MatchTrace::Open(engine, options.trace, error);
         if (!opened) {
             std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
-            return ps::kExitStartupFailed;
+            return EndRun(engine, nullptr, store, replay, 0, ps::kExitStartupFailed);
         }
         trace = engine.AddSystem(std::move(opened));
         trace->SetStatePeriod(60);  // a state hash once a second of play
@@ -139,6 +243,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     ps::RegisterDemoScene(engine, {options.demoUnits});
     if (const auto policy = ps::ParseAutoplayPolicy(options.autoplay))
         ps::InstallAutoplay(engine, *policy);
+    if (options.quitAfterMatch) QuitAfterMatch(engine);
 
     ps::UiDumper dumper(engine, render->Sprites(), options.uiDumps);
     if (std::string error; !dumper.Open(error)) {
@@ -148,39 +253,46 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
 
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
-    runner.SetAfterTick([&dumper] { dumper.AfterTick(); });
+    if (replay.recorder) replay.recorder->Attach(engine, *input, runner);
+    if (replay.player) replay.player->Attach(engine, *input, runner, send);
+    // The UI dump runs after every tick, after what the replay does there.
+    ps::RunHooks hooks = runner.Hooks();
+    hooks.afterTick = [&dumper, before = hooks.afterTick] {
+        if (before) before();
+        dumper.AfterTick();
+    };
+    runner.SetHooks(std::move(hooks));
     // The window comes first, so the first scene is built with the real renderer.
-    if (!options.headless && !runner.OpenWindow(*input)) return ps::kExitStartupFailed;
+    if (!options.headless && !runner.OpenWindow(*input))
+        return EndRun(engine, trace, store, replay, 0, ps::kExitStartupFailed);
     if (!engine.Scenes().LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "pantry-siege: --scene '%s': no such scene\n", options.scene.c_str());
         rc = ps::kExitBadInput;
     } else if (options.headless) {
+        if (replay.player) replay.player->BeforeFirstTick(engine);
         runner.RunHeadless();
     } else {
-        const ps::WindowedResult r = runner.RunWindowed(*input, options.screenshots);
-        if (!r.opened || r.screenshotsMissed) rc = ps::kExitStartupFailed;
-        if (r.screenshotsFailed) rc = ps::kExitWriteFailed;
+        // In the browser this never returns; the page's last frame ends the run.
+        const ps::WindowedResult r = runner.RunWindowed(
+            *input, options.screenshots,
+            [&engine, trace, &store, replay,
+             ticks = options.ticks.value_or(0)](const ps::WindowedResult& r) {
+                ReportExit(EndRun(engine, trace, store, replay, ticks, WindowedExitCode(r)));
+            });
+        rc = WindowedExitCode(r);
     }
     for (const auto& [tick, file] : dumper.Pending()) {
         ps::Log::Error("UI dump {} at tick {} was never written", file, tick);
         if (rc == ps::kExitOk) rc = ps::kExitStartupFailed;
     }
     if (dumper.Failed()) rc = ps::kExitWriteFailed;
-    engine.Shutdown();
-    ps::Log::Info("quitting after {} ticks", engine.GetTime().FrameCount());
-    // The services have logged the file and the reason.
-    if (ps::Services::Of(engine)->WriteFailed()) rc = ps::kExitWriteFailed;
-    // The trace's last lines come from the shutdown's quit notifications.
-    if (trace && !trace->Close()) rc = ps::kExitWriteFailed;
-    return rc;
+    return EndRun(engine, trace, store, replay, options.ticks.value_or(0), rc);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const ps::CommandLine commandLine = ps::ParseCommandLine(argc, argv, ps::kEntrySceneName);
     if (commandLine.exitCode) return *commandLine.exitCode;
-    const ps::Options& options = commandLine.options;
+    ps::Options options = commandLine.options;
     ps::InputScript::ParseResult script;
     if (!options.script.empty()) {
         script = ps::InputScript::Load(options.script);
@@ -204,6 +316,55 @@ int main(int argc, char** argv) {
         return ps::kExitBadInput;
     }
 
+    // A replay: its start in place of the flags, checked against this content.
+    std::optional<ps::Replay> replay;
+    std::string contentHash;
+    if (!options.replay.empty() || !options.record.empty()) {
+        std::string error;
+        contentHash = ps::ContentHash(ps::ReadContentTexts(contentDir, error));
+        if (!error.empty()) {
+            std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+            return ps::kExitBadInput;
+        }
+    }
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = ps::Replay::Load(options.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "pantry-siege: --replay %s\n", error.c_str());
+            return ps::kExitBadInput;
+        }
+        if (replay->start.content != contentHash) {
+            std::fprintf(stderr,
+                         "pantry-siege: --replay %s: recorded on content %s, but %s is %s\n",
+                         options.replay.c_str(), replay->start.content.c_str(),
+                         contentDir.string().c_str(), contentHash.c_str());
+            return ps::kExitBadInput;
+        }
+        if (!replay->start.autoplay.empty() && !ps::ParseAutoplayPolicy(replay->start.autoplay)) {
+            std::fprintf(stderr, "pantry-siege: --replay %s: unknown autoplay policy '%s'\n",
+                         options.replay.c_str(), replay->start.autoplay.c_str());
+            return ps::kExitBadInput;
+        }
+        options.seed = replay->start.seed;
+        options.scene = replay->start.scene;
+        options.autoplay = replay->start.autoplay;
+        options.ticks = replay->end;
+    }
+    if (!options.seed) options.seed = std::random_device{}();
+
+    if (const auto plan = ps::ParseAutoplayPolicy(options.autoplay);
+        plan && !plan->without.empty()) {
+        ps::Content& c = *content.content;
+        if (!c.FindTower(plan->without) && !c.FindUnit(plan->without) &&
+            !c.FindMagic(plan->without)) {
+            std::fprintf(stderr, "pantry-siege: --autoplay '%s': no card named '%s' in %s\n",
+                         options.autoplay.c_str(), plan->without.c_str(),
+                         contentDir.string().c_str());
+            return ps::kExitBadInput;
+        }
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // Past a file-size limit a write fails with EFBIG and the store says so; the default
@@ -212,10 +373,20 @@ int main(int argc, char** argv) {
 
     if (!options.headless && !OpenDisplay()) return ps::kExitStartupFailed;
 
-    const std::filesystem::path dataDir = options.dataDir.empty()
-                                              ? ps::Store::DefaultDataDir()
-                                              : std::filesystem::path(options.dataDir);
-    ps::Store::OpenResult opened = ps::Store::Open(dataDir);
+    // A replay plays on a store of its own, so the player's save is neither read nor written;
+    // services write only where --data-dir says.
+    const std::filesystem::path dataDir = !options.dataDir.empty()
+                                              ? std::filesystem::path(options.dataDir)
+                                          : replay ? std::filesystem::path()
+                                                   : ps::Store::DefaultDataDir();
+    ps::Store::OpenResult opened;
+    if (replay) {
+        opened.store = ps::Store::OpenInMemory();
+        for (const ps::Store::Entry& entry : replay->start.store)
+            opened.store->SetEntry(entry);
+    } else {
+        opened = ps::Store::Open(dataDir);
+    }
     int rc = ps::kExitStartupFailed;
     if (opened.store && options.level) {
         opened.store->SetInt("LEVEL_KEY", static_cast<int>(*options.level) - 1);
@@ -230,18 +401,36 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
         EM_ASM({ Module['psStore'] = $0; }, opened.store.get());
 #endif
-        rc = RunGame(options, *content.content, *opened.store, dataDir, std::move(script.script));
-        // The store has logged why; this line says what it costs the player.
-        if (!opened.store->Flush()) {
-            ps::Log::Error("the final save to {} failed: this run's progress is not stored",
-                           opened.store->Path().string());
-            rc = ps::kExitWriteFailed;
-        } else if (opened.store->HasLostWrites()) {
-            ps::Log::Error("not everything of this run reached {} (said above): the run failed",
-                           opened.store->Path().string());
-            rc = ps::kExitWriteFailed;
+        ReplayRun replayRun{nullptr, nullptr,
+                            options.replay.empty() ? options.record : options.replay};
+        std::unique_ptr<ps::ReplayRecorder> recorder;
+        std::unique_ptr<ps::ReplayPlayer> player;
+        if (!options.record.empty()) {
+            std::string error;
+            recorder = ps::ReplayRecorder::Open(options.record,
+                                                {*options.seed, contentHash, options.scene,
+                                                 options.autoplay, opened.store->Entries()},
+                                                error);
+            if (!recorder) {
+                std::fprintf(stderr, "pantry-siege: %s\n", error.c_str());
+                if (!options.headless) SDL_Quit();
+                return ps::kExitStartupFailed;
+            }
+            replayRun.recorder = recorder.get();
         }
+        if (replay) {
+            player = std::make_unique<ps::ReplayPlayer>(std::move(*replay), options.replay);
+            replayRun.player = player.get();
+        }
+        rc = RunGame(options, *content.content, *opened.store, dataDir, std::move(script.script),
+                     replayRun);
     }
     if (!options.headless) SDL_Quit();
     return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return ReportExit(Main(argc, argv));
 }

@@ -97,6 +97,7 @@ void GameLoopManager::Lose() {
 }
 
 void GameLoopManager::EndWithWin() {
+    _playerWon = true;
     OnGameEnd.Invoke();
     _isGameEnd = true;
     MatchTrace::Write(GetEngine(), "result", {{"result", "win"}, {"level", LevelForReport()}});

@@ -40,6 +40,8 @@ class GameLoopManager final : public Singleton<GameLoopManager> {
 
     bool IsGameStart() const { return _isGameStart; }
     bool IsGameEnd() const { return _isGameEnd; }
+    // Once the match has ended: whether the player won it.
+    bool PlayerWon() const { return _playerWon; }
     int GameDuration() const { return _gameDuration; }
 
     void SetLevelConfig(const LevelConfig& levelConfig) { _currentLevelConfig = &levelConfig; }
@@ -76,6 +78,7 @@ private:
 
     bool _isGameStart = false;
     bool _isGameEnd = false;
+    bool _playerWon = false;
     const LevelConfig* _currentLevelConfig = nullptr;
     TaskSlot _countdown{this};
     // Freezes the scene from the result until a result-screen button leaves it.

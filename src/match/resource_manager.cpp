@@ -17,6 +17,7 @@ void ResourceManager::AddResource(float value, bool fromMonster) {
 void ResourceManager::RemoveResource(float value) {
     const float before = _resource;
     _resource = ClampedRemove(_resource, value);
+    _spent = SettledSum(_spent, before - _resource);
     OnResourceValueChange.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
         return nlohmann::json{{"side", SideName(Side::Player)},
@@ -34,6 +35,7 @@ void EnemyResourceManager::AddResource(float value) {
 void EnemyResourceManager::RemoveResource(float value) {
     const float before = _resource;
     _resource = ClampedRemove(_resource, value);
+    _spent = SettledSum(_spent, before - _resource);
     OnResourceValueCahnage.Invoke();
     MatchTrace::Write(GetEngine(), "purchase", [&] {
         return nlohmann::json{{"side", SideName(Side::Opponent)},

@@ -21,12 +21,17 @@ class ResourceManager final : public Singleton<ResourceManager> {
     Event<> OnAddMoneyFromEnemy;  // after a kill reward
 
     float Resource() const { return _resource; }
+    // What the side has paid out this match, for the balance report.
+    float Spent() const { return _spent; }
     // `fromMonster` marks a kill reward.
     void AddResource(float value, bool fromMonster);
     void RemoveResource(float value);
 
     // The start the scene builder writes; every payment after it goes through RemoveResource.
     float _resource = 0.0f;
+
+private:
+    float _spent = 0.0f;
 };
 
 class EnemyResourceManager final : public Singleton<EnemyResourceManager> {
@@ -40,11 +45,16 @@ class EnemyResourceManager final : public Singleton<EnemyResourceManager> {
     Event<> OnResourceValueCahnage;
 
     float Resource() const { return _resource; }
+    // What the side has paid out this match, for the balance report.
+    float Spent() const { return _spent; }
     void AddResource(float value);
     void RemoveResource(float value);
 
     // The start the scene builder writes; every payment after it goes through RemoveResource.
     float _resource = 0.0f;
+
+private:
+    float _spent = 0.0f;
 };
 
 // A sum of balances settled to whole thousandths: the content's amounts are decimals (a tenth of

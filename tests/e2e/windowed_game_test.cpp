@@ -182,6 +182,29 @@ TEST_F(WindowedGameTest, AWindowedMatchHashesAsTheHeadlessOne) {
     EXPECT_EQ(hashes("", "windowed.jsonl"), headless);
 }
 
+// A hand-played match in a window, recorded, replays headless with every tick's hash matching.
+TEST_F(WindowedGameTest, AWindowedRecordingReplaysHeadless) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
+    const fs::path replay = dir / "hand.rep";
+    const std::string taps = Write("hand.txt",
+                                   "30 tap-ui TowerCard2\n45 tap-object PlayerCell6\n"
+                                   "100 tap-ui UnitCard1\n200 down 500 400\n205 move 600 400\n"
+                                   "210 up 600 400\n")
+                                 .string();
+    const GameRun run = Game("--scene TestGameplay --ticks 400 --script '" + taps + "' --record '" +
+                             replay.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The replay brings its own seed and scene, so it runs without Game's.
+    const fs::path log = dir / "replay.log";
+    const int status = std::system(
+        ("'" + game.string() + "' --replay '" + replay.string() + "' > '" + log.string() + "' 2>&1")
+            .c_str());
+    std::ostringstream text;
+    text << std::ifstream(log).rdbuf();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
+    EXPECT_NE(text.str().find("400 ticks, all 400 hashes match"), std::string::npos) << text.str();
+}
+
 TEST_F(WindowedGameTest, BadCommandLinesAndScriptsAreNamed) {
     struct Case {
         std::string args, script, message;

@@ -4,6 +4,7 @@
 // name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,6 +130,30 @@ TEST_F(Autoplay, TheSameSeedGivesTheSameHashesAndAnotherSeedOthers) {
     EXPECT_NE(Hashes(Play(args + "10", "c")), first);
 }
 
+// --quit-after-match ends the run in the tick the match ends: its result, reward and stored
+// level (again at quit) are the last lines, and the save holds the level.
+TEST_F(Autoplay, QuitAfterMatchEndsTheRunInTheTickOfTheResult) {
+    StoreLevel("once", 0, false);
+    const auto events =
+        Play("--autoplay mirror --scene TestGameplay --seed 7 --quit-after-match", "once");
+    const auto result = std::find_if(events.begin(), events.end(),
+                                     [](const auto& e) { return e["event"] == "result"; });
+    ASSERT_NE(result, events.end());
+    const int end = (*result)["tick"].get<int>();
+    EXPECT_GT(end, 600);
+    std::vector<std::string> after;
+    for (auto it = result + 1; it != events.end(); ++it) {
+        EXPECT_EQ((*it)["tick"], end) << *it;
+        after.push_back((*it)["event"].get<std::string>());
+    }
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after.front(), "reward_paid");
+    EXPECT_EQ(after.back(), "level_stored");
+    auto store = Store::Open(dir / "once");
+    ASSERT_TRUE(store.store);
+    EXPECT_EQ(store.store->GetInt("LEVEL_KEY", -1), (*result)["result"] == "win" ? 1 : 0);
+}
+
 TEST_F(Autoplay, InTheMenuTheBotPressesTheBattleButtonAndIdlePlacesOneTower) {
     StoreLevel("menu", 0, true);
     const auto events = Play("--autoplay idle --seed 3 --ticks 1200", "menu");
@@ -142,10 +167,17 @@ TEST_F(Autoplay, InTheMenuTheBotPressesTheBattleButtonAndIdlePlacesOneTower) {
     EXPECT_EQ(purchases, 1);
 }
 
-TEST_F(Autoplay, AnUnknownPolicyIsRefusedByName) {
-    const test::GameRun run = test::RunGame("--headless --autoplay clever --ticks 1");
+TEST_F(Autoplay, AnUnknownPolicyOrCardIsRefusedByName) {
+    test::GameRun run = test::RunGame("--headless --autoplay without:Spoon --ticks 1");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("--autoplay 'clever': expected idle or mirror"), std::string::npos)
+    EXPECT_NE(run.output.find("--autoplay 'without:Spoon': no card named 'Spoon'"),
+              std::string::npos)
+        << run.output;
+    run = test::RunGame("--headless --autoplay clever --ticks 1");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--autoplay 'clever': expected idle, mirror, greedy, towers-only, "
+                              "units-only or without:CARD"),
+              std::string::npos)
         << run.output;
 }
 

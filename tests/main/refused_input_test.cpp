@@ -54,7 +54,7 @@ TEST_F(RefusedInput, OutOfRangeNumbersAndUnusableScriptsGetOneLineAndExitTwo) {
         {"--ticks ''", "--ticks '': expected a whole number from 1 to 100000000"},
         {"--seed ''", "--seed '': expected a whole number from 0"},
         {"--level ''", "--level '': expected a level number"},
-        {"--autoplay ''", "--autoplay '': expected idle or mirror"},
+        {"--autoplay ''", "--autoplay '': expected idle, mirror, greedy"},
         {"--trace ''", "--trace '': expected a file"},
         {"--script ''", "--script '': expected a script file"},
         {"--scene ''", "--scene '': expected a scene name"},

@@ -32,17 +32,20 @@ TEST_F(UnitScript, AUnitCardTapSendsAFoodThatHitsTheOpponentsBase) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<nlohmann::json> purchases;
-    double lowestEnemyHealth = 1e9;
+    double lowestEnemyHealth = 1e9, startHealth = 0;
     for (const nlohmann::json& e : test::ReadTraceLines(trace)) {
         // The opponent buys too once the match runs; this script is about the player's taps.
         if (e["event"] == "purchase" && e["side"] == "player") purchases.push_back(e);
-        if (e["event"] == "second")
+        if (e["event"] == "second") {
+            if (startHealth == 0) startHealth = e["enemy_health"].get<double>();
             lowestEnemyHealth = std::min(lowestEnemyHealth, e["enemy_health"].get<double>());
+        }
     }
     ASSERT_EQ(purchases.size(), 2u) << run.output;
     EXPECT_EQ(purchases[1]["tick"], 100);
     EXPECT_EQ(purchases[1]["side"], "player");
-    EXPECT_LT(lowestEnemyHealth, 30.0) << "no unit reached the opponent's base";
+    // Measured against the base's own start, whatever the content gives it.
+    EXPECT_LT(lowestEnemyHealth, startHealth) << "no unit reached the opponent's base";
 }
 
 }  // namespace

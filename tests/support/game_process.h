@@ -25,9 +25,16 @@ inline std::string GameBinary() {
     return std::string(bin ? bin : ".") + "/pantry-siege";
 }
 
-// Runs the game with `args`; `env` goes before the program as VAR=value pairs.
-inline GameRun RunGame(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " " + GameBinary() + " " + args + " 2>&1";
+// The balance simulator built beside the game.
+inline std::string SimBinary() {
+    const char* bin = std::getenv("PS_TEST_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/pantry-sim";
+}
+
+// Runs `program` with `args`; `env` goes before the program as VAR=value pairs.
+inline GameRun RunProgram(const std::string& program, const std::string& args,
+                          const std::string& env = "") {
+    const std::string cmd = env + " " + program + " " + args + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     GameRun r{-1, {}};
     std::array<char, 4096> buf{};
@@ -36,6 +43,11 @@ inline GameRun RunGame(const std::string& args, const std::string& env = "") {
     const int status = ::pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs the game with `args`; `env` goes before the program as VAR=value pairs.
+inline GameRun RunGame(const std::string& args, const std::string& env = "") {
+    return RunProgram(GameBinary(), args, env);
 }
 
 // A fixture with a fresh temporary folder, removed afterwards.

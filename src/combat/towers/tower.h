@@ -62,6 +62,8 @@ public:
     HealthBase* CurrentTargetSecond() const { return _currentTargetSecond.Get(); }
     bool IsReadyToShoot() const { return _isReadyToShoot; }
     bool IsReloading() const { return _isReloading; }
+    // The game time the running reload ends at; meaningless while not reloading.
+    double ReloadEnds() const { return _reloadEnds; }
     const std::vector<Ref<HealthBase>>& Enemies() const { return _enemies; }
 
     // Sets the tower up at `level` (at most kMaxSetupLevel); a tower already above 9 ignores it.
@@ -207,6 +209,7 @@ private:
     const Side _side;
     TaskSlot _showTask{this};
     TaskSlot _reloadTask{this};
+    double _reloadEnds = 0.0;
     bool _listening = false;
 };
 

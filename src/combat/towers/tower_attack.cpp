@@ -208,6 +208,7 @@ void TowerBase::PlayIdle() {
 // ---- The reload ----
 
 void TowerBase::RestartReload(float seconds) {
+    _reloadEnds = GetTime().GameTime() + static_cast<double>(seconds);
     _reloadTask.Start(Reload(seconds));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/timed_destroy.h"
+#include "platform/math/det_math.h"
 #include "platform/render/model_builder.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/render_system.h"
@@ -195,9 +196,10 @@ void AddFireZone(GameObject& root, TowerBase& tower, const Content& content, boo
         for (int i = 0; i <= around; ++i) {
             GameObject* emitter = scene.CreateObject("Fire", flame->GetTransform());
             const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(around);
-            const glm::vec3 at = i == around ? glm::vec3(0.0f, kFlameOnGrill, 0.0f)
-                                             : glm::vec3(kFlameRing * std::cos(angle), kFlameHeight,
-                                                         kFlameRing * std::sin(angle));
+            const glm::vec3 at = i == around
+                                     ? glm::vec3(0.0f, kFlameOnGrill, 0.0f)
+                                     : glm::vec3(kFlameRing * detmath::Cos(angle), kFlameHeight,
+                                                 kFlameRing * detmath::Sin(angle));
             emitter->GetTransform()->SetLocalPosition(at);
             AddFlame(*emitter, band, 11 + 13 * band + i);
         }

@@ -13,6 +13,7 @@
 #include "match/resource_manager.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/math/det_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/time/time.h"
@@ -377,7 +378,7 @@ HealthBase* BotPlayer::OpposingBaseHealth(GameObject& base) const {
 }
 
 glm::quat BotPlayer::ContactEffectRotation() const {
-    return glm::angleAxis(glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    return detmath::AngleAxis(glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 void BotPlayer::RemoveFromList() {

@@ -7,6 +7,7 @@
 #include "content/models/toy_models.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/math/det_math.h"
 #include "platform/render/light.h"
 #include "platform/render/model_builder.h"
 
@@ -125,7 +126,7 @@ void AddCastle(Scene& scene, MeshCache& m, const char* name, models::Side side, 
                float scale) {
     GameObject* castle = scene.CreateObject(name);
     castle->GetTransform()->SetPosition(vec3(0.0f, 0.0f, z));
-    castle->GetTransform()->SetRotation(glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0)));
+    castle->GetTransform()->SetRotation(detmath::AngleAxis(glm::radians(yaw), vec3(0, 1, 0)));
     castle->GetTransform()->SetLocalScale(vec3(scale));
     ModelBuilder b(m, castle);
     models::BuildCastle(b, side);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/palette.h"
+#include "platform/math/det_math.h"
 
 namespace ps::models {
 
@@ -71,7 +72,7 @@ void Cucumber(ModelBuilder& b) {
     const vec4 green{0.3f, 0.62f, 0.25f, 1.0f}, stripe{0.45f, 0.75f, 0.35f, 1.0f};
     b.Part("Body", m.Capsule(0.25f, 1.0f), green, vec3(0.0f, 0.55f, 0.0f), vec3(1.0f));
     for (float a : {-50.0f, 50.0f, 180.0f}) {
-        const vec3 dir(std::sin(glm::radians(a)), 0.0f, std::cos(glm::radians(a)));
+        const vec3 dir(detmath::Sin(glm::radians(a)), 0.0f, detmath::Cos(glm::radians(a)));
         b.Part("Stripe", m.Capsule(0.25f, 1.0f), stripe, vec3(0.0f, 0.55f, 0.0f) + dir * 0.2f,
                vec3(0.2f, 0.8f, 0.2f));
     }
@@ -126,7 +127,7 @@ void Tomato(ModelBuilder& b) {
     b.Part("Body", m.Sphere(), red, vec3(0.0f, 0.42f, 0.0f), vec3(0.8f, 0.7f, 0.8f));
     for (int i = 0; i < 5; ++i) {
         const float a = 72.0f * static_cast<float>(i);
-        const vec3 dir(std::sin(glm::radians(a)), 0.0f, std::cos(glm::radians(a)));
+        const vec3 dir(detmath::Sin(glm::radians(a)), 0.0f, detmath::Cos(glm::radians(a)));
         b.Part("Leaf", m.Sphere(), leaf, vec3(0.0f, 0.78f, 0.0f) + dir * 0.12f,
                vec3(0.09f, 0.03f, 0.22f), vec3(0.0f, a, 0.0f));
     }
@@ -150,7 +151,7 @@ void Pedestal(ModelBuilder& b, Side side, int stage) {
                vec3(1.36f, lift, 1.36f));
         for (int i = 0; i < 6; ++i) {
             const float a = glm::radians(60.0f * static_cast<float>(i) + 30.0f);
-            const vec3 at(0.66f * std::sin(a), lift * 0.5f, 0.66f * std::cos(a));
+            const vec3 at(0.66f * detmath::Sin(a), lift * 0.5f, 0.66f * detmath::Cos(a));
             const vec4 stud = stage == 3 ? kBrass : SideColor(side);
             if (side == Side::Player) {
                 b.Part("Stud", m.Sphere(), stud, at, vec3(0.14f));
@@ -323,7 +324,8 @@ void Wok(ModelBuilder& b, int stage) {
            vec3(0.35f), vec3(90.0f, 0.0f, 0.0f));
     for (int i = 0; i < 3; ++i) {
         const float a = glm::radians(120.0f * static_cast<float>(i));
-        b.Part("Flame", m.Cone(), flame, vec3(0.24f * std::sin(a), 0.26f, 0.24f * std::cos(a)),
+        b.Part("Flame", m.Cone(), flame,
+               vec3(0.24f * detmath::Sin(a), 0.26f, 0.24f * detmath::Cos(a)),
                vec3(0.2f, 0.26f, 0.2f))
             ->GetMaterial()
             .emission = 0.8f;

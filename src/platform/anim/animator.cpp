@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
+#include "platform/math/det_math.h"
 
 namespace ps {
 namespace {
@@ -218,7 +219,8 @@ void Animator::Sample() {
                 x->SetLocalPosition(x->LocalPosition() + v);
                 break;
             case TrackProperty::Rotation:
-                x->SetLocalRotation(x->LocalRotation() * glm::quat(glm::radians(v)));
+                x->SetLocalRotation(x->LocalRotation() *
+                                    detmath::FromEulerRadians(glm::radians(v)));
                 break;
             case TrackProperty::Scale:
                 x->SetLocalScale(x->LocalScale() * (glm::vec3(1.0f) + v));

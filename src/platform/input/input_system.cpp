@@ -120,11 +120,15 @@ void InputSystem::ProcessInput() {
     _releasedThisFrame = false;
     _pressedThisFrame = false;
     PlayScript();
+    const std::uint64_t tick = _engine.GetTime().FrameCount();
+    if (_feed) _feed(tick);
     if (_queue.empty()) return;
     // A tap action may push more input: that waits for the next tick.
     _work.swap(_queue);
-    for (const PointerEvent& event : _work)
+    for (const PointerEvent& event : _work) {
+        if (_observer) _observer(tick, event);
         Handle(event);
+    }
     _work.clear();
 }
 

@@ -108,6 +108,13 @@ public:
     using ScriptSender = std::function<bool(const std::string&)>;
     void SetScriptSender(ScriptSender sender) { _sender = std::move(sender); }
 
+    // Replays: the observer sees every event as it is handled; the feed is asked, each input
+    // phase after the script, for the events of that tick.
+    using EventObserver = std::function<void(std::uint64_t tick, const PointerEvent&)>;
+    void SetObserver(EventObserver observer) { _observer = std::move(observer); }
+    using EventFeed = std::function<void(std::uint64_t tick)>;
+    void SetFeed(EventFeed feed) { _feed = std::move(feed); }
+
     // Read during the rest of the tick whose input phase saw the event.
     bool PrimaryReleasedThisFrame() const { return _releasedThisFrame; }
     bool PrimaryPressedThisFrame() const { return _pressedThisFrame; }
@@ -141,6 +148,8 @@ private:
     WorldRaycaster _fallbackRaycaster;
     WorldLocator _locator;
     ScriptSender _sender;
+    EventObserver _observer;
+    EventFeed _feed;
     std::vector<Target> _targets;
     std::uint64_t _nextSerial = 1;
     std::uint64_t _pressedTarget = 0;

@@ -4,8 +4,7 @@
 
 namespace ps {
 
-bool HandleSdlEvent(InputSystem& input, const SDL_Event& event) {
-    const glm::vec2 window = input.Viewport().windowSize;
+bool SdlInput::Handle(InputSystem& input, const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -23,13 +22,8 @@ bool HandleSdlEvent(InputSystem& input, const SDL_Event& event) {
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            const PointerAction action = event.type == SDL_FINGERDOWN ? PointerAction::Down
-                                         : event.type == SDL_FINGERUP ? PointerAction::Up
-                                                                      : PointerAction::Move;
-            input.PushWindowEvent(action, {event.tfinger.x * window.x, event.tfinger.y * window.y});
-            return true;
-        }
+        case SDL_FINGERMOTION:
+            return HandleFinger(input, event.tfinger, event.type);
         case SDL_WINDOWEVENT:
             if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
             {
@@ -42,6 +36,22 @@ bool HandleSdlEvent(InputSystem& input, const SDL_Event& event) {
         default:
             return false;
     }
+}
+
+bool SdlInput::HandleFinger(InputSystem& input, const SDL_TouchFingerEvent& finger, Uint32 type) {
+    if (type == SDL_FINGERDOWN) {
+        if (_finger) return false;
+        _finger = finger.fingerId;
+    } else if (_finger != finger.fingerId) {
+        return false;
+    }
+    const PointerAction action = type == SDL_FINGERDOWN ? PointerAction::Down
+                                 : type == SDL_FINGERUP ? PointerAction::Up
+                                                        : PointerAction::Move;
+    if (type == SDL_FINGERUP) _finger.reset();
+    const glm::vec2 window = input.Viewport().windowSize;
+    input.PushWindowEvent(action, {finger.x * window.x, finger.y * window.y});
+    return true;
 }
 
 }  // namespace ps

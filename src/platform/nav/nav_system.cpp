@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/transform.h"
+#include "platform/math/det_math.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_modifier.h"
 #include "platform/nav/nav_surface.h"
@@ -67,7 +68,7 @@ void NavSystem::MoveAgents(float dt) {
         t->SetPosition(to);
         a->_lastPosition = to;
         if (a->_updateRotation && step.x * step.x + step.z * step.z > 1e-10f) {
-            t->SetRotation(glm::angleAxis(std::atan2(step.x, step.z), glm::vec3(0, 1, 0)));
+            t->SetRotation(detmath::AngleAxis(detmath::Atan2(step.x, step.z), glm::vec3(0, 1, 0)));
         }
     }
 }

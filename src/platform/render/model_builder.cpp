@@ -1,13 +1,15 @@
 #include "platform/render/model_builder.h"
 
 #include "platform/core/scene.h"
+#include "platform/math/det_math.h"
 
 namespace ps {
 
 glm::quat EulerDegrees(const glm::vec3& d) {
     const glm::vec3 r = glm::radians(d);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return detmath::AngleAxis(r.y, glm::vec3(0, 1, 0)) *
+           detmath::AngleAxis(r.x, glm::vec3(1, 0, 0)) *
+           detmath::AngleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 GameObject* ModelBuilder::Pivot(const std::string& name, const glm::vec3& position,

@@ -182,6 +182,17 @@ float Store::GetFloat(std::string_view key, float defaultValue) const {
                                        : defaultValue;
 }
 
+std::vector<Store::Entry> Store::Entries() const {
+    std::vector<Entry> entries;
+    for (const auto& [key, value] : _values)
+        entries.push_back({key, value.kind == Kind::Float, value.bits});
+    return entries;
+}
+
+void Store::SetEntry(const Entry& entry) {
+    Set(entry.key, {entry.isFloat ? Kind::Float : Kind::Int, entry.bits});
+}
+
 void Store::Set(std::string_view key, Value value) {
     auto it = _values.find(key);
     if (_held.find(key) != _held.end()) {

@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/store_lock.h"
 #include "platform/store/store_recovery.h"
@@ -62,6 +63,14 @@ public:
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     bool HasKey(std::string_view key) const;
+    // Every value as it stands, for a replay to start from: a float by its bit pattern.
+    struct Entry {
+        std::string key;
+        bool isFloat = false;
+        std::int64_t bits = 0;
+    };
+    std::vector<Entry> Entries() const;
+    void SetEntry(const Entry& entry);
     void DeleteKey(std::string_view key);
     void DeleteAll();
 

@@ -31,8 +31,9 @@ std::string WrittenPid(int fd) {
 }
 
 // "process 1234 (pantry-siege)", from the pid the holder wrote and what /proc says of it. A
-// holder that has just taken the lock writes its id a moment later.
-std::string Holder(int fd) {
+// holder that has just taken the lock writes its id a moment later. The browser takes no lock,
+// so there nothing calls it.
+[[maybe_unused]] std::string Holder(int fd) {
     std::string pid = WrittenPid(fd);
     for (int tries = 0; pid.empty() && tries < 20; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

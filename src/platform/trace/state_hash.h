@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -30,6 +31,20 @@ public:
         if (value != value) value = std::numeric_limits<float>::quiet_NaN();
         Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)));
     }
+    void Add(std::string_view text) {
+        Add(static_cast<std::uint64_t>(text.size()));
+        for (char c : text) {
+            _hash ^= static_cast<unsigned char>(c);
+            _hash *= kPrime;
+        }
+    }
+    // Without this a literal would take the bool overload.
+    void Add(const char* text) { Add(std::string_view(text)); }
+    void Add(double value) {
+        if (value == 0.0) value = 0.0;
+        if (value != value) value = std::numeric_limits<double>::quiet_NaN();
+        Add(std::bit_cast<std::uint64_t>(value));
+    }
     void Add(const glm::vec3& v) {
         Add(v.x);
         Add(v.y);
@@ -44,9 +59,10 @@ public:
 
     std::uint64_t Value() const { return _hash; }
     // Sixteen lower-case hex digits: JSON numbers cannot carry 64 bits whole.
-    std::string Hex() const {
+    std::string Hex() const { return Hex(_hash); }
+    static std::string Hex(std::uint64_t value) {
         char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(_hash));
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
         return text;
     }
 

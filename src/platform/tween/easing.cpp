@@ -1,4 +1,5 @@
 #include "platform/tween/easing.h"
+#include "platform/math/det_math.h"
 
 #include <cmath>
 #include <numbers>
@@ -34,7 +35,7 @@ float Evaluate(Ease ease, float t) {
             return 1.0f + u * u * ((kBack + 1.0f) * u + kBack);
         }
         case Ease::InOutSine:
-            return 0.5f * (1.0f - std::cos(std::numbers::pi_v<float> * t));
+            return 0.5f * (1.0f - detmath::Cos(std::numbers::pi_v<float> * t));
     }
     return t;
 }

@@ -1,4 +1,5 @@
 #include "platform/tween/effects.h"
+#include "platform/math/det_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ glm::vec3 RandomDirection(Random& rng) {
     const float z = rng.Range(-1.0f, 1.0f);
     const float phi = rng.Range(0.0f, kTwoPi);
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
+    return {r * detmath::Cos(phi), r * detmath::Sin(phi), z};
 }
 
 // `base` turned by up to `spreadDegrees` about a random axis square to it.
@@ -24,7 +25,7 @@ glm::vec3 Spread(const glm::vec3& base, float spreadDegrees, Random& rng) {
     if (glm::dot(axis, axis) < 1e-8f) axis = glm::cross(base, glm::vec3(0.0f, 0.0f, 1.0f));
     if (glm::dot(axis, axis) < 1e-8f) axis = glm::vec3(1.0f, 0.0f, 0.0f);
     const float angle = glm::radians(rng.Range(-spreadDegrees, spreadDegrees));
-    return glm::normalize(glm::angleAxis(angle, glm::normalize(axis)) * base);
+    return glm::normalize(detmath::AngleAxis(angle, glm::normalize(axis)) * base);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ PunchTween::PunchTween(Object* target, Capture capture, Write write, const glm::
 
 glm::vec3 PunchTween::OffsetAt(float e) const {
     const float t = std::clamp(e, 0.0f, 1.0f);
-    float swing = std::sin(kTwoPi * static_cast<float>(_vibrato) * t);
+    float swing = detmath::Sin(kTwoPi * static_cast<float>(_vibrato) * t);
     if (swing < 0.0f) swing *= _elasticity;
     return _punch * ((1.0f - t) * swing);
 }

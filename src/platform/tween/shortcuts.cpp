@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/math/det_math.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -59,7 +60,7 @@ void SetLocalScl(Transform& t, const glm::vec3& v) {
 }
 
 glm::quat FromEuler(const glm::vec3& degrees) {
-    return glm::quat(glm::radians(degrees));
+    return detmath::FromEulerRadians(glm::radians(degrees));
 }
 
 TweenPtr Punch(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity,

@@ -26,6 +26,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/math/det_math.h"
 #include "platform/tween/easing.h"
 
 namespace ps {
@@ -134,7 +135,7 @@ glm::vec<N, float> Blend(const glm::vec<N, float>& a, const glm::vec<N, float>& 
     return a + (b - a) * e;
 }
 inline glm::quat Blend(const glm::quat& a, const glm::quat& b, float e) {
-    return glm::slerp(a, b, e);
+    return detmath::Slerp(a, b, e);
 }
 }  // namespace detail
 

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/math/det_math.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
@@ -24,8 +25,8 @@ glm::mat3 Translate2(const glm::vec2& t) {
 }
 
 glm::mat3 RotateScale2(float radians, const glm::vec2& s) {
-    const float c = std::cos(radians);
-    const float n = std::sin(radians);
+    const float c = detmath::Cos(radians);
+    const float n = detmath::Sin(radians);
     glm::mat3 m(1.0f);
     m[0] = glm::vec3(c * s.x, n * s.x, 0.0f);
     m[1] = glm::vec3(-n * s.y, c * s.y, 0.0f);
@@ -280,7 +281,7 @@ struct UiTree::Walk {
         const glm::vec2 pivotOffset = e.size * pivot;
         const glm::vec2 at = glm::vec2(r.x, r.y) + pivotOffset + glm::vec2(t->LocalPosition());
         const glm::vec2 scale{t->LocalScale().x, t->LocalScale().y};
-        const float roll = glm::roll(t->LocalRotation());
+        const float roll = detmath::Roll(t->LocalRotation());
         e.toCanvas = ctx.parentToCanvas * Translate2(at) * RotateScale2(roll, scale) *
                      Translate2(-pivotOffset);
     }

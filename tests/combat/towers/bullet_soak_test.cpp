@@ -42,6 +42,9 @@ TEST_F(BulletSoak, LiveBulletsStayBoundedAndEveryOneEnds) {
     const char* kinds[] = {"Axe", "Plate", "Stick", "Wok", "Grill"};
     for (std::uint64_t seed : {3u, 8u, 21u, 34u, 55u}) {
         StoreDeck({"Axe", "Plate", "Stick", "Wok"});
+        // The bases outlast the fight: a fallen base ends the match and stops the clock the
+        // bullets age by.
+        Battle().BaseHealth = 1000.0f;
         StartBattle(seed);
         for (int n = 1; n <= 12; ++n) {
             const std::string kind = kinds[(n + seed) % 5];

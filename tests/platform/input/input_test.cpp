@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/input/input_system.h"
+#include "platform/input/sdl_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/controls.h"
@@ -171,6 +172,44 @@ TEST_F(InputTest, SliderFollowsThePointer) {
     input->PointerUp({740, 960});
     engine.Tick();
     EXPECT_FLOAT_EQ(slider->Value(), -20.0f);
+}
+
+// One finger is one pointer: a second finger neither jumps the pointer nor ends its press.
+TEST_F(InputTest, ASecondFingerIsIgnoredUntilTheFirstLifts) {
+    input->SetViewport({{1080, 1920}, Canvas::kReferenceResolution});
+    GameObject* canvas = MakeCanvas(0);
+    GameObject* o = scene->CreateObject("slider", canvas->GetTransform());
+    o->AddComponent<RectTransform>()->sizeDelta = {800, 100};  // x from 140 to 940
+    o->AddComponent<Image>();
+    auto* slider = o->AddComponent<Slider>();
+    slider->SetRange(-80.0f, 0.0f);
+    SdlInput sdl;
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x / 1080.0f;
+        e.tfinger.y = 0.5f;
+        return sdl.Handle(*input, e);
+    };
+    EXPECT_TRUE(finger(SDL_FINGERDOWN, 1, 140));
+    engine.Tick();
+    EXPECT_FALSE(finger(SDL_FINGERDOWN, 2, 940));
+    EXPECT_FALSE(finger(SDL_FINGERMOTION, 2, 900));
+    engine.Tick();
+    EXPECT_FLOAT_EQ(slider->Value(), -80.0f);
+    EXPECT_TRUE(finger(SDL_FINGERMOTION, 1, 740));
+    EXPECT_FALSE(finger(SDL_FINGERUP, 2, 900));
+    engine.Tick();
+    EXPECT_FLOAT_EQ(slider->Value(), -20.0f);
+    EXPECT_TRUE(input->IsPointerDown());
+    EXPECT_TRUE(finger(SDL_FINGERUP, 1, 740));
+    engine.Tick();
+    EXPECT_FALSE(input->IsPointerDown());
+    // Once the first has lifted, the next finger down holds the pointer.
+    EXPECT_TRUE(finger(SDL_FINGERDOWN, 2, 140));
+    EXPECT_TRUE(finger(SDL_FINGERUP, 2, 140));
 }
 
 TEST_F(InputTest, WindowPixelsMapThroughTheLetterbox) {
