@@ -33,7 +33,7 @@ struct ArenaLook {
     vec4 top, seam;            // the counter's face and its planks, checks or grout
     vec4 laneLight, laneDark;  // the lane's chequer
 };
-constexpr ArenaLook kArenaLooks[] = {
+const ArenaLook kArenaLooks[] = {
     {Counter::Wood, kCounter, kPlank, {0.97f, 0.95f, 0.9f, 1.0f}, {0.78f, 0.87f, 0.92f, 1.0f}},
     {Counter::Cloth,
      {0.96f, 0.93f, 0.88f, 1.0f},
