@@ -10,13 +10,14 @@
 #include <CLI/CLI.hpp>
 
 #include "harness/autoplay.h"
+#include "platform/core/engine.h"
 
 namespace ps {
 namespace {
 
 // The flags as written, before their values are checked.
 struct RawOptions {
-    std::string ticks, seed, demoUnits, level;
+    std::string ticks, seed, demoUnits, level, speed;
     std::vector<std::string> screenshotRequests;
     std::vector<std::string> uiDumpRequests;
 };
@@ -164,6 +165,17 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     if (!options.autoplay.empty() && !ParseAutoplayPolicy(options.autoplay))
         return Refuse("--autoplay", options.autoplay,
                       "idle, mirror, greedy, towers-only, units-only or without:CARD");
+    if (!raw.speed.empty()) {
+        float speed = 0.0f;
+        const char* end = raw.speed.data() + raw.speed.size();
+        const auto [ptr, ec] = std::from_chars(raw.speed.data(), end, speed);
+        if (ec != std::errc{} || ptr != end || !Engine::IsPlaybackSpeed(speed))
+            return Refuse("--speed", raw.speed, "0.5, 1, 2 or 4");
+        if (options.headless)
+            return Refuse("--speed", raw.speed,
+                          "a window (headless runs tick as fast as they can)");
+        options.speed = speed;
+    }
     return CheckScreenshots(raw.screenshotRequests, options) &&
            CheckTickFiles("--ui-dump", "FILE.json", raw.uiDumpRequests, options, options.uiDumps);
 }
@@ -234,6 +246,10 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
            "Store level N (1 to the number of levels) as the level to play next, before the "
            "first scene; needs --data-dir",
            "a level number");
+    option("--speed", raw.speed,
+           "Play a windowed run at 0.5, 1, 2 or 4 times the normal speed (the match plays the "
+           "same ticks at every speed)",
+           "0.5, 1, 2 or 4");
     option("--tutorials", options.tutorials,
            "Store both tutorials as done (play straight on) or fresh (run them again) before the "
            "first scene; needs --data-dir",

@@ -33,6 +33,7 @@ struct Options {
     std::string trace;
     std::string autoplay;                // empty: a person plays; else "idle" or "mirror"
     std::optional<std::uint64_t> level;  // 1-based; checked against the level table later
+    float speed = 1.0f;                  // the windowed run's playback speed
     std::string tutorials;               // empty: as stored; else "done" or "fresh"
     std::string record;                  // write a replay here
     std::string replay;                  // play this replay back

@@ -5,6 +5,8 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -25,10 +27,16 @@ public:
 
     bool Open();
     // Real time owes ticks from here on.
-    void StartClock() { _begin = _last = SDL_GetPerformanceCounter(); }
+    void StartClock() { _begin = _last = _lastFrame = _lastReport = SDL_GetPerformanceCounter(); }
     void PollEvents(const GameRunner& runner);
-    // Runs the ticks real time owes, stopping after a screenshot tick; none while paused.
-    void TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots);
+    // Sleeps until a tick's worth of real time has passed since the last frame, so frames are
+    // never drawn faster than the ticks that change them (no sleep in the browser, whose
+    // animation frames pace the loop).
+    void WaitForFrameSlot();
+    // Runs the ticks real time owes at the playback speed, stopping after a screenshot tick;
+    // the number run, none while paused. A frame catches up at most kCatchUpSeconds of real time:
+    // beyond that the game slows down, and the log says so.
+    int TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots);
     // While paused no tick runs, and the time spent paused is never owed afterwards.
     void SetPaused(bool paused) {
         if (_paused && !paused) _last = SDL_GetPerformanceCounter();
@@ -61,9 +69,15 @@ private:
         return 1000.0 * static_cast<double>(to - from) / _frequency;
     }
     long long _drawCalls = 0;
-    double _owed = 0.0;
+    double _owed = 0.0;  // seconds of play (real time x speed) not yet ticked
     bool _paused = false;
     SdlInput _sdl;
+    std::uint64_t _lastFrame = 0;
+    // Ticks real time owed that were not run, since the last report and in all.
+    std::uint64_t _droppedSinceReport = 0, _droppedTotal = 0, _lastReport = 0;
+
+    static constexpr double kCatchUpSeconds = 0.25;
+    static constexpr double kReportEverySeconds = 5.0;
 };
 
 bool WindowedFrames::Open() {
@@ -106,22 +120,55 @@ void WindowedFrames::PollEvents(const GameRunner& runner) {
     }
 }
 
-void WindowedFrames::TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots) {
+void WindowedFrames::WaitForFrameSlot() {
+#ifndef __EMSCRIPTEN__
+    const double tick = _engine.GetTime().UnscaledDeltaTime();
+    const double since = static_cast<double>(SDL_GetPerformanceCounter() - _lastFrame) / _frequency;
+    if (since < tick) SDL_Delay(static_cast<Uint32>((tick - since) * 1000.0));
+#endif
+    _lastFrame = SDL_GetPerformanceCounter();
+}
+
+int WindowedFrames::TickOwed(GameRunner& runner, const ScreenshotRequests& screenshots) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    _owed += static_cast<double>(now - _last) / _frequency;
+    const double speed = _engine.PlaybackSpeed();
+    _owed += static_cast<double>(now - _last) / _frequency * speed;
     _last = now;
     if (_paused) {
         _owed = 0.0;
-        return;
+        return 0;
     }
     const double tick = _engine.GetTime().UnscaledDeltaTime();
-    // At most a few ticks per frame: after a stall the game slows instead of spiralling.
-    for (int i = 0; i < 5 && _owed >= tick && !runner.Done(); ++i) {
+    const int cap = std::max(1, static_cast<int>(std::ceil(kCatchUpSeconds * speed / tick)));
+    int ran = 0;
+    bool shot = false;
+    while (ran < cap && _owed >= tick && !runner.Done()) {
         runner.Tick();
         _owed -= tick;
-        if (screenshots.count(Tick())) break;
+        ++ran;
+        if (screenshots.count(Tick())) {
+            shot = true;
+            break;
+        }
     }
-    if (_owed > tick) _owed = tick;
+    // After a stall or on a slow machine: let the owed ticks go rather than spiral, and say so.
+    if (!shot && ran == cap && _owed >= tick) {
+        const auto dropped = static_cast<std::uint64_t>(_owed / tick);
+        _droppedSinceReport += dropped;
+        _droppedTotal += dropped;
+        _owed -= static_cast<double>(dropped) * tick;
+    }
+    if (_droppedSinceReport > 0 &&
+        static_cast<double>(now - _lastReport) / _frequency >= kReportEverySeconds) {
+        Log::Warning(
+            "windowed: behind real time: {} ticks ({:.2f} s of play) not run in the last "
+            "{:.0f} s; the game runs slower than {}x",
+            _droppedSinceReport, static_cast<double>(_droppedSinceReport) * tick,
+            static_cast<double>(now - _lastReport) / _frequency, speed);
+        _droppedSinceReport = 0;
+        _lastReport = now;
+    }
+    return ran;
 }
 
 void WindowedFrames::Draw() {
@@ -165,6 +212,9 @@ void WindowedFrames::Close() {
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - _begin) / _frequency;
     const auto ticks = Tick();
     const FrameStats& f = _render->LastFrame();
+    if (_droppedTotal > 0)
+        Log::Warning("windowed: {} ticks owed by real time were not run (the machine fell behind)",
+                     _droppedTotal);
     Log::Info(
         "windowed: {} ticks and {} frames in {:.2f} s: {:.1f} ticks/s, {:.1f} frames/s; "
         "{:.1f} draw calls per frame (last frame: {} draw calls, {} mesh instances in {} batches, "
@@ -236,7 +286,7 @@ void BrowserStep(void* arg) {
         return;
     }
     loop.frames->PollEvents(loop.runner);
-    loop.frames->TickOwed(loop.runner, loop.screenshots);
+    if (loop.frames->TickOwed(loop.runner, loop.screenshots) == 0) return;
     loop.frames->Draw();
     loop.frames->SaveScreenshots(loop.screenshots, loop.result);
 }
@@ -286,7 +336,9 @@ WindowedResult GameRunner::RunWindowed(InputSystem& input, ScreenshotRequests sc
     frames.StartClock();
     while (!Done()) {
         frames.PollEvents(*this);
-        frames.TickOwed(*this, screenshots);
+        frames.WaitForFrameSlot();
+        // An unchanged frame is not drawn again.
+        if (frames.TickOwed(*this, screenshots) == 0) continue;
         frames.Draw();
         frames.SaveScreenshots(screenshots, result);
     }

@@ -9,6 +9,7 @@
 #include "match/number_text.h"
 #include "match/resource_manager.h"
 #include "match/scene_names.h"
+#include "match/sounds.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/trace/trace.h"
@@ -101,6 +102,7 @@ void GameLoopManager::EndWithWin() {
     OnGameEnd.Invoke();
     _isGameEnd = true;
     MatchTrace::Write(GetEngine(), "result", {{"result", "win"}, {"level", LevelForReport()}});
+    sound::Play(sound::kWin);
     ShowResult(_winScreen.Get(), _winRewardText.Get(),
                _currentLevelConfig ? _currentLevelConfig->WinReward : 0.0f);
     if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnLevelCompleted(LevelForReport());
@@ -112,6 +114,7 @@ void GameLoopManager::EndWithLoss() {
     OnGameEnd.Invoke();
     _isGameEnd = true;
     MatchTrace::Write(GetEngine(), "result", {{"result", "lose"}, {"level", LevelForReport()}});
+    sound::Play(sound::kLose);
     ShowResult(_loseScreen.Get(), _loseRewardText.Get(),
                _currentLevelConfig ? _currentLevelConfig->LoseReward : 0.0f);
     if (AnalyticsManager::Instance) AnalyticsManager::Instance->OnLevelFailed(LevelForReport());

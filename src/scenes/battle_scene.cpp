@@ -15,8 +15,10 @@
 #include "match/game_loop_manager.h"
 #include "match/level_manager.h"
 #include "platform/core/engine.h"
+#include "scenes/battle_controls.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
+#include "scenes/sound_and_settings.h"
 #include "scenes/tutorial_layers.h"
 
 namespace ps {
@@ -34,6 +36,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
     GameObject& managers = *scene.CreateObject("Managers");
     const BattleMatch match = AddBattleMatch(managers, content, bases, hud.match);
     BindResultButtons(results, *match.loop);
+    AudioManager* audio = AddBattleControls(ui, managers, *match.loop);
     const BattleBaseBehaviour baseBehaviour = AddBases(scene, content, bases);
     // The opponent's managers subscribe to the level in this order: income, magic, towers,
     // units, decisions.
@@ -55,6 +58,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
     AddBattleTutorial(ui, managers);
     managers.AddComponent<MatchRecorder>();
+    AddClickSounds(scene, *audio);
 }
 
 }  // namespace ps

@@ -12,11 +12,16 @@ namespace ps::menu_layout {
 
 inline constexpr int kMenuOrder = 0;
 inline constexpr int kSearchOrder = 10;
+inline constexpr int kSettingsOrder = 30;
 
 inline constexpr UiPlace kBackground{kCentre, {0, 0}, {1080, 1920}};
 inline constexpr UiPlace kHeader{kTop, {0, -90}, {1080, 180}};
 inline constexpr UiLabel kGlobalBalance{72, {kRight, {-220, 0}, {380, 100}}};
-inline constexpr UiLabel kPlayerRank{56, {kLeft, {200, 0}, {340, 80}}};
+inline constexpr UiLabel kPlayerRank{56, {kLeft, {300, 0}, {340, 80}}};
+// The settings button in the header's left corner, left of the rank.
+inline constexpr UiPlace kSettingsGear{kLeft, {70, 0}, {112, 112}};
+inline constexpr glm::vec2 kGearBar{60, 12};
+inline constexpr float kGearBarStep = 22;
 
 // The rank card: the emblem of the rank, its number, the "RANK n" label and a row of level pips.
 inline constexpr UiPlace kRankCard{kTop, {0, -520}, {960, 560}};

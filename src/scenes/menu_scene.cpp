@@ -6,6 +6,7 @@
 #include "content/models/model_icons.h"
 #include "match/enter_point.h"
 #include "match/match_setup.h"
+#include "match/settings_window.h"
 #include "menu/decor.h"
 #include "menu/menu_setup.h"
 #include "menu/menu_windows.h"
@@ -15,6 +16,7 @@
 #include "scenes/menu_layout.h"
 #include "scenes/menu_rank.h"
 #include "scenes/menu_stage.h"
+#include "scenes/sound_and_settings.h"
 #include "scenes/tutorial_layers.h"
 
 namespace ps {
@@ -22,6 +24,19 @@ namespace ps {
 namespace {
 
 using namespace menu_layout;
+
+// The gear in the header's left corner: three bars, the sign for settings.
+void AddSettingsGear(UiBuilder& ui, Transform* header, SettingsWindow& settings) {
+    Image* face = ui.Panel(header, "SettingsButton", kSettingsGear, palette::kShade);
+    face->SetSprite("Panel");
+    for (int bar = -1; bar <= 1; ++bar) {
+        Image* line = ui.Panel(face->GetTransform(), "SettingsBar",
+                               {kCentre, {0, static_cast<float>(bar) * kGearBarStep}, kGearBar},
+                               palette::kWhite);
+        line->raycastTarget = false;
+    }
+    face->GetGameObject()->AddComponent<Button>()->AddListener(&settings, &SettingsWindow::Open);
+}
 
 // The opponent-search screen over the menu, hidden until a battle is asked for.
 GameObject* AddSearchScreen(UiBuilder& ui) {
@@ -145,6 +160,8 @@ void BuildMenuScene(Scene& scene, Content& content) {
     const BottomRow row = AddBottomRow(ui, root, content);
     GameObject* search = AddSearchScreen(ui);
     AddMenuTutorial(ui, content);
+    const SceneAudio audio = AddSceneAudio(scene, "MusicLoop");
+    AddSettingsGear(ui, header, *AddSettingsWindow(ui, *audio.manager, kSettingsOrder));
 
     GameObject& managers = *scene.CreateObject("Managers");
     auto* start = managers.AddComponent<GameStartManager>();
@@ -159,6 +176,7 @@ void BuildMenuScene(Scene& scene, Content& content) {
     windows->_default = "Panel";
     for (const std::string& name : ButtonsWithoutWindow(*windows))
         Log::Error("Menu button '{}' has no window to open", name);
+    AddClickSounds(scene, *audio.manager);
 }
 
 }  // namespace ps

@@ -163,9 +163,9 @@ TEST_F(WindowedGameTest, TheBattleShowsItsFieldAndHud) {
     EXPECT_LT(2 * (banner.r + banner.g + banner.b), wood.r + wood.g + wood.b);
 }
 
-// The window changes how real time maps to ticks, never what a tick does: a bot's match gives
-// the same state hashes in a window as headless.
-TEST_F(WindowedGameTest, AWindowedMatchHashesAsTheHeadlessOne) {
+// The window and the speed control change how real time maps to ticks, never what a tick does:
+// a bot's match gives the same state hashes in a window, at every speed, as headless.
+TEST_F(WindowedGameTest, AWindowedMatchHashesAsTheHeadlessOneAtEverySpeed) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
     auto hashes = [this](const std::string& mode, const std::string& name) {
         const fs::path trace = dir / name;
@@ -182,6 +182,9 @@ TEST_F(WindowedGameTest, AWindowedMatchHashesAsTheHeadlessOne) {
     const std::vector<std::string> headless = hashes("--headless", "headless.jsonl");
     ASSERT_EQ(headless.size(), 15u);
     EXPECT_EQ(hashes("", "windowed.jsonl"), headless);
+    EXPECT_EQ(hashes("--speed 4", "fast.jsonl"), headless);
+    const fs::path steps = Write("speeds.txt", "1 speed 2\n300 speed 0.5\n360 speed 4\n");
+    EXPECT_EQ(hashes("--script '" + steps.string() + "'", "stepped.jsonl"), headless);
 }
 
 // A hand-played match in a window, recorded, replays headless with every tick's hash matching.

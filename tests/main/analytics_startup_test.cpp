@@ -51,6 +51,9 @@ TEST_F(AnalyticsStartup, AMatchLeavesItsStartAndResultInTheEventFile) {
         RegisterEntryScene(engine.Scenes(), *content.content);
         ASSERT_TRUE(engine.Scenes().LoadSceneNow(kBattleScene));
         engine.Tick();
+        // The window's first focus-gained, as it opens, is no regained focus.
+        engine.NotifyFocus(true);
+        engine.Tick();
         GameLoopManager::Instance->SetGameStart();
         engine.Tick();
         engine.Scenes()
@@ -68,6 +71,22 @@ TEST_F(AnalyticsStartup, AMatchLeavesItsStartAndResultInTheEventFile) {
     EXPECT_EQ(test::ReadTraceLines(dir / "events.jsonl")[0]["params"]["level"], "0");
     EXPECT_EQ(test::ReadTraceLines(dir / "social.jsonl").size(), 1u)
         << "one app activation at start-up";
+}
+
+TEST_F(AnalyticsStartup, OnlyARegainedFocusActivatesTheAppAgain) {
+    Engine engine;
+    InstallEngineSystems(engine, {true, dir});
+    Services::Of(engine)->RunStartupHooks(engine);
+    engine.Tick();
+    const std::vector<std::pair<bool, std::size_t>> steps = {
+        {true, 1}, {false, 1}, {false, 1}, {true, 2}, {true, 2}};
+    for (const auto& [focused, activations] : steps) {
+        engine.NotifyFocus(focused);
+        engine.Tick();
+        EXPECT_EQ(test::ReadTraceLines(dir / "social.jsonl").size(), activations)
+            << "after focus " << (focused ? "gained" : "lost");
+    }
+    engine.Shutdown();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "match/dynamic_screen.h"
 #include "match/game_loop_manager.h"
 #include "match/number_text.h"
+#include "match/sounds.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/random/random.h"
@@ -44,6 +45,7 @@ void BaseBody::Heal(float percent) {
 }
 
 void BaseBody::ShowDamage(float /*dmg*/) {
+    sound::Play(sound::kBaseHit);
     if (TintedModel* castle = _castle.Get()) castle->Flash(_color, _timeToShowDamage);
 }
 

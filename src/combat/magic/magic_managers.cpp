@@ -11,6 +11,7 @@
 #include "combat/units/buff_managers.h"
 #include "combat/units/spawners.h"
 #include "economy/passive_income_manager.h"
+#include "match/sounds.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
@@ -124,6 +125,7 @@ void MagicManagerBody<Self>::Deal() {
 template <class Self>
 void MagicManagerBody<Self>::UseMagic(const Magic& magic) {
     const int reached = EvaluateMagic(magic);
+    sound::Play(sound::kMagic);
     MatchTrace::Write(this->GetEngine(), "magic", [&] {
         return nlohmann::json{{"side", SideName(_side)},
                               {"type", EnumName(magic.MagicType)},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "match/sounds.h"
 #include "match/unit_roster.h"
 #include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
@@ -115,6 +116,7 @@ void BulletBase::OnTriggerEnter(Collider& other) {
 }
 
 void BulletBase::SetDamage(HealthBase& unit) {
+    sound::TowerHit(_towerType);
     if (_isAoe) {
         SetDamageToEnemyAoE(unit);
     } else {
@@ -155,6 +157,7 @@ void BulletBase::SpawnRicoshetBullet() {
     if (!bullet) return;
     bullet->_lastTarget = _lastTarget;
     bullet->_source = _source;
+    bullet->_towerType = _towerType;
     bullet->SetTarget(next);
     bullet->SetRicoshet(_ricoshetCount, _currentRicoshetCount, original);
     bullet->_canUseBullet = true;

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/enums.h"
 #include "content/side.h"
 #include "match/health.h"
 #include "platform/core/component.h"
@@ -67,6 +68,8 @@ public:
     glm::vec2 _fieldHalfSize{0.0f};
     // The card name of the tower that fired, for the record of deaths.
     std::string _source;
+    // The firing tower's kind, for the sound of the landing; set with every shot, so off the list.
+    TowerType _towerType = TowerType::Axe;
 
 protected:
     explicit BulletBase(Side side) : _side(side) {}

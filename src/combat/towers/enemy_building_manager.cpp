@@ -6,6 +6,7 @@
 
 #include "combat/towers/tower_ui_button.h"
 #include "match/resource_manager.h"
+#include "match/sounds.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
@@ -162,6 +163,7 @@ void EnemyBuildingManager::SpawnMergeTower(EnemyTower* tower, EnemyTowerHand& ca
     merged->SetCardLevel(_cardLevel);
     merged->SetupTowerWithParams(level, true);
     AddTower(merged);
+    sound::Play(sound::kMerge);
 }
 
 bool EnemyBuildingManager::Build() {

@@ -1,5 +1,6 @@
 #include "combat/towers/fire_trigger.h"
 
+#include "match/sounds.h"
 #include "platform/time/time.h"
 
 namespace ps {
@@ -21,6 +22,7 @@ void FireTrigger::OnTriggerStay(Collider& other) {
     const auto band = static_cast<std::size_t>(_rarity);
     if (!health || band >= _rarityRate.size() || band >= _rarityDamage.size()) return;
     if (_coldown >= _rarityRate[band]) {
+        sound::TowerHit(TowerType::Grill);
         health->GetDamage(_rarityDamage[band] * _damageMultiplier, _source);
         _coldown = 0.0f;
     } else {

@@ -4,6 +4,7 @@
 #include "combat/towers/tower_ui_button.h"
 #include "match/game_loop_manager.h"
 #include "match/resource_manager.h"
+#include "match/sounds.h"
 #include "match/tutorial_link.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
@@ -54,6 +55,7 @@ void GridCell::OnTap() {
     }
     if (ResourceManager::Instance)
         ResourceManager::Instance->RemoveResource(static_cast<float>(cost));
+    sound::Play(sound::kBuild);
     building->BuildTower();
     building->UpdateNavmesh();
     if (GameLoopManager::Instance) GameLoopManager::Instance->SetGameStart();
@@ -68,6 +70,7 @@ EnemyTower* GridCell::EnemySpawnTower(EnemyTower* towerToSpawn) {
     EnemyTower* tower = copy ? copy->GetComponent<EnemyTower>() : nullptr;
     if (tower) tower->SetGridCell(this);
     _towerType = tower;
+    sound::Play(sound::kBuild);
     if (BuildingManager::Instance) BuildingManager::Instance->UpdateNavmesh();
     return tower;
 }

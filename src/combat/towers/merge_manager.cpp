@@ -3,6 +3,7 @@
 #include "combat/towers/building_manager.h"
 #include "combat/towers/tower_ui_button.h"
 #include "match/resource_manager.h"
+#include "match/sounds.h"
 #include "match/tutorial_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -59,6 +60,7 @@ void MergeManager::MergeFromCard(Tower* clickedTower, const glm::vec3& position)
     Tower* merged = PlaceMergedTower(*stage, position, cell, cardLevel + towerLevel);
     if (ResourceManager::Instance)
         ResourceManager::Instance->RemoveResource(static_cast<float>(cost));
+    sound::Play(sound::kMerge);
     building->UpdateNavmesh();
     building->BuildTower();
     if (ParticleEffect* effect = _mergeFX.Get(); effect && merged) {

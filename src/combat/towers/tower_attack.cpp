@@ -6,6 +6,7 @@
 #include "combat/towers/tower_stats.h"
 #include "combat/towers/tower_targets.h"
 #include "match/combat_layers.h"
+#include "match/sounds.h"
 #include "platform/core/object_pool.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
@@ -164,6 +165,7 @@ void TowerBase::PlayAnimationFighter() {
 // ---- The shot ----
 
 void TowerBase::Attack() {
+    if (_currentTarget && _towerData) sound::TowerShot(_towerData->TowerType);
     if (HealthBase* target = _currentTarget.Get()) Fire(*target);
     if (_secondTarget) {
         HealthBase* second = _currentTargetSecond.Get();
@@ -185,6 +187,7 @@ void TowerBase::Fire(HealthBase& target) {
     auto* bullet = copy ? copy->GetComponent<BulletBase>() : nullptr;
     if (!bullet) return;
     bullet->_source = _towerData->Name;
+    bullet->_towerType = _towerData->TowerType;
     bullet->SetTarget(&target);
     if (_isAOEDamage) {
         bullet->SetAOE(_aoeRadius);

@@ -11,6 +11,7 @@
 #include "match/game_loop_manager.h"
 #include "match/number_text.h"
 #include "match/resource_manager.h"
+#include "match/sounds.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/math/det_math.h"
@@ -249,6 +250,7 @@ Task UnitBase::AttackWithRate() {
         const bool struck = tower && InRange(*tower);
         if (struck) {
             Play(BotAnimation::Attack);
+            sound::Play(sound::kUnitStrike);
             if (HealthBase* health = TowerHealth(*tower)) health->GetDamage(_dmg, CardName());
         }
         co_await WaitSeconds(Firerate());
@@ -313,6 +315,7 @@ void UnitBase::Die() {
         body->SetKinematic(true);
     }
     TraceDeath();
+    sound::Play(sound::kUnitDeath);
     PayReward();
     RemoveFromList();
     if (_spawnAfterDeath && _spawnAfterDeathCount >= 1) {

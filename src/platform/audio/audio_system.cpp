@@ -47,7 +47,8 @@ void MixCore::Render(float* out, int frames) {
             continue;
         }
         const double step = static_cast<double>(v.clip->sampleRate) / _outputRate;
-        const float gain = v.volume * (v.mixer ? v.mixer->Gain() : 1.0f);
+        const float gain =
+            v.volume * (v.mixer ? v.mixer->Gain() : 1.0f) * _master.load(std::memory_order_relaxed);
         const double length = static_cast<double>(s.size());
         for (int f = 0; f < frames; ++f) {
             if (v.position >= length) {
@@ -71,6 +72,17 @@ void MixCore::Render(float* out, int frames) {
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+void MixCore::Skip(std::uint64_t frames) {
+    std::lock_guard lock(_mutex);
+    for (Voice& v : _voices) {
+        const double length = static_cast<double>(v.clip->samples.size());
+        v.position += static_cast<double>(frames) * v.clip->sampleRate / _outputRate;
+        if (v.position < length) continue;
+        v.position = v.loop && length > 0.0 ? std::fmod(v.position, length) : -1.0;
+    }
+    std::erase_if(_voices, [](const Voice& v) { return v.position < 0.0; });
+}
+
 // ---- Null back end ----
 
 bool NullAudioBackend::Start(MixCore& core, std::string&) {
@@ -82,7 +94,9 @@ void NullAudioBackend::Pump(double realSeconds) {
     if (!_core) return;
     const auto due = static_cast<std::uint64_t>(realSeconds * _core->OutputRate());
     if (due <= _frames) return;
-    const int frames = static_cast<int>(std::min<std::uint64_t>(due - _frames, 1u << 20));
+    const std::uint64_t owed = due - _frames;
+    if (owed > static_cast<std::uint64_t>(kMixedFrames)) _core->Skip(owed - kMixedFrames);
+    const int frames = static_cast<int>(std::min<std::uint64_t>(owed, kMixedFrames));
     _scratch.resize(static_cast<std::size_t>(frames) * MixCore::kChannels);
     _core->Render(_scratch.data(), frames);
     _peak = 0.0f;
@@ -122,6 +136,20 @@ void AudioSystem::RegisterSynthesizedClips() {
     RegisterClip("ButtonClick", SynthButtonClick);
     RegisterClip("Hit", SynthHit);
     RegisterClip("MusicLoop", SynthMusicLoop);
+    RegisterClip("BattleMusic", SynthBattleMusic);
+    RegisterClip("Build", SynthBuild);
+    RegisterClip("Merge", SynthMerge);
+    static constexpr const char* kTowers[5] = {"Axe", "Grill", "Plate", "Stick", "Wok"};
+    for (int kind = 0; kind < 5; ++kind) {
+        RegisterClip(std::string(kTowers[kind]) + "Shot", [kind] { return SynthTowerShot(kind); });
+        RegisterClip(std::string(kTowers[kind]) + "Hit", [kind] { return SynthTowerHit(kind); });
+    }
+    RegisterClip("UnitStrike", SynthUnitStrike);
+    RegisterClip("UnitDeath", SynthUnitDeath);
+    RegisterClip("BaseHit", SynthBaseHit);
+    RegisterClip("Magic", SynthMagic);
+    RegisterClip("WinStinger", SynthWinStinger);
+    RegisterClip("LoseStinger", SynthLoseStinger);
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) {
@@ -163,7 +191,13 @@ VoiceId AudioSystem::Play(std::string_view clip, std::string_view mixer, float v
         return 0;
     }
     const AudioMixer* m = mixer.empty() ? nullptr : &Mixer(mixer);
+    ++_plays[found->name];
     return _core.Play(std::move(found), m, volume, loop);
+}
+
+int AudioSystem::PlayCount(std::string_view clip) const {
+    auto it = _plays.find(clip);
+    return it == _plays.end() ? 0 : it->second;
 }
 
 void AudioSystem::Stop(VoiceId id) {

@@ -5,6 +5,7 @@
 // the game's rules.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +40,13 @@ public:
 
     // Mixes `frames` stereo frames into `out` (interleaved), replacing its contents.
     void Render(float* out, int frames);
+    // Moves every voice on by `frames` without mixing them (voices that end are dropped), for a
+    // back end that only needs to know where the voices are.
+    void Skip(std::uint64_t frames);
+
+    // Silences the whole mix without touching a mixer's own volume (the player's mute).
+    void SetMuted(bool muted) { _master.store(muted ? 0.0f : 1.0f, std::memory_order_relaxed); }
+    bool Muted() const { return _master.load(std::memory_order_relaxed) == 0.0f; }
 
 private:
     struct Voice {
@@ -54,6 +62,7 @@ private:
     std::vector<Voice> _voices;
     VoiceId _nextId = 1;
     int _outputRate = 48000;
+    std::atomic<float> _master{1.0f};
 };
 
 class AudioBackend {
@@ -70,6 +79,8 @@ public:
     virtual float LastPeak() const = 0;
 };
 
+// Mixes only the last kMixedFrames of each pump (its peak says whether anything sounds) and moves
+// the voices over the rest, so a headless match does not pay for mixing audio nobody hears.
 class NullAudioBackend final : public AudioBackend {
 public:
     const char* Name() const override { return "null"; }
@@ -78,6 +89,8 @@ public:
     void Pump(double realSeconds) override;
     std::uint64_t FramesRendered() const override { return _frames; }
     float LastPeak() const override { return _peak; }
+
+    static constexpr int kMixedFrames = 64;
 
 private:
     MixCore* _core = nullptr;
@@ -102,8 +115,10 @@ public:
     // A clip made by `make` on its first play, so start-up does not pay for sounds it may never
     // play (the music loop takes tens of milliseconds to synthesize).
     void RegisterClip(std::string name, std::function<AudioClip()> make);
-    // The click, the hit and the music loop, under their names ("ButtonClick", "Hit",
-    // "MusicLoop"); each is synthesized on first use.
+    // The game's sounds under their names: "ButtonClick", "Hit", "MusicLoop" (the menu's) and
+    // "BattleMusic", "Build", "Merge", each tower kind's "AxeShot"/"AxeHit" ... "WokHit",
+    // "UnitStrike", "UnitDeath", "BaseHit", "Magic", "WinStinger", "LoseStinger"; each is
+    // synthesized on first use.
     void RegisterSynthesizedClips();
     // The clip, made now if it was registered for making on first use.
     std::shared_ptr<const AudioClip> FindClip(std::string_view name);
@@ -120,6 +135,12 @@ public:
     void Stop(VoiceId id);
     bool IsPlaying(VoiceId id);
     std::size_t VoiceCount();
+    // How many voices of the clip have been started in this run.
+    int PlayCount(std::string_view clip) const;
+
+    // The player's mute: every voice keeps playing, at no level.
+    void SetMuted(bool muted) { _core.SetMuted(muted); }
+    bool Muted() const { return _core.Muted(); }
 
     // Lets the null back end catch up with real time (every call above does this first).
     void Pump();
@@ -134,6 +155,7 @@ private:
     };
     std::map<std::string, ClipEntry, std::less<>> _clips;
     std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> _mixers;
+    std::map<std::string, int, std::less<>> _plays;
 };
 
 }  // namespace ps

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ps {
 
@@ -78,10 +79,23 @@ void Engine::Shutdown() {
 }
 
 void Engine::NotifyFocus(bool focused) {
+    if (focused == _focused) return;
+    _focused = focused;
     ForEachLiveScene([&](Scene& s) {
         s.ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
     });
     FlushDestroys();
+}
+
+bool Engine::IsPlaybackSpeed(float speed) {
+    return std::find(std::begin(kPlaybackSpeeds), std::end(kPlaybackSpeeds), speed) !=
+           std::end(kPlaybackSpeeds);
+}
+
+bool Engine::SetPlaybackSpeed(float speed) {
+    if (!IsPlaybackSpeed(speed)) return false;
+    _playbackSpeed = speed;
+    return true;
 }
 
 }  // namespace ps

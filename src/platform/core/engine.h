@@ -79,8 +79,20 @@ public:
     bool QuitRequested() const { return _quitRequested; }
     // OnApplicationQuit to every active component, then every scene is unloaded. Idempotent.
     void Shutdown();
-    // OnApplicationFocus to every active component.
+    // OnApplicationFocus to every active component when the focus changes. A run starts with
+    // the focus, so the window's first focus-gained (sent as it opens) is no regained focus,
+    // and a repeat of the current state changes nothing.
     void NotifyFocus(bool focused);
+    bool HasFocus() const { return _focused; }
+
+    // How fast a windowed run plays: ticks per real second as a multiple of the tick rate (the
+    // battle's speed control). The simulation never reads it, so a match plays the same ticks
+    // at every speed; headless runs tick back to back whatever it says.
+    static constexpr float kPlaybackSpeeds[] = {0.5f, 1.0f, 2.0f, 4.0f};
+    static bool IsPlaybackSpeed(float speed);
+    float PlaybackSpeed() const { return _playbackSpeed; }
+    // False (and nothing changes) for a speed not in kPlaybackSpeeds.
+    bool SetPlaybackSpeed(float speed);
 
     // Physics steps are capped per tick so a long stall cannot snowball.
     static constexpr int kMaxPhysicsStepsPerTick = 4;
@@ -108,6 +120,8 @@ private:
     double _physicsAccumulator = 0.0;
     bool _quitRequested = false;
     bool _shutDown = false;
+    bool _focused = true;
+    float _playbackSpeed = 1.0f;
 };
 
 }  // namespace ps

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/engine.h"
+
 namespace ps {
 namespace {
 
@@ -37,7 +39,8 @@ constexpr KindName kKinds[] = {
     {"tap", InputScript::Kind::Tap},      {"down", InputScript::Kind::Down},
     {"up", InputScript::Kind::Up},        {"move", InputScript::Kind::Move},
     {"tap-ui", InputScript::Kind::TapUi}, {"tap-object", InputScript::Kind::TapObject},
-    {"send", InputScript::Kind::Send},
+    {"send", InputScript::Kind::Send},    {"focus", InputScript::Kind::Focus},
+    {"speed", InputScript::Kind::Speed},
 };
 
 // Parses one non-empty line into `e`; returns what is wrong, or an empty string.
@@ -53,7 +56,8 @@ std::string ParseLine(std::string_view line, InputScript::Entry& e) {
     }
     if (!kind) {
         return fmt::format(
-            "unknown action '{}' (expected tap, tap-ui, tap-object, down, up, move or send)",
+            "unknown action '{}' (expected tap, tap-ui, tap-object, down, up, move, send, focus "
+            "or speed)",
             action);
     }
     e.kind = kind->kind;
@@ -61,6 +65,20 @@ std::string ParseLine(std::string_view line, InputScript::Entry& e) {
         e.kind == InputScript::Kind::Send) {
         e.name = std::string(Trim(line));
         if (e.name.empty()) return fmt::format("{} needs a name", action);
+        return {};
+    }
+    if (e.kind == InputScript::Kind::Focus) {
+        const std::string_view state = NextWord(line);
+        if (state != "lost" && state != "gained") return "focus needs 'lost' or 'gained'";
+        e.focused = state == "gained";
+        if (!Trim(line).empty()) return fmt::format("unexpected '{}' after focus", Trim(line));
+        return {};
+    }
+    if (e.kind == InputScript::Kind::Speed) {
+        const std::string_view value = NextWord(line);
+        if (!ParseNumber(value, e.speed) || !Engine::IsPlaybackSpeed(e.speed))
+            return fmt::format("speed needs 0.5, 1, 2 or 4, not '{}'", value);
+        if (!Trim(line).empty()) return fmt::format("unexpected '{}' after speed", Trim(line));
         return {};
     }
     const std::string_view x = NextWord(line), y = NextWord(line);

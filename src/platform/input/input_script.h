@@ -8,6 +8,8 @@
 //   97  up 700 1500
 //   120 send Cheese             a named request handed to the game's sender (the game sends
 //                               one opponent unit of that food)
+//   150 focus lost              the window loses (or, `focus gained`, regains) the focus
+//   200 speed 2                 the playback speed from here on: 0.5, 1, 2 or 4
 // Ticks count from 1, as the engine's frame count does, and must not decrease; the actions of
 // a tick run, in file order, in that tick's input phase. A script sends at most
 // kMaxSendsPerTick units at one tick and kMaxSends in all.
@@ -26,12 +28,14 @@ namespace ps {
 
 class InputScript {
 public:
-    enum class Kind { Tap, Down, Up, Move, TapUi, TapObject, Send };
+    enum class Kind { Tap, Down, Up, Move, TapUi, TapObject, Send, Focus, Speed };
     struct Entry {
         std::uint64_t tick = 0;
         Kind kind = Kind::Tap;
         glm::vec2 point{0.0f};  // as written: canvas units, y down from the top
         std::string name;       // tap-ui, tap-object and send
+        float speed = 1.0f;     // speed
+        bool focused = false;   // focus: gained
         int line = 0;
     };
     struct ParseResult;

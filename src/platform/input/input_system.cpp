@@ -1,6 +1,7 @@
 #include "platform/input/input_system.h"
 
 #include <cmath>
+#include <utility>
 
 #include <algorithm>
 
@@ -99,6 +100,12 @@ void InputSystem::PlayScript() {
             case InputScript::Kind::TapObject:
                 point = FindObjectPoint(e.name);
                 break;
+            case InputScript::Kind::Focus:
+                _engine.NotifyFocus(e.focused);
+                return;
+            case InputScript::Kind::Speed:
+                _engine.SetPlaybackSpeed(e.speed);
+                return;
             case InputScript::Kind::Send:
                 if (_sender && _sender(e.name)) return;
                 ++_scriptMisses;
@@ -119,6 +126,7 @@ void InputSystem::PlayScript() {
 void InputSystem::ProcessInput() {
     _releasedThisFrame = false;
     _pressedThisFrame = false;
+    _backThisFrame = std::exchange(_backQueued, false);
     PlayScript();
     const std::uint64_t tick = _engine.GetTime().FrameCount();
     if (_feed) _feed(tick);

@@ -118,6 +118,9 @@ public:
     // Read during the rest of the tick whose input phase saw the event.
     bool PrimaryReleasedThisFrame() const { return _releasedThisFrame; }
     bool PrimaryPressedThisFrame() const { return _pressedThisFrame; }
+    // The back key (Escape, a phone's back button): queued by the window, read in the tick.
+    void PushBack() { _backQueued = true; }
+    bool BackPressedThisFrame() const { return _backThisFrame; }
     bool IsPointerDown() const { return _down; }
     const glm::vec2& PointerPosition() const { return _position; }
     // Whether the last press landed on UI (a screen target or a blocking element), not on the
@@ -162,6 +165,8 @@ private:
     bool _down = false;
     bool _releasedThisFrame = false;
     bool _pressedThisFrame = false;
+    bool _backQueued = false;
+    bool _backThisFrame = false;
     bool _pressOnUi = false;
     glm::vec2 _position{0.0f};
     Ref<Button> _pressedButton;

@@ -24,6 +24,13 @@ bool SdlInput::Handle(InputSystem& input, const SDL_Event& event) {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
             return HandleFinger(input, event.tfinger, event.type);
+        case SDL_KEYDOWN:
+            // Escape on a desktop, the back button on a phone.
+            if (event.key.repeat ||
+                (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK))
+                return false;
+            input.PushBack();
+            return true;
         case SDL_WINDOWEVENT:
             if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
             {

@@ -39,6 +39,11 @@ void OffsetTween::Begin() {
     if (_capture) _capture();
 }
 
+void OffsetTween::Apply(float e) {
+    const TweenSystem* system = System();
+    _write(system && system->ReduceMotion() ? glm::vec3(0.0f) : OffsetAt(e));
+}
+
 PunchTween::PunchTween(Object* target, Capture capture, Write write, const glm::vec3& punch,
                        float duration, int vibrato, float elasticity)
     : OffsetTween(target, duration, std::move(capture), std::move(write)),

@@ -34,7 +34,8 @@ public:
 
 protected:
     void Begin() override;
-    void Apply(float e) override { _write(OffsetAt(e)); }
+    // Still under reduced motion: the offset stays 0, so the target ends where it started.
+    void Apply(float e) override;
 
 private:
     Capture _capture;

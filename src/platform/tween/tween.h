@@ -89,6 +89,7 @@ protected:
     // Puts the tween back to "not complete" for another loop of the sequence that holds it.
     virtual void Rewind() { _complete = false; }
     Random* Rng() const { return _random; }
+    TweenSystem* System() const { return _system; }
 
 private:
     friend class Sequence;
@@ -249,6 +250,11 @@ public:
 
     Engine& GetEngine() const { return _engine; }
 
+    // Reduced motion (a player's setting): punches and shakes keep their timing and callbacks
+    // but leave their target still.
+    void SetReduceMotion(bool reduce) { _reduceMotion = reduce; }
+    bool ReduceMotion() const { return _reduceMotion; }
+
 private:
     friend class Sequence;
     void Register(Tween& tween);
@@ -260,6 +266,7 @@ private:
     // Seeded from the run's seed, so a seed still gives the same shakes.
     Random _cosmeticRandom;
     std::uint64_t _cosmeticSeed = ~0ULL;
+    bool _reduceMotion = false;
     std::vector<TweenPtr> _tweens;
     // Snapshots of `_tweens` to walk while callbacks add or kill tweens; a kill from a callback
     // walks inside the tick's walk, so each depth has its own, kept for reuse (a deque, so a

@@ -40,20 +40,35 @@ TEST(AudioMixer, ParameterRoundTripAndGain) {
     EXPECT_EQ(mixer.Gain(), 0.0f);
 }
 
-TEST(AudioClips, SynthesizedClipsAreAudibleBoundedAndTheLoopIsSeamless) {
-    const AudioClip clips[] = {SynthButtonClick(), SynthHit(), SynthMusicLoop()};
+TEST(AudioClips, SynthesizedClipsAreAudibleBoundedAndShort) {
+    const AudioClip clips[] = {SynthButtonClick(), SynthHit(),        SynthBuild(),
+                               SynthMerge(),       SynthTowerShot(0), SynthTowerShot(1),
+                               SynthTowerShot(2),  SynthTowerShot(3), SynthTowerShot(4),
+                               SynthTowerHit(0),   SynthTowerHit(4),  SynthUnitStrike(),
+                               SynthUnitDeath(),   SynthBaseHit(),    SynthMagic(),
+                               SynthWinStinger(),  SynthLoseStinger()};
     for (const AudioClip& c : clips) {
         SCOPED_TRACE(c.name);
         EXPECT_GT(c.Peak(), 0.05f);
         EXPECT_LE(c.Peak(), 1.0f);
+        EXPECT_LT(c.Seconds(), 2.0f) << "a sound, not a tune";
+        EXPECT_LT(std::abs(c.samples.front()), 0.05f) << "no click as it starts";
     }
     EXPECT_LT(clips[0].Seconds(), 0.1f);
     EXPECT_LT(clips[1].Seconds(), 0.3f);
-    const AudioClip& music = clips[2];
-    EXPECT_NEAR(music.Seconds(), 8.0f, 1e-3f);
-    EXPECT_LT(music.Peak(), 0.3f) << "the music stays quiet under the sounds";
-    EXPECT_LT(std::abs(music.samples.front()), 1e-3f);
-    EXPECT_LT(std::abs(music.samples.back()), 1e-3f);
+    // Each tower kind sounds its own.
+    EXPECT_NE(clips[4].samples, clips[8].samples);
+}
+
+TEST(AudioClips, BothMusicLoopsAreQuietAndSeamless) {
+    for (const AudioClip& music : {SynthMusicLoop(), SynthBattleMusic()}) {
+        SCOPED_TRACE(music.name);
+        EXPECT_NEAR(music.Seconds(), 8.0f, 1e-3f);
+        EXPECT_GT(music.Peak(), 0.05f);
+        EXPECT_LT(music.Peak(), 0.3f) << "the music stays quiet under the sounds";
+        EXPECT_LT(std::abs(music.samples.front()), 1e-3f);
+        EXPECT_LT(std::abs(music.samples.back()), 1e-3f);
+    }
 }
 
 TEST(MixCore, ALoopStepLongerThanTheClipWrapsInsideIt) {
@@ -97,6 +112,27 @@ TEST_F(AudioTest, NullBackEndMixesWithoutADeviceAndVoicesEnd) {
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(audio->VoiceCount(), 0u);
     EXPECT_STREQ(audio->Backend().Name(), "null");
+}
+
+TEST_F(AudioTest, MuteSilencesTheMixAndKeepsVoicesAndVolumes) {
+    audio->Mixer("Music").AddParameter("MusicVolume", -6.0f);
+    const VoiceId id = audio->Play("MusicLoop", "Music", 1.0f, /*loop=*/true);
+    EXPECT_EQ(audio->PlayCount("MusicLoop"), 1);
+    Ticks(60);
+    audio->Pump();
+    EXPECT_GT(audio->Backend().LastPeak(), 0.0f);
+    audio->SetMuted(true);
+    Ticks(30);
+    audio->Pump();
+    EXPECT_EQ(audio->Backend().LastPeak(), 0.0f);
+    EXPECT_TRUE(audio->IsPlaying(id));
+    float db = 0.0f;
+    ASSERT_TRUE(audio->FindMixer("Music")->GetFloat("MusicVolume", db));
+    EXPECT_EQ(db, -6.0f);
+    audio->SetMuted(false);
+    Ticks(30);
+    audio->Pump();
+    EXPECT_GT(audio->Backend().LastPeak(), 0.0f);
 }
 
 TEST_F(AudioTest, MixerVolumeScalesWhatIsHeardAndLoopsKeepPlaying) {

@@ -226,11 +226,16 @@ TEST_F(InputTest, WindowPixelsMapThroughTheLetterbox) {
 TEST(InputScript, ParsesTimedActionsAndNamesBadLines) {
     auto ok = InputScript::Parse(
         "# demo\n2 tap 540 960\n\n5 down 1 2  # held\n5 up 1.5 2\n6 tap-ui Play Button\n"
-        "7 tap-object EnemyCastle\n",
+        "7 tap-object EnemyCastle\n8 focus lost\n9 focus gained\n9 speed 0.5\n",
         "demo.txt");
     ASSERT_TRUE(ok.Ok()) << ok.error;
     const auto& e = ok.script.Entries();
-    ASSERT_EQ(e.size(), 5u);
+    ASSERT_EQ(e.size(), 8u);
+    EXPECT_EQ(e[5].kind, InputScript::Kind::Focus);
+    EXPECT_FALSE(e[5].focused);
+    EXPECT_TRUE(e[6].focused);
+    EXPECT_EQ(e[7].kind, InputScript::Kind::Speed);
+    EXPECT_EQ(e[7].speed, 0.5f);
     EXPECT_EQ(e[2].kind, InputScript::Kind::Up);
     EXPECT_EQ(e[2].point, glm::vec2(1.5f, 2.0f));
     EXPECT_EQ(e[2].line, 5);
@@ -249,6 +254,10 @@ TEST(InputScript, ParsesTimedActionsAndNamesBadLines) {
         {"1 move 1 nan", "demo.txt:1: move needs a canvas point"},
         {"1 tap 1 2 3", "demo.txt:1: unexpected '3' after tap"},
         {"1 tap-ui  # none", "demo.txt:1: tap-ui needs a name"},
+        {"1 focus away", "demo.txt:1: focus needs 'lost' or 'gained'"},
+        {"1 focus lost now", "demo.txt:1: unexpected 'now' after focus"},
+        {"1 speed 3", "demo.txt:1: speed needs 0.5, 1, 2 or 4, not '3'"},
+        {"1 speed", "demo.txt:1: speed needs 0.5, 1, 2 or 4, not ''"},
     };
     for (const auto& [text, error] : bad) {
         auto r = InputScript::Parse(text, "demo.txt");
@@ -391,6 +400,34 @@ TEST_F(InputTest, ScriptedSendsReachTheSenderAndUnansweredOnesAreMisses) {
     EXPECT_EQ(input->ScriptMisses(), 0);
     engine.Tick();
     EXPECT_EQ(input->ScriptMisses(), 1);
+}
+
+class FocusWatcher : public Component {
+    PS_COMPONENT(FocusWatcher)
+public:
+    std::vector<bool> seen;
+    void OnApplicationFocus(bool focused) override { seen.push_back(focused); }
+};
+
+TEST_F(InputTest, ScriptedFocusReachesComponentsAndSpeedTheEngineInTheirTick) {
+    auto* watcher = scene->CreateObject("watcher")->AddComponent<FocusWatcher>();
+    auto parsed =
+        InputScript::Parse("2 focus lost\n2 speed 4\n3 focus gained\n4 focus gained\n", "s");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    input->SetScript(std::move(parsed.script));
+    engine.Tick();
+    EXPECT_TRUE(watcher->seen.empty());
+    EXPECT_EQ(engine.PlaybackSpeed(), 1.0f);
+    engine.Tick();
+    EXPECT_EQ(watcher->seen, std::vector<bool>{false});
+    EXPECT_EQ(engine.PlaybackSpeed(), 4.0f);
+    engine.Tick();
+    EXPECT_EQ(watcher->seen, (std::vector<bool>{false, true}));
+    engine.Tick();
+    EXPECT_EQ(watcher->seen, (std::vector<bool>{false, true})) << "a repeat is no change of focus";
+    // Only the four speeds the control offers.
+    EXPECT_FALSE(engine.SetPlaybackSpeed(3.0f));
+    EXPECT_EQ(engine.PlaybackSpeed(), 4.0f);
 }
 
 }  // namespace

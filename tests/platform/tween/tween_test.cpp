@@ -189,6 +189,21 @@ TEST_F(TweenTest, ShakeEndsAtStartStaysWithinStrengthAndSnaps) {
     EXPECT_EQ(t->LocalPosition(), glm::vec3(5));
 }
 
+TEST_F(TweenTest, ReducedMotionKeepsPunchesAndShakesStillButOnTheirTimeline) {
+    System().SetReduceMotion(true);
+    t->SetLocalPosition({5, 5, 5});
+    bool punched = false;
+    tw::PunchScale(*t, glm::vec3(0.3f), 0.3f, 2, 1.0f)->OnComplete([&] { punched = true; });
+    const TweenPtr shake = tw::ShakePosition(*t, 0.4f, 10.0f);
+    for (int i = 0; i < 30; ++i) {
+        engine.Tick();
+        EXPECT_EQ(t->LocalScale(), glm::vec3(1.0f));
+        EXPECT_EQ(t->LocalPosition(), glm::vec3(5));
+    }
+    EXPECT_TRUE(punched) << "callers waiting on the punch still hear it end";
+    EXPECT_EQ(System().ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, RotationShakeAndPunchReturnToTheStartRotation) {
     const glm::quat start = glm::quat(glm::radians(glm::vec3(0, 0, 30)));
     t->SetLocalRotation(start);
