@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "match/game_loop_manager.h"
+#include "match/number_text.h"
 #include "match/resource_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -20,7 +21,7 @@ bool MatchEnded() {
 }  // namespace
 
 std::string FormatIncome(float rate) {
-    return fmt::format("+{:.1f}", rate);
+    return "+" + FormatNumber(rate);
 }
 
 std::string FormatBalance(float balance) {

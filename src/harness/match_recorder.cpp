@@ -45,14 +45,17 @@ enum Part {
     kMagic
 };
 
-// What a reference points at, by its object's place in the scene's creation order (the same in
-// every run of a seed and input); -1 for none.
+// What a reference points at, by its object's place in the scene's creation order among the
+// objects a reference can point at (the same in every run of a seed and input); -1 for none.
+// Only those count, so a bar or a label added to the scene's look leaves every index alone.
 class ObjectIndex {
 public:
     explicit ObjectIndex(Scene& scene) {
         int i = 0;
-        for (const auto& object : scene.Objects())
-            _index.emplace(object.get(), i++);
+        for (const auto& object : scene.Objects()) {
+            if (object->GetComponent<HealthBase>() || object->GetComponent<TowerBase>())
+                _index.emplace(object.get(), i++);
+        }
     }
     int Of(const Component* component) const {
         if (!component) return -1;

@@ -18,6 +18,7 @@ namespace {
 struct RawOptions {
     std::string ticks, seed, demoUnits, level;
     std::vector<std::string> screenshotRequests;
+    std::vector<std::string> uiDumpRequests;
 };
 
 // A whole decimal number as written: digits only (no sign, no spaces) and within `max`.
@@ -80,32 +81,40 @@ bool CheckCount(const char* flag, const std::string& text, std::uint64_t min, st
                   "a whole number from " + std::to_string(min) + " to " + std::to_string(max));
 }
 
-// "TICK:FILE.png" into `options.screenshots`; false with a message naming the bad value.
-bool CheckScreenshots(const std::vector<std::string>& requests, Options& options) {
-    for (const std::string& shot : requests) {
-        const auto colon = shot.find(':');
+// "TICK:FILE" requests of `flag` into `out`; false with a message naming the bad value.
+bool CheckTickFiles(const char* flag, const char* shape, const std::vector<std::string>& requests,
+                    const Options& options, std::multimap<std::uint64_t, std::string>& out) {
+    for (const std::string& request : requests) {
+        const auto colon = request.find(':');
         const std::optional<std::uint64_t> tick =
             colon == std::string::npos
                 ? std::nullopt
-                : ParseCount(std::string_view(shot).substr(0, colon), 1, kMaxTicks);
-        const std::string file = colon == std::string::npos ? "" : shot.substr(colon + 1);
+                : ParseCount(std::string_view(request).substr(0, colon), 1, kMaxTicks);
+        const std::string file = colon == std::string::npos ? "" : request.substr(colon + 1);
         if (!tick || file.empty()) {
             std::fprintf(stderr,
-                         "pantry-siege: --screenshot '%s': expected TICK:FILE.png with TICK a "
-                         "whole number from 1\n",
-                         shot.c_str());
+                         "pantry-siege: %s '%s': expected TICK:%s with TICK a whole number "
+                         "from 1\n",
+                         flag, request.c_str(), shape);
             return false;
         }
         if (options.ticks && *tick > *options.ticks) {
             std::fprintf(stderr,
-                         "pantry-siege: --screenshot '%s': tick %llu comes after the last tick "
+                         "pantry-siege: %s '%s': tick %llu comes after the last tick "
                          "(--ticks %llu)\n",
-                         shot.c_str(), static_cast<unsigned long long>(*tick),
+                         flag, request.c_str(), static_cast<unsigned long long>(*tick),
                          static_cast<unsigned long long>(*options.ticks));
             return false;
         }
-        options.screenshots.emplace(*tick, file);
+        out.emplace(*tick, file);
     }
+    return true;
+}
+
+// "TICK:FILE.png" into `options.screenshots`; false with a message naming the bad value.
+bool CheckScreenshots(const std::vector<std::string>& requests, Options& options) {
+    if (!CheckTickFiles("--screenshot", "FILE.png", requests, options, options.screenshots))
+        return false;
     if (options.headless && !options.screenshots.empty()) {
         std::fprintf(
             stderr,
@@ -155,7 +164,8 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     if (!options.autoplay.empty() && !ParseAutoplayPolicy(options.autoplay))
         return Refuse("--autoplay", options.autoplay,
                       "idle, mirror, greedy, towers-only, units-only or without:CARD");
-    return CheckScreenshots(raw.screenshotRequests, options);
+    return CheckScreenshots(raw.screenshotRequests, options) &&
+           CheckTickFiles("--ui-dump", "FILE.json", raw.uiDumpRequests, options, options.uiDumps);
 }
 
 }  // namespace
@@ -190,6 +200,10 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
     option("--screenshot", raw.screenshotRequests,
            "Write the frame of tick TICK as a PNG (TICK:FILE.png; repeatable; windowed only)",
            "TICK:FILE.png");
+    option("--ui-dump", raw.uiDumpRequests,
+           "After tick TICK, write every visible UI element and the castles' screen rects as "
+           "JSON (TICK:FILE.json; repeatable; headless too)",
+           "TICK:FILE.json");
     option("--script", options.script,
            "Play the timed taps of this file (lines: TICK tap X Y | tap-ui NAME | tap-object "
            "NAME | down X Y | move X Y | up X Y | send FOOD)",

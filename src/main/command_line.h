@@ -25,6 +25,7 @@ struct Options {
     std::string dataDir;
     std::optional<std::string> checkContent;  // set (maybe empty) by --check-content [DIR]
     std::multimap<std::uint64_t, std::string> screenshots;  // tick -> PNG file
+    std::multimap<std::uint64_t, std::string> uiDumps;      // tick -> JSON file
     std::string script;
     std::string scene;
     bool sceneGiven = false;

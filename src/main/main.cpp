@@ -22,6 +22,7 @@
 #include "main/game_runner.h"
 #include "main/game_setup.h"
 #include "main/replay.h"
+#include "main/ui_dump.h"
 #include "match/game_loop_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -244,10 +245,23 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
         ps::InstallAutoplay(engine, *policy);
     if (options.quitAfterMatch) QuitAfterMatch(engine);
 
+    ps::UiDumper dumper(engine, render->Sprites(), options.uiDumps);
+    if (std::string error; !dumper.Open(error)) {
+        std::fprintf(stderr, "pantry-siege: --ui-dump: %s\n", error.c_str());
+        return ps::kExitStartupFailed;
+    }
+
     int rc = ps::kExitOk;
     ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
     if (replay.recorder) replay.recorder->Attach(engine, *input, runner);
     if (replay.player) replay.player->Attach(engine, *input, runner, send);
+    // The UI dump runs after every tick, after what the replay does there.
+    ps::RunHooks hooks = runner.Hooks();
+    hooks.afterTick = [&dumper, before = hooks.afterTick] {
+        if (before) before();
+        dumper.AfterTick();
+    };
+    runner.SetHooks(std::move(hooks));
     // The window comes first, so the first scene is built with the real renderer.
     if (!options.headless && !runner.OpenWindow(*input))
         return EndRun(engine, trace, store, replay, 0, ps::kExitStartupFailed);
@@ -261,12 +275,17 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
         // In the browser this never returns; the page's last frame ends the run.
         const ps::WindowedResult r = runner.RunWindowed(
             *input, options.screenshots,
-            [&engine, trace, &store, replay, ticks = options.ticks.value_or(0)](
-                const ps::WindowedResult& r) {
+            [&engine, trace, &store, replay,
+             ticks = options.ticks.value_or(0)](const ps::WindowedResult& r) {
                 ReportExit(EndRun(engine, trace, store, replay, ticks, WindowedExitCode(r)));
             });
         rc = WindowedExitCode(r);
     }
+    for (const auto& [tick, file] : dumper.Pending()) {
+        ps::Log::Error("UI dump {} at tick {} was never written", file, tick);
+        if (rc == ps::kExitOk) rc = ps::kExitStartupFailed;
+    }
+    if (dumper.Failed()) rc = ps::kExitWriteFailed;
     return EndRun(engine, trace, store, replay, options.ticks.value_or(0), rc);
 }
 

@@ -1,13 +1,12 @@
 #include "match/game_loop_manager.h"
 
-#include <fmt/format.h>
-
 #include "content/records.h"
 #include "match/analytics_manager.h"
 #include "match/countdown.h"
 #include "match/global_resource_manager.h"
 #include "match/health.h"
 #include "match/level_manager.h"
+#include "match/number_text.h"
 #include "match/resource_manager.h"
 #include "match/scene_names.h"
 #include "platform/core/engine.h"
@@ -77,7 +76,7 @@ void GameLoopManager::CheckResult() {
 }
 
 void GameLoopManager::ShowResult(GameObject* screen, Text* label, float reward) {
-    if (label) label->SetText(fmt::format("{}", reward));
+    if (label) label->SetText(FormatNumber(reward));
     if (screen) screen->SetActive(true);
     if (GlobalResourceManager::Instance) {
         GlobalResourceManager::Instance->AddResource(reward, false);

@@ -1,7 +1,6 @@
 #include "match/global_resource_manager.h"
 
-#include <fmt/format.h>
-
+#include "match/number_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/store/store.h"
@@ -16,7 +15,7 @@ constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
 std::string FormatGlobal(float balance) {
-    return fmt::format("{}", balance);
+    return FormatNumber(balance);
 }
 
 void GlobalResourceManager::Awake() {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "match/dynamic_screen.h"
+#include "match/match_story.h"
+#include "match/number_text.h"
 #include "platform/core/transform.h"
 
 namespace ps {
@@ -32,7 +32,12 @@ void HealthBase::GetDamage(float dmg, std::string_view by) {
 }
 
 void HealthBase::Hit(float dmg) {
+    const float before = _currentHealth;
     _currentHealth = AfterHit(_currentHealth - dmg);
+    if (MatchStory::Instance) {
+        const float dealt = std::max(before, 0.0f) - std::max(_currentHealth, 0.0f);
+        MatchStory::Instance->RecordHit(*this, _lastHitBy, dealt);
+    }
     OnDamage.Invoke(dmg);
     OnHealthChangePercent.Invoke(_currentHealth / _startHealth);
     if (_currentHealth <= 0.0f) {
@@ -49,7 +54,7 @@ void HealthBase::Heal(float percentFromStart) {
 
 void EnemyHealth::OnSurvivedHit(float dmg) {
     if (!DynamicScreen::Instance) return;
-    DynamicScreen::Instance->ShowFloatingText(GetTransform()->Position(), fmt::format("{}", dmg),
+    DynamicScreen::Instance->ShowFloatingText(GetTransform()->Position(), FormatNumber(dmg),
                                               glm::vec4(1.0f), false);
 }
 

@@ -5,6 +5,7 @@
 #include "match/game_loop_manager.h"
 #include "match/global_resource_manager.h"
 #include "match/level_manager.h"
+#include "match/match_story.h"
 #include "match/resource_manager.h"
 #include "platform/core/game_object.h"
 
@@ -36,6 +37,9 @@ BattleMatch AddBattleMatch(GameObject& managers, const Content& content, const B
     loop->_player = bases.player;
     loop->_enemy = bases.enemy;
     if (views.timer) views.timer->SetActive(false);
+    auto* story = managers.AddComponent<MatchStory>();
+    story->_player = bases.player;
+    story->_enemy = bases.enemy;
 
     managers.AddComponent<GlobalResourceManager>();
     managers.AddComponent<ResourceManager>()->_resource = battle.PlayerStartResource;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/global_resource_manager.h"
+#include "match/number_text.h"
 #include "menu/equipment.h"
 #include "menu/menu_tutorial_link.h"
 #include "platform/core/engine.h"
@@ -35,6 +36,32 @@ std::string UpgradeProgressText(int upgrades, int maxUpgrades) {
     return std::to_string(upgrades) + "/" + std::to_string(maxUpgrades);
 }
 
+namespace {
+
+// What one upgrade adds, short enough for the band over the upgrade bar.
+std::string GainText(float health, float damage) {
+    const auto percent = [](float k) { return "+" + FormatNumber(k * 100.0f) + "%"; };
+    if (health > 0.0f && health == damage) return percent(health) + " health and damage";
+    std::string out;
+    if (health > 0.0f) out = percent(health) + " health";
+    if (damage > 0.0f) out += (out.empty() ? "" : ", ") + percent(damage) + " damage";
+    return out;
+}
+
+constexpr glm::vec4 kShortFace{0.55f, 0.52f, 0.48f, 1.0f};
+constexpr glm::vec4 kShortPrice{1.0f, 0.42f, 0.36f, 1.0f};
+constexpr glm::vec4 kPrice{1.0f, 1.0f, 1.0f, 1.0f};
+
+}  // namespace
+
+std::string UpgradeGainText(const TowerData& record) {
+    return GainText(record.HealthMultiiplier, record.DamageMultiplierLevelCard);
+}
+
+std::string UpgradeGainText(const EnemyWaveParams& record) {
+    return GainText(record.HealthMultiplierCardLevel, record.DamageMultiplierCardLevel);
+}
+
 float UpgradeFill(int upgrades, int maxUpgrades) {
     if (maxUpgrades <= 0) return 1.0f;
     return static_cast<float>(upgrades) / static_cast<float>(maxUpgrades);
@@ -63,6 +90,42 @@ void CollectionCard<Record>::CreateCard(Record* record) {
     } else {
         SetCostUnlock();
     }
+    _shownAffordable = -1;
+    Update();
+}
+
+template <class Record>
+int CollectionCard<Record>::ShownPrice() const {
+    if (!_params) return -1;
+    const Record& r = *_params;
+    if (!r.IsOpen) return r.CostUnlock;
+    if (r.UpgradeNumber < r.MaxUpgradeNumber &&
+        r.UpgradeNumber < static_cast<int>(r.CostUpgrade.size()))
+        return r.CostUpgrade[r.UpgradeNumber];
+    return -1;
+}
+
+template <class Record>
+void CollectionCard<Record>::Update() {
+    const int price = ShownPrice();
+    const GlobalResourceManager* bank = GlobalResourceManager::Instance;
+    if (price < 0 || !bank) return;
+    const int affordable = bank->Resource() >= static_cast<float>(price) ? 1 : 0;
+    if (affordable == _shownAffordable) return;
+    _shownAffordable = affordable;
+    Image* faces[2] = {_unlockButton ? _unlockButton->GetComponent<Image>() : nullptr,
+                       _upgradeButton ? _upgradeButton->GetComponent<Image>() : nullptr};
+    if (!_facesKept) {
+        for (int i = 0; i < 2; ++i)
+            if (faces[i]) _faceColors[i] = faces[i]->Color();
+        _facesKept = true;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (faces[i]) faces[i]->SetColor(affordable ? _faceColors[i] : kShortFace);
+    for (const Ref<Text>* price : {&_unlockCostText, &_upgradeCostText})
+        if (*price) (*price)->SetColor(affordable ? kPrice : kShortPrice);
+    Write(_unlockWordText, affordable ? "UNLOCK" : "NEED");
+    Write(_upgradeWordText, affordable ? "UPGRADE" : "NEED");
 }
 
 template <class Record>
@@ -79,6 +142,7 @@ void CollectionCard<Record>::SetCostUnlock() {
     Show(_upgradeBar, false);
     Show(_unlockButton, true);
     Write(_unlockCostText, std::to_string(_params->CostUnlock));
+    Write(_upgradeGainText, UpgradeGainText(*_params));
 }
 
 template <class Record>
@@ -97,6 +161,7 @@ void CollectionCard<Record>::SetCostUpgrade() {
     }
     Show(_upgradeBar, true);
     Write(_currentUpgradeText, UpgradeProgressText(r.UpgradeNumber, r.MaxUpgradeNumber));
+    Write(_upgradeGainText, more ? UpgradeGainText(r) : std::string("Fully upgraded"));
     if (_upgradefillImage)
         _upgradefillImage->SetFillAmount(UpgradeFill(r.UpgradeNumber, r.MaxUpgradeNumber));
 }

@@ -35,12 +35,18 @@ public:
         v("_upgradefillImage", _upgradefillImage);
         v("_button", _button);
         v("_descriptionLine", _descriptionLine);
+        v("_unlockWordText", _unlockWordText);
+        v("_upgradeWordText", _upgradeWordText);
+        v("_upgradeGainText", _upgradeGainText);
     }
 
     // Binds the card to its record and shows its state.
     void CreateCard(Record* record);
     void Unlock();
     void Upgrade();
+    // Keeps the buy button's look to the balance: its own colour and its word when the player
+    // can pay, grey with "NEED" and a red price when not.
+    void Update() override;
     // A purchase animation is running: the card takes no tap until it ends, so a double tap
     // cannot buy the unlock and the first upgrade at once.
     bool IsBusy() const { return _punch && _punch->IsActive(); }
@@ -59,6 +65,10 @@ public:
     Ref<Image> _upgradefillImage;
     Ref<Button> _button;
     int _descriptionLine = 0;  // characters per description line; 0 keeps one line
+    // Optional: the buy buttons' words ("UNLOCK", "UPGRADE") and what one upgrade improves.
+    Ref<Text> _unlockWordText;
+    Ref<Text> _upgradeWordText;
+    Ref<Text> _upgradeGainText;
 
 protected:
     // After a paid unlock: the deck card of the same record, the tutorial.
@@ -73,9 +83,19 @@ private:
     // Checks the balance, writes the record, then spends: the spend's flush commits both.
     bool Pay(int price, void (*change)(Record&));
     void Punch(float duration, int vibrato);
+    // The price the shown button asks, or -1 when none is shown.
+    int ShownPrice() const;
 
     TweenPtr _punch;
+    glm::vec4 _faceColors[2]{};  // the unlock and upgrade faces' own colours
+    bool _facesKept = false;
+    int _shownAffordable = -1;  // -1 not drawn yet, 0 short, 1 can pay
 };
+
+// What one collection upgrade of a card improves, in percent: "+10% health, +5% damage", or
+// "+10% health and damage" when both grow alike; empty when it improves nothing.
+std::string UpgradeGainText(const TowerData& record);
+std::string UpgradeGainText(const EnemyWaveParams& record);
 
 class TowerMenuButton final : public CollectionCard<TowerData> {
     PS_COMPONENT(TowerMenuButton)

@@ -1,7 +1,12 @@
 #include "menu/decor.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "platform/time/time.h"
 #include "platform/tween/shortcuts.h"
+#include "platform/ui/graphic.h"
 
 namespace ps {
 
@@ -54,6 +59,37 @@ void LoopScaler::Start() {
 void Movement::Update() {
     Transform& t = *GetTransform();
     t.SetPosition(t.Position() + movementVector * GetTime().DeltaTime());
+}
+
+// ---- SearchSpinner ----
+
+void SearchSpinner::OnEnable() {
+    _elapsed = 0.0f;
+    Show();
+}
+
+void SearchSpinner::Update() {
+    _elapsed += GetTime().UnscaledDeltaTime();
+    Show();
+}
+
+void SearchSpinner::Show() {
+    const float turn = _turnSeconds > 0.0f ? std::fmod(_elapsed / _turnSeconds, 1.0f) : 0.0f;
+    const auto count = static_cast<float>(_dots.size());
+    for (std::size_t i = 0; i < _dots.size(); ++i) {
+        Image* dot = _dots[i].Get();
+        if (!dot) continue;
+        // How far behind the lit dot this one is, 0 (lit) to 1 (a whole turn behind).
+        const float behind = std::fmod(turn * count - static_cast<float>(i) + count, count) / count;
+        glm::vec4 color = dot->Color();
+        color.a = 1.0f - 0.8f * behind;
+        dot->SetColor(color);
+        dot->GetTransform()->SetLocalScale(glm::vec3(1.0f + 0.4f * (1.0f - behind)));
+    }
+    if (_caption) {
+        const int shown = static_cast<int>(std::fmod(_elapsed * 2.0f, 4.0f));  // 0 to 3 dots
+        _caption->SetText(_text + std::string(static_cast<std::size_t>(shown), '.'));
+    }
 }
 
 }  // namespace ps

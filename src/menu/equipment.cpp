@@ -110,7 +110,7 @@ void DeckCard<Record>::BindCommon(Record* record) {
     _params = record;
     if (!record) return;
     Write(_name, record->Name);
-    Write(_price, std::to_string(record->Cost));
+    Write(_price, "COST " + std::to_string(record->Cost));
     if (_icon) _icon->SetSprite(record->Icon);
     Show(_lockBlock, !record->IsOpen);
     Show(_selectedImage, InDeck(*record));
@@ -136,7 +136,7 @@ template class DeckCard<EnemyWaveParams>;
 
 void TowerEquipmentButton::CreateCard(TowerData* record) {
     BindCommon(record);
-    if (record) Write(_level, std::to_string(record->StartLevel));
+    if (record) Write(_level, "LVL " + std::to_string(record->StartLevel));
 }
 
 void TowerEquipmentButton::Toggle() {
@@ -146,8 +146,8 @@ void TowerEquipmentButton::Toggle() {
 void BotEquipmentButton::CreateCard(EnemyWaveParams* record) {
     BindCommon(record);
     if (!record) return;
-    Write(_count, std::to_string(record->Count));
-    Write(_power, std::to_string(record->Power));
+    Write(_count, "\u00D7" + std::to_string(record->Count));  // how many it sends
+    Write(_power, "PWR " + std::to_string(record->Power));
     const int marker = IncomeMarker(_incomeMarkers, record->IncreaseIncome);
     for (std::size_t i = 0; i < _passiveIncome.size(); ++i)
         Show(_passiveIncome[i], static_cast<int>(i) == marker);
@@ -212,8 +212,8 @@ void EquipmentManager::BuildTowers() {
 
 void EquipmentManager::WriteCounters() {
     const std::string limit = "/" + std::to_string(_maxSelected);
-    Write(_selectedBotsText, std::to_string(_selectedBots) + limit);
-    Write(_selectedTowersText, std::to_string(_selectedTowers) + limit);
+    Write(_selectedBotsText, "UNITS " + std::to_string(_selectedBots) + limit);
+    Write(_selectedTowersText, "TOWERS " + std::to_string(_selectedTowers) + limit);
 }
 
 void EquipmentManager::SelectTower(TowerEquipmentButton* button) {

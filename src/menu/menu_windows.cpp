@@ -30,6 +30,7 @@ void BottomUIButton::Onlick() {
 
 void BottomUIButton::SetActive(const std::string& sprite) {
     if (_image) _image->SetSprite(sprite);
+    if (_image && _activeColor.a > 0.0f) _image->SetColor(_activeColor);
     if (_layoutElement) {
         _layoutElement->SetEnabled(true);
         _layoutElement->SetPreferredWidth(0.0f);
@@ -41,6 +42,7 @@ void BottomUIButton::SetDefault(const std::string& sprite) {
     _animation.Stop();
     if (_layoutElement) _layoutElement->SetEnabled(false);
     if (_image) _image->SetSprite(sprite);
+    if (_image && _defaultColor.a > 0.0f) _image->SetColor(_defaultColor);
     if (_icon) {
         _icon->GetTransform()->SetLocalScale(_startSize);
         _icon->GetTransform()->SetLocalPosition(_startPos);

@@ -54,6 +54,8 @@ class BottomUIButton final : public Component {
         v("_activeSize", _activeSize);
         v("_startPos", _startPos);
         v("_activePos", _activePos);
+        v("_activeColor", _activeColor);
+        v("_defaultColor", _defaultColor);
     }
 
     static constexpr float kActiveWidth = 150.0f;
@@ -77,6 +79,10 @@ class BottomUIButton final : public Component {
     glm::vec3 _activeSize{1.0f};
     glm::vec3 _startPos{0.0f};
     glm::vec3 _activePos{0.0f};
+    // The face's colour while its window is open and while it is not; alpha 0 keeps the face's
+    // own colour.
+    glm::vec4 _activeColor{0.0f};
+    glm::vec4 _defaultColor{0.0f};
 
 private:
     Task Widen();

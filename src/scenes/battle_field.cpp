@@ -1,6 +1,7 @@
 #include "scenes/battle_field.h"
 
 #include <string>
+#include <vector>
 
 #include "content/content.h"
 #include "content/models/field_visuals.h"
@@ -76,7 +77,10 @@ BattleField AddBattleField(Scene& scene, const Content& content) {
     built.arena = AddArena(scene, battle.Field);
     // Drawn only where there is a renderer to draw it.
     if (auto* render = scene.GetEngine().GetSystem<RenderSystem>()) {
-        AddFieldVisuals(scene, battle.Field, render->Meshes());
+        std::vector<GameObject*> arenas;
+        for (const Ref<GameObject>& variant : built.arena->_visuals)
+            arenas.push_back(variant.Get());
+        AddFieldVisuals(scene, battle.Field, render->Meshes(), arenas);
     }
     return built;
 }

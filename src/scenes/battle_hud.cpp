@@ -3,11 +3,13 @@
 #include <string>
 
 #include "combat/health/health_display.h"
+#include "content/template_ids.h"
 #include "match/dynamic_screen.h"
 #include "match/floating_text.h"
 #include "match/game_loop_manager.h"
 #include "match/global_resource_manager.h"
 #include "match/health.h"
+#include "match/match_story.h"
 #include "platform/core/engine.h"
 #include "scenes/battle_layout.h"
 
@@ -29,7 +31,7 @@ void AddEnemyStrip(UiBuilder& ui, Transform* root, EnemyHealth* base, BattleMatc
     auto* shower = strip->GetGameObject()->AddComponent<EnemyHealthShower>();
     shower->_health = ui.Label(strip, "EnemyHealthText", "", kEnemyHealthText);
     shower->_leveltext = ui.Label(strip, "EnemyLevelText", "", kEnemyLevelText);
-    shower->_image = ui.Bar(strip, "EnemyHealthBar", kEnemyHealthBar, palette::kCoral);
+    shower->_image = ui.Bar(strip, "EnemyHealthBar", kEnemyHealthBar, kBaseHealthFill);
     shower->_enemyHealth = base;
 }
 
@@ -51,7 +53,7 @@ void AddPlayerStrip(UiBuilder& ui, Transform* root, PlayerHealth* base, BattleHu
         ui.Panel(root, "PlayerStrip", kPlayerStrip, StripColor(palette::kTeal))->GetTransform();
     auto* shower = strip->GetGameObject()->AddComponent<PlayerHealthShower>();
     shower->_health = ui.Label(strip, "PlayerHealthText", "", kPlayerHealthText);
-    shower->_image = ui.Bar(strip, "PlayerHealthBar", kPlayerHealthBar, palette::kTeal);
+    shower->_image = ui.Bar(strip, "PlayerHealthBar", kPlayerHealthBar, kBaseHealthFill);
     shower->_enemyHealth = base;
     hud.match.playerRank = ui.Label(strip, "PlayerRank", "", kPlayerRank);
     hud.economy.balance = ui.Label(strip, "Balance", "", kBalance);
@@ -164,7 +166,7 @@ MagicCardViews AddMagicCard(UiBuilder& ui, Transform* root) {
     Transform* at = hit->GetTransform();
     card.button = hit->GetGameObject()->AddComponent<Button>();
     card.background = ui.Panel(at, n + "Face", kCardFace, kMagicFace);
-    card.icon = ui.Panel(at, n + "Icon", kCardIcon, palette::kWhite);
+    card.icon = ui.Panel(at, n + "Icon", kMagicIcon, palette::kWhite);
     card.timerFill = ui.Panel(at, n + "Fill", kMagicFan, kMagicFanColor);
     card.timerFill->SetSprite("Circle");
     card.timerFill->fillMethod = FillMethod::Radial360;
@@ -173,13 +175,24 @@ MagicCardViews AddMagicCard(UiBuilder& ui, Transform* root) {
     mask->SetSprite("Panel");
     card.notAvailable = mask->GetGameObject();
     card.timerText = ui.Label(at, n + "Timer", "", kMagicTimer);
-    card.name = ui.Label(at, n + "Name", "", kCardName);
-    card.cost = ui.Label(at, n + "Cost", "", kCardCost);
+    card.name = ui.Label(at, n + "Name", "", kMagicName);
+    card.cost = ui.Label(at, n + "Cost", "", kMagicCost);
     card.background->SetSprite("Panel");
     for (Image* image : {card.background, card.icon, card.timerFill, mask})
         image->raycastTarget = false;
     card.description = ui.Label(root, n + "Description", "", kMagicDescription);
     card.description->GetGameObject()->SetActive(false);
+
+    Image* banner = ui.Panel(root, "MagicBanner", kMagicBanner, palette::kShade);
+    banner->SetSprite("Panel");
+    banner->raycastTarget = false;
+    Transform* b = banner->GetTransform();
+    card.banner = banner->GetGameObject();
+    card.bannerIcon = ui.Panel(b, "MagicBannerIcon", kMagicBannerIcon, palette::kWhite);
+    card.bannerIcon->raycastTarget = false;
+    card.bannerSide = ui.Label(b, "MagicBannerSide", "", kMagicBannerSide);
+    card.bannerName = ui.Label(b, "MagicBannerName", "", kMagicBannerName);
+    banner->GetGameObject()->SetActive(false);
     return card;
 }
 
@@ -190,23 +203,56 @@ struct ResultScreen {
     Button* again;
 };
 
-ResultScreen AddResultScreen(UiBuilder& ui, const char* name, const char* title,
-                             const glm::vec4& accent) {
+// Dark text on the card's light face.
+Text* Ink(Text* label) {
+    label->SetColor(palette::kInk);
+    label->outlineWidth = 0.0f;
+    return label;
+}
+
+// The match's story on a result card: why it ended, the castles' health chart and each side's
+// damage by card, filled by MatchStoryShower when the screen shows.
+void AddStory(UiBuilder& ui, Transform* card, const std::string& n, bool won) {
+    auto* story = card->GetGameObject()->AddComponent<MatchStoryShower>();
+    story->_won = won;
+    story->_reason = Ink(ui.Label(card, n + "Reason", "", kResultReason));
+    Ink(ui.Label(card, n + "ChartCaption", "CASTLE HEALTH OVER THE MATCH", kChartCaption));
+    ui.Panel(card, n + "ChartBack", kChartBack, kChartBackColor)->raycastTarget = false;
+    story->_chart = ui.Element(card, n + "Chart", kChart);
+    ui.Label(card, n + "ChartPlayer", "\u25CF YOU", kChartPlayer)->SetColor(palette::kTeal);
+    ui.Label(card, n + "ChartEnemy", "\u25A0 OPPONENT", kChartEnemy)->SetColor(palette::kCoral);
+    Ink(ui.Label(card, n + "PlayerDamageCaption", "YOUR CARDS' DAMAGE", kPlayerDamageCaption));
+    Ink(ui.Label(card, n + "EnemyDamageCaption", "OPPONENT'S DAMAGE", kEnemyDamageCaption));
+    story->_playerDamage = Ink(ui.Label(card, n + "PlayerDamage", "", kPlayerDamage));
+    story->_enemyDamage = Ink(ui.Label(card, n + "EnemyDamage", "", kEnemyDamage));
+    story->_playerDamage->alignment = TextAlignment::Top;
+    story->_enemyDamage->alignment = TextAlignment::Top;
+    story->_cardsListed = kDamageCardsListed;
+}
+
+// `again` names what the second button does: the next level after a win, the same one after a
+// loss.
+ResultScreen AddResultScreen(UiBuilder& ui, const char* name, const char* title, bool won,
+                             const char* again, const glm::vec4& accent) {
     GameObject* screen = ui.Canvas(name, kResultOrder);
     Transform* root = screen->GetTransform();
     ui.Panel(root, "Shade", kShade, palette::kShade);
     Transform* card = ui.Panel(root, "Card", kResultCard, palette::kPanel)->GetTransform();
     ui.Label(card, "Title", title, kResultTitle)->SetColor(accent);
-    ui.Label(card, "RewardCaption", "REWARD", kRewardCaption);
     const std::string n = name;
+    AddStory(ui, card, n, won);
+    Ink(ui.Label(card, "RewardCaption", "REWARD", kRewardCaption));
     Text* reward = ui.Label(card, n + "Reward", "", kReward);
     reward->SetColor(palette::kGold);
-    Text* total = ui.Label(card, n + "Total", "", kRewardTotal);
+    Ink(ui.Label(card, n + "BankCaption", "IN THE BANK", kBankCaption));
+    Text* total = Ink(ui.Label(card, n + "Total", "", kRewardTotal));
     total->GetGameObject()->AddComponent<GlobalResourceShower>()->_resourceText = total;
     Button* menu = ui.TextButton(card, n + "MenuButton", "MENU", kMenuButton, palette::kMuted);
-    Button* again = ui.TextButton(card, n + "AgainButton", "AGAIN", kAgainButton, palette::kTeal);
+    Button* replay = ui.TextButton(card, n + "AgainButton", again, kAgainButton, palette::kTeal);
+    // The longer caption shrinks to its button.
+    replay->GetTransform()->Children()[0]->GetGameObject()->GetComponent<Text>()->bestFit = true;
     screen->SetActive(false);
-    return {screen, reward, menu, again};
+    return {screen, reward, menu, replay};
 }
 
 GameObject* FloatingTextTemplate(SceneManager& scenes, const char* name, const glm::vec4& color,
@@ -238,8 +284,10 @@ BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases) {
 }
 
 ResultButtons AddResultScreens(UiBuilder& ui, BattleMatchViews& views) {
-    const ResultScreen win = AddResultScreen(ui, "WinScreen", "VICTORY", palette::kTeal);
-    const ResultScreen lose = AddResultScreen(ui, "LoseScreen", "DEFEAT", palette::kCoral);
+    const ResultScreen win =
+        AddResultScreen(ui, "WinScreen", "VICTORY", true, "NEXT LEVEL", palette::kTeal);
+    const ResultScreen lose =
+        AddResultScreen(ui, "LoseScreen", "DEFEAT", false, "TRY AGAIN", palette::kCoral);
     views.winScreen = win.screen;
     views.winReward = win.reward;
     views.loseScreen = lose.screen;
@@ -269,6 +317,17 @@ void AddFloatingTextLayer(UiBuilder& ui) {
     hand->raycastTarget = false;
     hand->GetGameObject()->SetActive(false);
     screen->_tutorHand = hand->GetGameObject();
+}
+
+void AddOpponentHealthBars(SceneManager& scenes) {
+    for (const TemplateInfo& info : GameTemplates()) {
+        const bool tower = info.Kind == TemplateKind::EnemyTower;
+        if (!tower && info.Kind != TemplateKind::EnemyUnit) continue;
+        GameObject* root = scenes.Templates().Find(info.Id);
+        auto* health = root ? root->GetComponent<EnemyHealth>() : nullptr;
+        if (!health || root->GetComponent<EnemyHealthBar>()) continue;
+        AddEnemyHealthBar(*root, *health, tower ? kTowerHealthBarHeight : kUnitHealthBarHeight);
+    }
 }
 
 }  // namespace ps

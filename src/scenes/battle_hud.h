@@ -13,6 +13,7 @@
 namespace ps {
 
 class GameLoopManager;
+class SceneManager;
 
 struct BattleHud {
     BattleMatchViews match;
@@ -35,5 +36,8 @@ struct ResultButtons {
 ResultButtons AddResultScreens(UiBuilder& ui, BattleMatchViews& views);
 void BindResultButtons(const ResultButtons& buttons, GameLoopManager& loop);
 void AddFloatingTextLayer(UiBuilder& ui);
+// A health bar on every opponent tower and unit template that has none yet (the templates outlive
+// the scene).
+void AddOpponentHealthBars(SceneManager& scenes);
 
 }  // namespace ps

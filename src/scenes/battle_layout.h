@@ -23,17 +23,23 @@ inline constexpr float kCameraLookAt = 0.4f;  // × half the length, short of th
 inline constexpr float kFallbackHalfLength = 10.0f;
 inline constexpr int kArenaVariants = 3;
 
-// The opponent's strip: name and rank on the left, base health, its bar and the level right.
+// The opponent's strip: name and rank on the left, base health, its bar and the level right;
+// the strip's two top corners stay free for the pause and speed buttons. Names run to "Duchess
+// Dumpling": a long one shrinks to its rect.
+inline constexpr float kCornerRoom = 130;
 inline constexpr UiPlace kEnemyStrip{kTop, {0, -100}, {1080, 200}};
-inline constexpr UiLabel kEnemyName{48, {kLeft, {230, 35}, {420, 64}}};
-inline constexpr UiLabel kEnemyRank{40, {kLeft, {230, -40}, {420, 56}}};
-inline constexpr UiLabel kEnemyHealthText{44, {kRight, {-250, 45}, {440, 60}}};
-inline constexpr UiLabel kEnemyLevelText{36, {kRight, {-250, -70}, {440, 48}}};
-inline constexpr UiPlace kEnemyHealthBar{kRight, {-250, -12}, {440, 40}};
+inline constexpr UiLabel kEnemyName{48, {kLeft, {kCornerRoom + 215, 35}, {420, 64}}, true};
+inline constexpr UiLabel kEnemyRank{40, {kLeft, {kCornerRoom + 215, -40}, {420, 56}}};
+inline constexpr UiLabel kEnemyHealthText{44, {kRight, {-kCornerRoom - 175, 45}, {350, 60}}};
+inline constexpr UiLabel kEnemyLevelText{36, {kRight, {-kCornerRoom - 175, -70}, {350, 48}}};
+inline constexpr UiPlace kEnemyHealthBar{kRight, {-kCornerRoom - 175, -12}, {350, 40}};
+// The base bars' fill stands out from both strips and from its dark track.
+inline constexpr glm::vec4 kBaseHealthFill{0.55f, 0.95f, 0.35f, 1.0f};
 
-// The countdown panel under the opponent's strip, and the VS banner across the middle.
-inline constexpr UiPlace kTimer{kTop, {0, -270}, {320, 110}};
-inline constexpr UiLabel kTimerText{80, {kCentre, {0, 0}, {320, 110}}};
+// The countdown panel under the opponent's strip, left of the opponent's castle and clear of the
+// field, and the VS banner across the middle.
+inline constexpr UiPlace kTimer{kTopLeft, {190, -265}, {300, 100}};
+inline constexpr UiLabel kTimerText{80, {kCentre, {0, 0}, {300, 100}}};
 inline constexpr UiPlace kVs{kCentre, {0, 120}, {1080, 280}};
 inline constexpr UiLabel kVsText{170, {kCentre, {0, 20}, {600, 200}}};
 inline constexpr UiLabel kVsHint{44, {kCentre, {0, -100}, {1000, 60}}};
@@ -81,25 +87,55 @@ inline constexpr glm::vec4 kUnitCountColor{0.2f, 0.55f, 0.95f, 1.0f};
 inline constexpr glm::vec4 kUnitPowerColor{0.92f, 0.3f, 0.25f, 1.0f};
 
 // The magic card at the right end of the hand: the magic's icon under the cool-down's fan, its
-// name and price, the seconds left over the icon; the description shows above the hand while
-// the window for use is open.
+// name and price, the seconds left over the icon; the description shows above the player's
+// strip, right of the player's castle, while the window for use is open (it breaks its own
+// lines to its rect).
 inline constexpr float kMagicCardX = 964;
-inline constexpr UiPlace kMagicFan{kCentre, {0, 30}, {150, 150}};
-inline constexpr UiLabel kMagicTimer{72, {kCentre, {0, 30}, {150, 100}}};
-inline constexpr UiLabel kMagicDescription{40, {kBottom, {0, 545}, {1000, 110}}};
+inline constexpr UiPlace kMagicFan{kCentre, {0, 45}, {130, 130}};
+inline constexpr UiLabel kMagicTimer{72, {kCentre, {0, 45}, {130, 100}}};
+inline constexpr UiPlace kMagicIcon{kCentre, {0, 45}, {120, 120}};
+// Magic names run to "Sharpen Knives": two lines when one will not hold them.
+inline constexpr UiLabel kMagicName{36, {kBottom, {0, 90}, {196, 68}}, true};
+inline constexpr UiLabel kMagicCost{44, {kBottom, {0, 30}, {196, 52}}};
+inline constexpr UiLabel kMagicDescription{36, {kBottomRight, {-200, 570}, {370, 200}}};
 inline constexpr glm::vec4 kMagicFace{0.86f, 0.95f, 0.94f, 1.0f};
+// The cast banner, right of the opponent's castle and clear of the field: the magic's icon, who
+// cast it and its name.
+inline constexpr UiPlace kMagicBanner{kTopRight, {-170, -290}, {300, 150}};
+inline constexpr UiPlace kMagicBannerIcon{kLeft, {50, 0}, {80, 80}};
+inline constexpr UiLabel kMagicBannerSide{30, {kLeft, {195, 45}, {200, 40}}, true};
+inline constexpr UiLabel kMagicBannerName{32, {kLeft, {195, -20}, {200, 86}}};
 inline constexpr glm::vec4 kMagicFanColor{0.16f, 0.68f, 0.66f, 0.55f};
 
-// A result screen: a shade over everything and a card with the title, the reward and two
-// buttons.
+// A result screen: a shade over everything and a card, top to bottom: the title and how the match
+// ended, the castles' health over the match as a line chart with its legend, the damage each
+// side's cards dealt, the reward and the bank, and two buttons named for where they go.
 inline constexpr UiPlace kShade{kCentre, {0, 0}, {1080, 1920}};
-inline constexpr UiPlace kResultCard{kCentre, {0, 0}, {960, 900}};
-inline constexpr UiLabel kResultTitle{120, {kTop, {0, -130}, {900, 150}}};
-inline constexpr UiLabel kRewardCaption{48, {kCentre, {0, 160}, {600, 64}}};
-inline constexpr UiLabel kReward{96, {kCentre, {0, 60}, {600, 120}}};
-inline constexpr UiLabel kRewardTotal{44, {kCentre, {0, -40}, {600, 60}}};
-inline constexpr UiPlace kMenuButton{kBottom, {-230, 150}, {400, 180}};
-inline constexpr UiPlace kAgainButton{kBottom, {230, 150}, {400, 180}};
+inline constexpr UiPlace kResultCard{kCentre, {0, 0}, {960, 1540}};
+inline constexpr UiLabel kResultTitle{120, {kTop, {0, -95}, {900, 150}}};
+inline constexpr UiLabel kResultReason{40, {kTop, {0, -210}, {900, 60}}, true};
+inline constexpr UiLabel kChartCaption{36, {kTop, {0, -280}, {900, 48}}};
+inline constexpr UiPlace kChart{kTop, {0, -455}, {840, 260}};
+inline constexpr UiPlace kChartBack{kTop, {0, -455}, {880, 290}};
+inline constexpr UiLabel kChartPlayer{36, {kTop, {-220, -635}, {400, 48}}};
+inline constexpr UiLabel kChartEnemy{36, {kTop, {220, -635}, {400, 48}}};
+inline constexpr UiLabel kPlayerDamageCaption{36, {kTop, {-230, -710}, {440, 48}}, true};
+inline constexpr UiLabel kEnemyDamageCaption{36, {kTop, {230, -710}, {440, 48}}, true};
+inline constexpr UiLabel kPlayerDamage{36, {kTop, {-230, -830}, {440, 180}}};
+inline constexpr UiLabel kEnemyDamage{36, {kTop, {230, -830}, {440, 180}}};
+inline constexpr int kDamageCardsListed = 4;
+inline constexpr UiLabel kRewardCaption{40, {kTop, {0, -960}, {600, 56}}};
+inline constexpr UiLabel kReward{96, {kTop, {0, -1050}, {600, 120}}};
+inline constexpr UiLabel kBankCaption{36, {kTop, {-150, -1160}, {300, 60}}};
+inline constexpr UiLabel kRewardTotal{44, {kTop, {150, -1160}, {300, 60}}};
+inline constexpr UiPlace kMenuButton{kBottom, {-230, 130}, {400, 170}};
+inline constexpr UiPlace kAgainButton{kBottom, {230, 130}, {400, 170}};
+inline constexpr glm::vec4 kChartBackColor{0.0f, 0.0f, 0.0f, 0.12f};
+
+// The health bars over the opponent's towers and units, in world units over their feet: over a
+// tower's tallest stage, and over a food's head and mark at the size it is drawn on the field.
+inline constexpr float kTowerHealthBarHeight = 5.5f;
+inline constexpr float kUnitHealthBarHeight = 5.6f;
 
 // Floating numbers and the tutorial's pointing hand.
 inline constexpr glm::vec2 kFloatingTextSize{320, 90};

@@ -14,6 +14,7 @@
 #include "harness/match_recorder.h"
 #include "match/game_loop_manager.h"
 #include "match/level_manager.h"
+#include "platform/core/engine.h"
 #include "scenes/battle_field.h"
 #include "scenes/battle_hud.h"
 #include "scenes/tutorial_layers.h"
@@ -47,6 +48,7 @@ void BuildBattleScene(Scene& scene, Content& content) {
                           baseBehaviour.playerChief};
     const PlayerUnits units =
         AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);
+    AddOpponentHealthBars(scene.GetEngine().Scenes());
     ConnectMagicTargets(scene, content, magic,
                         {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
                          building.cards, units.cards, units.enemyHand, enemyBuilding});

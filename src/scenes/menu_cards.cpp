@@ -31,6 +31,15 @@ Image* Face(UiBuilder& ui, Transform* parent, const char* name, const UiPlace& p
     return image;
 }
 
+// A buy button's word and the coin before its price.
+Text* BuyWord(UiBuilder& ui, Transform* face, const char* name, const char* word) {
+    Text* text = ui.Label(face, name, word, kCardBuyWord);
+    text->raycastTarget = false;
+    Image* coin = Face(ui, face, "Coin", kCardCoin, kCoinColor);
+    coin->SetSprite("Circle");
+    return text;
+}
+
 GameObject* CollectionTemplate(UiBuilder& ui, Transform* templates, const char* name) {
     GameObject* card = ui.Panel(templates, name, {kTop, {0, 0}, kCollectionCell}, palette::kWhite)
                            ->GetGameObject();
@@ -54,11 +63,14 @@ GameObject* BuyableCard(UiBuilder& ui, Transform* templates, const char* name) {
     Transform* face = buy->GetTransform();
     Image* unlock = Face(ui, face, "UnlockFace", {kCentre, {0, 0}, kCardBuy.size}, palette::kCoral);
     card->_unlockButton = unlock->GetGameObject();
+    card->_unlockWordText = BuyWord(ui, unlock->GetTransform(), "UnlockWord", "UNLOCK");
     card->_unlockCostText = ui.Label(unlock->GetTransform(), "UnlockCost", "", kCardBuyText);
     Image* upgrade =
-        Face(ui, face, "UpgradeFace", {kCentre, {0, 0}, kCardBuy.size}, palette::kGold);
+        Face(ui, face, "UpgradeFace", {kCentre, {0, 0}, kCardBuy.size}, palette::kTeal);
     card->_upgradeButton = upgrade->GetGameObject();
+    card->_upgradeWordText = BuyWord(ui, upgrade->GetTransform(), "UpgradeWord", "UPGRADE");
     card->_upgradeCostText = ui.Label(upgrade->GetTransform(), "UpgradeCost", "", kCardBuyText);
+    card->_upgradeGainText = Dark(ui.Label(t, "UpgradeGain", "", kCardGain));
     // The bar sits over the whole card, so its parts place themselves from the card's bottom.
     GameObject* bar = ui.Element(t, "UpgradeBar", {kCentre, {0, 0}, kCollectionCell});
     Image* fill = ui.Bar(bar->GetTransform(), "UpgradeFill", kCardBar, palette::kTeal);
@@ -77,7 +89,7 @@ GameObject* MagicCard(UiBuilder& ui, Transform* templates) {
     GameObject* object = CollectionTemplate(ui, templates, "MagicCardTemplate");
     Transform* t = object->GetTransform();
     auto* card = object->AddComponent<MagicMenuButton>();
-    card->_icon = Face(ui, t, "Icon", kCardIcon, palette::kGold);
+    card->_icon = Face(ui, t, "Icon", kCardIcon, palette::kWhite);  // the effect's own emblem
     card->_name = Dark(ui.Label(t, "Name", "", kCardName));
     card->_description = Dark(ui.Label(t, "Description", "", kCardDescription));
     card->_descriptionLine = kDescriptionLine;
@@ -121,7 +133,7 @@ GameObject* DeckTemplate(UiBuilder& ui, Transform* templates, const char* name,
     card->_name = Dark(ui.Label(t, "Name", "", kDeckName));
     card->_price = Dark(ui.Label(t, "Price", "", kDeckPrice));
     Image* lock = Face(ui, t, "Lock", {kCentre, {0, 0}, size}, palette::kShade);
-    ui.Label(lock->GetTransform(), "LockText", "LOCKED", {36, {kCentre, {0, 0}, {size.x, 50}}});
+    ui.Label(lock->GetTransform(), "LockText", "LOCKED", kDeckLockText);
     card->_lockBlock = lock->GetGameObject();
     object->SetActive(false);
     return object;
@@ -191,8 +203,8 @@ DeckViews AddDeckView(UiBuilder& ui, Transform* window, Transform* templates,
     auto* bot = v.botCard->GetComponent<BotEquipmentButton>();
     bot->_incomeMarkers = content.Battle.IncomeMarkers;
     Transform* t = v.botCard->GetTransform();
-    bot->_count = Dark(ui.Label(t, "Count", "", {36, {kBottom, {-60, 25}, {120, 44}}}));
-    bot->_power = Dark(ui.Label(t, "Power", "", {36, {kBottom, {60, 25}, {120, 44}}}));
+    bot->_count = Dark(ui.Label(t, "Count", "", kDeckCount));
+    bot->_power = Dark(ui.Label(t, "Power", "", kDeckPower));
     for (int i = 0; i < 3; ++i) {
         const UiPlace marker{kTopLeft,
                              {kDeckIncome.offset.x + kDeckIncomePitch * static_cast<float>(i),

@@ -30,7 +30,12 @@ inline constexpr float kPipWidthShare = 0.7f;  // of the pitch
 inline constexpr float kPipHeight = 60;
 
 inline constexpr UiPlace kBattleButton{kBottom, {0, 360}, {640, 220}};
-inline constexpr UiLabel kSearchText{60, {kCentre, {0, 0}, {1000, 100}}};
+// The search screen's caption (its dots count up at its end, so it is left-aligned and stays
+// put) over a ring of dots a lit one runs round.
+inline constexpr UiLabel kSearchText{48, {kCentre, {40, 60}, {900, 100}}};
+inline constexpr int kSearchDots = 10;
+inline constexpr UiPlace kSearchRing{kCentre, {0, -160}, {36, 36}};
+inline constexpr float kSearchRingRadius = 110;
 
 // The bottom row: buttons of no width of their own, so the active one's claim shows.
 inline constexpr UiPlace kBottomRow{kBottom, {0, 100}, {1080, 200}};
@@ -40,6 +45,8 @@ inline constexpr UiLabel kBottomCaption{40, {kBottom, {0, 30}, {300, 50}}};
 inline constexpr UiPlace kBottomIcon{kTop, {0, -60}, {80, 80}};
 inline constexpr glm::vec3 kIconActiveScale{1.3f, 1.3f, 1.0f};
 inline constexpr glm::vec3 kIconActivePos{0, 12, 0};
+// The buttons of closed windows are a quiet slate; the open one takes its own colour and width.
+inline constexpr glm::vec4 kBottomDefaultColor{0.30f, 0.31f, 0.34f, 1.0f};
 
 // The collection: a scroll view between the header and the bottom row, sections of card grids.
 inline constexpr UiLabel kWindowTitle{56, {kTop, {0, -230}, {1000, 80}}};
@@ -52,36 +59,47 @@ inline constexpr glm::vec2 kCollectionSpacing{15, 15};
 inline constexpr float kCollectionPad = 10;
 
 // A collection card: the icon (the lock over it) with the name beside it, then the
-// description, the upgrade bar and the buy button, each in its own band so none overlaps.
+// description, what an upgrade improves, the upgrade bar and the buy button, each in its own band
+// so none overlaps. The button reads "UNLOCK" or "UPGRADE" (or "NEED" when the bank is short), a
+// coin and the price.
 inline constexpr UiPlace kCardIcon{kTopLeft, {80, -80}, {130, 130}};
-inline constexpr UiLabel kCardName{44, {kTopLeft, {338, -80}, {320, 56}}};
-inline constexpr UiLabel kCardDescription{36, {kTop, {0, -285}, {480, 260}}};
+inline constexpr UiLabel kCardName{44, {kTopLeft, {338, -80}, {320, 56}}, true};
+inline constexpr UiLabel kCardDescription{34, {kTop, {0, -262}, {480, 216}}};
+inline constexpr UiLabel kCardGain{32, {kTop, {0, -392}, {490, 44}}, true};
 inline constexpr UiPlace kCardBuy{kBottom, {0, 45}, {460, 70}};
-inline constexpr UiLabel kCardBuyText{40, {kCentre, {0, 0}, {460, 70}}};
-inline constexpr UiPlace kCardBar{kBottom, {-55, 100}, {330, 30}};
-inline constexpr UiLabel kCardProgress{36, {kBottom, {175, 100}, {110, 40}}};
-inline constexpr UiPlace kCardLock{kTopLeft, {90, -80}, {160, 130}};  // room for its word
-inline constexpr UiLabel kCardLockText{36, {kCentre, {0, 0}, {160, 60}}};
-// Characters per description line at its text size; the band holds six lines.
-inline constexpr int kDescriptionLine = 22;
+inline constexpr UiLabel kCardBuyWord{40, {kLeft, {135, 0}, {250, 70}}, true};
+inline constexpr UiPlace kCardCoin{kLeft, {300, 0}, {40, 40}};
+inline constexpr UiLabel kCardBuyText{40, {kLeft, {385, 0}, {130, 70}}, true};
+inline constexpr UiPlace kCardBar{kBottom, {-55, 104}, {330, 30}};
+inline constexpr UiLabel kCardProgress{36, {kBottom, {175, 104}, {110, 44}}};
+inline constexpr UiPlace kCardLock{kTopLeft, {90, -80}, {170, 130}};  // room for its word
+inline constexpr UiLabel kCardLockText{36, {kCentre, {0, 0}, {170, 60}}, true};
+// The description breaks its lines to its rect; the band holds five lines.
+inline constexpr int kDescriptionLine = 0;
+inline constexpr glm::vec4 kCoinColor{1.0f, 0.78f, 0.1f, 1.0f};
 
-// The deck: the 3-D stands show above the card panel through the see-through top of the window.
+// The deck: the 3-D stands show above the card panel through the see-through top of the window;
+// both grids end above the bottom row.
 inline constexpr UiPlace kDeckPanel{kBottom, {0, 640}, {1080, 880}};
 inline constexpr UiLabel kDeckTowersCounter{44, {kTop, {0, -40}, {1000, 56}}};
-inline constexpr UiPlace kDeckTowerGrid{kTop, {0, -205}, {1040, 250}};
-inline constexpr UiLabel kDeckBotsCounter{44, {kTop, {0, -370}, {1000, 56}}};
-inline constexpr UiPlace kDeckBotGrid{kTop, {0, -660}, {1040, 500}};
+inline constexpr UiPlace kDeckTowerGrid{kTop, {0, -190}, {1040, 220}};
+inline constexpr UiLabel kDeckBotsCounter{44, {kTop, {0, -335}, {1000, 56}}};
+inline constexpr UiPlace kDeckBotGrid{kTop, {0, -600}, {1040, 450}};
 inline constexpr int kDeckTowerColumns = 5;
-inline constexpr glm::vec2 kDeckTowerCell{200, 240};
+inline constexpr glm::vec2 kDeckTowerCell{200, 220};
 inline constexpr int kDeckBotColumns = 4;
-inline constexpr glm::vec2 kDeckBotCell{250, 240};
+inline constexpr glm::vec2 kDeckBotCell{250, 220};
 inline constexpr glm::vec2 kDeckSpacing{10, 10};
-// A deck card (sized to the smaller cell).
+// A deck card, top to bottom: the chosen mark, the icon (where a lock writes LOCKED, clear of the
+// name), the name, the cost and the level or the count and power.
 inline constexpr UiPlace kDeckSelected{kTop, {0, -8}, {180, 16}};
-inline constexpr UiPlace kDeckIcon{kTop, {0, -60}, {70, 70}};
-inline constexpr UiLabel kDeckName{36, {kTop, {0, -125}, {196, 44}}};
-inline constexpr UiLabel kDeckPrice{36, {kBottom, {0, 70}, {196, 44}}};
-inline constexpr UiLabel kDeckStat{36, {kBottom, {0, 25}, {196, 44}}};
+inline constexpr UiPlace kDeckIcon{kTop, {0, -50}, {70, 70}};
+inline constexpr UiLabel kDeckLockText{36, {kTop, {0, -50}, {196, 50}}};
+inline constexpr UiLabel kDeckName{36, {kTop, {0, -108}, {196, 44}}, true};
+inline constexpr UiLabel kDeckPrice{36, {kBottom, {0, 66}, {196, 44}}, true};
+inline constexpr UiLabel kDeckStat{36, {kBottom, {0, 22}, {196, 44}}, true};
+inline constexpr UiLabel kDeckCount{36, {kBottom, {-60, 22}, {110, 44}}, true};
+inline constexpr UiLabel kDeckPower{36, {kBottom, {60, 22}, {120, 44}}, true};
 inline constexpr UiPlace kDeckIncome{kTopLeft, {20, -20}, {24, 24}};
 inline constexpr float kDeckIncomePitch = 28;
 

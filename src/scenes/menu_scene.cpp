@@ -1,9 +1,12 @@
 #include "scenes/game_scenes.h"
 
+#include <cmath>
+
 #include "content/content.h"
 #include "content/models/model_icons.h"
 #include "match/enter_point.h"
 #include "match/match_setup.h"
+#include "menu/decor.h"
 #include "menu/menu_setup.h"
 #include "menu/menu_windows.h"
 #include "platform/log/log.h"
@@ -24,7 +27,20 @@ using namespace menu_layout;
 GameObject* AddSearchScreen(UiBuilder& ui) {
     GameObject* search = ui.Canvas("SearchScreen", kSearchOrder);
     ui.Panel(search->GetTransform(), "Shade", kBackground, palette::kShade);
-    ui.Label(search->GetTransform(), "SearchText", "LOOKING FOR AN OPPONENT...", kSearchText);
+    auto* spinner = search->AddComponent<SearchSpinner>();
+    spinner->_text = "LOOKING FOR AN OPPONENT";
+    spinner->_caption = ui.Label(search->GetTransform(), "SearchText", spinner->_text, kSearchText);
+    spinner->_caption->alignment = TextAlignment::Left;
+    for (int i = 0; i < kSearchDots; ++i) {
+        const float a = glm::radians(360.0f * static_cast<float>(i) / kSearchDots);
+        const glm::vec2 at =
+            kSearchRing.offset + kSearchRingRadius * glm::vec2(std::sin(a), std::cos(a));
+        Image* dot = ui.Panel(search->GetTransform(), "SearchDot", {kCentre, at, kSearchRing.size},
+                              palette::kGold);
+        dot->SetSprite("Circle");
+        dot->raycastTarget = false;
+        spinner->_dots.emplace_back(dot);
+    }
     search->SetActive(false);
     return search;
 }
@@ -60,6 +76,8 @@ BottomUIButton* AddBottomButton(UiBuilder& ui, Transform* row, MenuWindowType ty
     button->_icon = iconImage;
     button->_activeSize = kIconActiveScale;
     button->_activePos = kIconActivePos;
+    button->_activeColor = color;
+    button->_defaultColor = kBottomDefaultColor;
     return button;
 }
 
@@ -137,6 +155,8 @@ void BuildMenuScene(Scene& scene, Content& content) {
     AddCollection(managers, content, collection);
     MenuUIWindowsController* windows =
         AddMenuWindows(managers, row.buttons, {fight, cards, heroes}, row.fight);
+    windows->_active = "Panel";
+    windows->_default = "Panel";
     for (const std::string& name : ButtonsWithoutWindow(*windows))
         Log::Error("Menu button '{}' has no window to open", name);
 }

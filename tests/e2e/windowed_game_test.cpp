@@ -153,9 +153,11 @@ TEST_F(WindowedGameTest, TheBattleShowsItsFieldAndHud) {
     const glm::ivec3 top = img.AtCanvas(540, 100), bottom = img.AtCanvas(400, 1460);
     EXPECT_GT(top.r, top.g + 60) << top.r << " " << top.g << " " << top.b;
     EXPECT_GT(bottom.g, bottom.r + 60) << bottom.r << " " << bottom.g << " " << bottom.b;
-    // The wooden counter beside the far cells: warm, not the sky's blue.
+    // The counter beside the far cells (wood, cloth or tiles by the arena): the field is drawn
+    // there, not the sky's clear colour.
     const glm::ivec3 wood = img.AtCanvas(120, 600);
-    EXPECT_GT(wood.r, wood.b + 60) << wood.r << " " << wood.g << " " << wood.b;
+    EXPECT_FALSE(Near(wood, {0.53f, 0.75f, 0.86f, 1}, 40))
+        << wood.r << " " << wood.g << " " << wood.b;
     // The VS banner darkens the field across the middle while the match waits.
     const glm::ivec3 banner = img.AtCanvas(1000, 840);
     EXPECT_LT(2 * (banner.r + banner.g + banner.b), wood.r + wood.g + wood.b);

@@ -106,7 +106,7 @@ TEST_F(EconomyTest, LabelsShowTruncatedBalanceAndOneDecimalIncome) {
     Ticks(1);
     EXPECT_EQ(TextOf("Income"), "+2.5");
     PassiveIncomeManager::Instance->AddPassiveIncome(7.5f);
-    EXPECT_EQ(TextOf("Income"), "+10.0");
+    EXPECT_EQ(TextOf("Income"), "+10");  // whole from 10 up
     EXPECT_FLOAT_EQ(PassiveIncomeManager::Instance->CurrentPassiveIncome(), 10.0f);
 }
 

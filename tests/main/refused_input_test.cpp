@@ -83,6 +83,10 @@ TEST_F(RefusedInput, OutOfRangeNumbersAndUnusableScriptsGetOneLineAndExitTwo) {
         {"--script " + (dir / "folder").string(), "is not a regular file"},
         {"--script " + (dir / "big.txt").string(), "is larger than 1048576 bytes"},
         {"--script " + (dir / "missing.txt").string(), "cannot read the script"},
+        {"--ui-dump 0:a.json", "--ui-dump '0:a.json': expected TICK:FILE.json"},
+        {"--ui-dump 4", "--ui-dump '4'"},
+        {"--ui-dump 3:", "--ui-dump '3:'"},
+        {"--ui-dump 9:a.json", "--ui-dump '9:a.json': tick 9 comes after the last tick"},
     };
     // The player's own save, where an empty --data-dir must not lead.
     const std::string home = "XDG_DATA_HOME=" + (dir / "home").string();
@@ -107,6 +111,13 @@ TEST_F(RefusedInput, OutOfRangeNumbersAndUnusableScriptsGetOneLineAndExitTwo) {
         DataDir());
     EXPECT_EQ(edges.exitCode, 0) << edges.output;
     EXPECT_NE(edges.output.find("seed 18446744073709551615"), std::string::npos) << edges.output;
+}
+
+TEST_F(RefusedInput, AUiDumpThatCannotBeWrittenFailsTheRun) {
+    const GameRun r = RunGame("--headless --ticks 3 --ui-dump 2:/dev/full" + DataDir());
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("the UI dump /dev/full was not written"), std::string::npos)
+        << r.output;
 }
 
 TEST_F(RefusedInput, ATraceThatCannotBeWrittenFailsTheRun) {

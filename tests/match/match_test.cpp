@@ -9,6 +9,7 @@
 #include "match/global_resource_manager.h"
 #include "match/health.h"
 #include "match/level_manager.h"
+#include "match/number_text.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
 #include "platform/services/services.h"
@@ -291,7 +292,7 @@ TEST_F(MatchTest, PlayerTapsFindTheBattleAndResultButtons) {
     ASSERT_EQ(ActiveSceneName(), kBattleScene);
     Loop().SetGameStart();
     Get<EnemyHealth>("EnemyBase")->GetDamage(1000.0f);
-    input->Tap({310, 660});  // MENU, bottom left of the result card
+    input->Tap({310, 320});  // MENU, bottom left of the result card
     Ticks(2);
     EXPECT_EQ(ActiveSceneName(), kMenuScene);
     EXPECT_EQ(Game().GetTime().TimeScale(), 1.0f);
@@ -309,3 +310,19 @@ TEST_F(MatchTest, AnalyticsManagerSurvivesSceneLoadsAndLaterOnesStayInert) {
 
 }  // namespace
 }  // namespace ps::test
+
+namespace ps {
+namespace {
+
+TEST(NumberText, WholeFromTenOneDecimalBelow) {
+    const std::pair<float, const char*> cases[] = {
+        {18.199999f, "18"}, {7.06f, "7.1"},   {2.0f, "2"},          {2.5f, "2.5"}, {0.04f, "0"},
+        {-0.04f, "0"},      {-7.06f, "-7.1"}, {9.96f, "10"},        {10.4f, "10"}, {350.0f, "350"},
+        {-1.0f, "-1"},      {0.05f, "0.1"},   {1e9f, "1000000000"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatNumber(value), text) << value;
+}
+
+}  // namespace
+}  // namespace ps

@@ -242,6 +242,36 @@ TEST_F(MenuTest, FiveUpgradesFillTheBarAndLeaveNoButtonThatStillBuys) {
     EXPECT_FLOAT_EQ(Balance(), 5000 - (50 + 100 + 170 + 260 + 380));
 }
 
+TEST_F(MenuTest, TheBuyButtonSaysWhatItBuysWhetherTheBankCoversItAndWhatAnUpgradeAdds) {
+    store->SetInt("Egg_bot_UpragdeNumber", 0);
+    OpenCollection(45);  // the Cheese unlocks for 40, the Egg's first upgrade costs 50
+    BotMenuButton* cheese = CollectionCard("Cheese");
+    BotMenuButton* egg = CollectionCard("Egg");
+    Ticks(1);
+    EXPECT_EQ(cheese->_unlockWordText->GetText(), "UNLOCK");
+    EXPECT_EQ(egg->_upgradeWordText->GetText(), "NEED");
+    const glm::vec4 short_ = egg->_upgradeButton->GetComponent<Image>()->Color();
+    EXPECT_NE(short_, cheese->_unlockButton->GetComponent<Image>()->Color());
+    EXPECT_NE(egg->_upgradeCostText->Color(), cheese->_unlockCostText->Color());
+    // The bank growing turns the button back without a new card.
+    GlobalResourceManager::Instance->AddResource(10.0f, false);
+    Ticks(1);
+    EXPECT_EQ(egg->_upgradeWordText->GetText(), "UPGRADE");
+    EXPECT_NE(egg->_upgradeButton->GetComponent<Image>()->Color(), short_);
+    EXPECT_EQ(egg->_upgradeGainText->GetText(), UpgradeGainText(UnitRecord("Egg")));
+
+    TowerData tower;
+    tower.HealthMultiiplier = 0.1f;
+    tower.DamageMultiplierLevelCard = 0.05f;
+    EXPECT_EQ(UpgradeGainText(tower), "+10% health, +5% damage");
+    tower.DamageMultiplierLevelCard = 0.1f;
+    EXPECT_EQ(UpgradeGainText(tower), "+10% health and damage");
+    EnemyWaveParams unit;
+    EXPECT_EQ(UpgradeGainText(unit), "");
+    unit.DamageMultiplierCardLevel = 0.25f;
+    EXPECT_EQ(UpgradeGainText(unit), "+25% damage");
+}
+
 TEST_F(MenuTest, ACardWithNoUpgradesShowsAFullBarNotNaN) {
     content->Units[0].MaxUpgradeNumber = 0;
     OpenMenu();
@@ -281,7 +311,7 @@ TEST_F(MenuTest, DeckTogglesKeepTheLimitsAndSaveEachChoice) {
     auto* deck = EquipmentManager::Instance;
     ASSERT_TRUE(TapUi("MenuButtonHeroes"));
     Ticks(20);
-    EXPECT_EQ(TextOf("DeckTowersCounter"), "2/4");
+    EXPECT_EQ(TextOf("DeckTowersCounter"), "TOWERS 2/4");
     struct Step {
         const char* card;
         int towersAfter;
@@ -292,7 +322,7 @@ TEST_F(MenuTest, DeckTogglesKeepTheLimitsAndSaveEachChoice) {
                          Step{"DeckCardWok", 3, false}, Step{"DeckCardWok", 4, true}}) {
         ASSERT_TRUE(TapUi(s.card)) << s.card;
         EXPECT_EQ(deck->SelectedTowers(), s.towersAfter) << s.card;
-        EXPECT_EQ(TextOf("DeckTowersCounter"), std::to_string(s.towersAfter) + "/4");
+        EXPECT_EQ(TextOf("DeckTowersCounter"), "TOWERS " + std::to_string(s.towersAfter) + "/4");
         const std::string name = std::string(s.card).substr(8);
         EXPECT_EQ(TowerRecord(name.c_str()).IsSelected, s.selectedAfter) << s.card;
     }
@@ -313,7 +343,7 @@ TEST_F(MenuTest, TheLastCardOfAKindStaysAndALockedCardShakesItsLock) {
     Ticks(20);
     ASSERT_TRUE(TapUi("DeckCardEgg"));
     EXPECT_TRUE(UnitRecord("Egg").IsSelected);
-    EXPECT_EQ(TextOf("DeckBotsCounter"), "1/4");
+    EXPECT_EQ(TextOf("DeckBotsCounter"), "UNITS 1/4");
     Transform* lock =
         Find("DeckCardCheese")->GetComponent<BotEquipmentButton>()->_lockBlock->GetTransform();
     const glm::vec3 rest = lock->LocalPosition();
@@ -335,7 +365,7 @@ TEST_F(MenuTest, AnUnlockInTheCollectionOpensTheDeckCardAtOnce) {
     Ticks(20);
     ASSERT_TRUE(TapUi("DeckCardCheese"));
     EXPECT_TRUE(UnitRecord("Cheese").IsSelected);
-    EXPECT_EQ(TextOf("DeckBotsCounter"), "2/4");
+    EXPECT_EQ(TextOf("DeckBotsCounter"), "UNITS 2/4");
 }
 
 TEST_F(MenuTest, CharactersStandInTheOrderTheirCardsWereChosen) {
@@ -372,8 +402,8 @@ TEST_F(MenuTest, ADamagedStoredStateBuildsAndKeepsAPlayableDeck) {
     store->Flush();
     OpenMenu();
     EXPECT_EQ(CollectionCard("Egg")->_currentUpgradeText->GetText(), "0/5");
-    EXPECT_EQ(TextOf("DeckBotsCounter"), "4/4");
-    EXPECT_EQ(TextOf("DeckTowersCounter"), "1/4");
+    EXPECT_EQ(TextOf("DeckBotsCounter"), "UNITS 4/4");
+    EXPECT_EQ(TextOf("DeckTowersCounter"), "TOWERS 1/4");
     EXPECT_FALSE(UnitRecord("Cheese").IsSelected);
     EXPECT_FALSE(UnitRecord("Tomato").IsSelected);
     EXPECT_TRUE(TowerRecord("Axe").IsSelected);

@@ -14,8 +14,9 @@
 #include "menu/collection.h"
 #include "menu/equipment.h"
 #include "platform/input/input_system.h"
+#include "platform/render/font_atlas.h"
 #include "platform/render/render_system.h"
-#include "platform/ui/text_wrap.h"
+#include "platform/render/ui_mesher.h"
 #include "platform/ui/ui_tree.h"
 #include "scenes/menu_layout.h"
 #include "support/game_fixture.h"
@@ -135,6 +136,7 @@ TEST_F(MenuToBattleTest, ACollectionCardsPartsSitInsideItWithoutOverlapping) {
         bounds(egg->_upgradefillImage->GetTransform()->Parent()->GetGameObject()),
         bounds(egg->_currentUpgradeText->GetGameObject()),
         bounds(egg->_button->GetGameObject()),
+        bounds(egg->_upgradeGainText->GetGameObject()),
     };
     const auto inside = [](const glm::vec4& a, const glm::vec4& b) {
         return a.x >= b.x && a.y >= b.y && a.x + a.z <= b.x + b.z && a.y + a.w <= b.y + b.w;
@@ -147,16 +149,21 @@ TEST_F(MenuToBattleTest, ACollectionCardsPartsSitInsideItWithoutOverlapping) {
         for (std::size_t j = i + 1; j < std::size(parts); ++j)
             EXPECT_TRUE(apart(parts[i], parts[j])) << "parts " << i << " and " << j << " overlap";
     }
-    // Every shipped description fits the lines its band holds.
-    const auto lines = [](const std::string& text) {
-        return 1 + std::count(text.begin(), text.end(), '\n');
+    // Every shipped description fits its band whole: the label breaks it, nothing is cut.
+    std::string error;
+    const auto font = FontAtlas::Open(kDefaultFontPath, 64, error);
+    ASSERT_TRUE(font) << error;
+    const UiLabel& band = menu_layout::kCardDescription;
+    const auto fits = [&](const std::string& text) {
+        const UiTextCommand c{text, {0, 0, band.rect.size.x, band.rect.size.y}, band.fontSize};
+        return LayOutText(c, *font).text.find("\u2026") == std::string::npos;
     };
     for (const TowerData& t : content->Towers)
-        EXPECT_LE(lines(WrapWords(t.Description, menu_layout::kDescriptionLine)), 6) << t.Name;
+        EXPECT_TRUE(fits(t.Description)) << t.Name;
     for (const EnemyWaveParams& u : content->Units)
-        EXPECT_LE(lines(WrapWords(u.Description, menu_layout::kDescriptionLine)), 6) << u.Name;
+        EXPECT_TRUE(fits(u.Description)) << u.Name;
     for (const Magic& m : content->Magics)
-        EXPECT_LE(lines(WrapWords(m.Description, menu_layout::kDescriptionLine)), 6) << m.Name;
+        EXPECT_TRUE(fits(m.Description)) << m.Name;
 }
 
 TEST_F(MenuToBattleTest, ACardUnlockedUpgradedAndChosenInTheMenuIsDealtAtItsLevel) {

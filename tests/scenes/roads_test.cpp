@@ -16,6 +16,7 @@
 #include "platform/nav/nav_system.h"
 #include "platform/store/store.h"
 #include "support/game_engine.h"
+#include "tutorial/tutorial_keys.h"
 
 namespace ps::test {
 namespace {
@@ -43,6 +44,7 @@ TEST_P(Roads, NoUnitWalksThroughATower) {
     ASSERT_TRUE(loaded.content);
     auto store = Store::OpenInMemory();
     store->SetInt("LEVEL_KEY", GetParam() - 1);
+    SetTutorialsDone(*store, true);
     std::unique_ptr<Engine> game = MakeGameEngine(*loaded.content, {store.get(), {}, 3});
     InstallAutoplay(*game, AutoplayPolicy::Mirror);
     game->Scenes().LoadSceneNow(kBattleScene);

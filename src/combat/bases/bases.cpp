@@ -1,9 +1,8 @@
 #include "combat/bases/bases.h"
 
-#include <fmt/format.h>
-
 #include "match/dynamic_screen.h"
 #include "match/game_loop_manager.h"
+#include "match/number_text.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/random/random.h"
@@ -85,7 +84,7 @@ void PlayerBase::ShowDamage(float dmg) {
     if (!character || !DynamicScreen::Instance || (health && health->Health() <= 0.0f)) return;
     const float r = GetRandom().Range(-kNumberSpread, kNumberSpread);
     const glm::vec3 at = character->Position() + glm::vec3(r, 0.0f, kNumberForward);
-    DynamicScreen::Instance->ShowFloatingText(at, fmt::format("{}", -dmg), kRed, false);
+    DynamicScreen::Instance->ShowFloatingText(at, FormatNumber(-dmg), kRed, false);
 }
 
 // ---- The opponent's base ----

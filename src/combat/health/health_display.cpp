@@ -6,17 +6,20 @@
 
 #include "match/health.h"
 #include "match/level_manager.h"
+#include "match/number_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace ps {
 
 std::string FormatHealth(float current, float start) {
-    return fmt::format("{}/{}", current, start);
+    // A fallen base shows 0, not the overkill below it.
+    return FormatNumber(std::max(current, 0.0f)) + "/" + FormatNumber(start);
 }
 
 // ---- EnemyHealthBar ----
@@ -76,6 +79,50 @@ Task EnemyHealthBar::Fade() {
         co_await NextFrame();
     }
     if (_alphaController) _alphaController->SetAlpha(0.0f);
+}
+
+namespace {
+// The bar over opponents: 160 × 24 canvas units at 0.015 world units each, about as wide as a
+// food, a dark track under a red fill.
+constexpr glm::vec2 kEnemyBarSize{160.0f, 24.0f};
+constexpr float kEnemyBarUnitsPerCanvasUnit = 0.015f;
+constexpr glm::vec4 kEnemyBarTrack{0.1f, 0.08f, 0.08f, 0.85f};
+constexpr glm::vec4 kEnemyBarFill{0.95f, 0.2f, 0.15f, 1.0f};
+constexpr float kEnemyBarInset = 3.0f;
+}  // namespace
+
+EnemyHealthBar* AddEnemyHealthBar(GameObject& root, EnemyHealth& health, float height) {
+    Scene& scene = *root.GetScene();
+    GameObject* visual = scene.CreateObject("HealthBar", root.GetTransform());
+    visual->GetTransform()->SetLocalPosition({0.0f, height, 0.0f});
+    auto* canvas = visual->AddComponent<Canvas>();
+    canvas->renderMode = CanvasRenderMode::WorldSpace;
+    canvas->worldUnitsPerCanvasUnit = kEnemyBarUnitsPerCanvasUnit;
+    visual->AddComponent<RectTransform>()->SetSizeDelta(kEnemyBarSize);
+    auto* group = visual->AddComponent<CanvasGroup>();
+
+    GameObject* track = scene.CreateObject("HealthBarTrack", visual->GetTransform());
+    track->AddComponent<RectTransform>()->Stretch();
+    auto* trackImage = track->AddComponent<Image>();
+    trackImage->SetColor(kEnemyBarTrack);
+    trackImage->raycastTarget = false;
+    GameObject* fill = scene.CreateObject("HealthBarFill", track->GetTransform());
+    auto* fillRect = fill->AddComponent<RectTransform>();
+    fillRect->Stretch();
+    fillRect->SetSizeDelta({-2.0f * kEnemyBarInset, -2.0f * kEnemyBarInset});
+    auto* fillImage = fill->AddComponent<Image>();
+    fillImage->SetColor(kEnemyBarFill);
+    fillImage->fillMethod = FillMethod::Horizontal;
+    fillImage->fillOrigin = FillOrigin::Left;
+    fillImage->raycastTarget = false;
+    visual->SetActive(false);
+
+    auto* bar = root.AddComponent<EnemyHealthBar>();
+    bar->_visual = visual;
+    bar->_barFill = fillImage;
+    bar->_enemyHealth = &health;
+    bar->_alphaController = group;
+    return bar;
 }
 
 // ---- Base labels ----

@@ -51,6 +51,10 @@ private:
     TaskSlot _sequence{this};
 };
 
+// Puts a bar `height` world units over an opponent tower's or unit's feet, hidden until its first
+// hit; only drawn, so the match plays the same with or without it.
+EnemyHealthBar* AddEnemyHealthBar(GameObject& root, EnemyHealth& health, float height);
+
 // The label and fill of a base. The player's and the opponent's differ only in the health
 // component they read and in the opponent's level label.
 class BaseHealthShower : public Component {

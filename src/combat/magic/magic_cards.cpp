@@ -14,6 +14,12 @@
 namespace ps {
 
 namespace {
+// The banner's face in its caster's colour, dimmed so its white text reads.
+constexpr glm::vec4 kPlayerBanner{0.10f, 0.45f, 0.44f, 0.92f};
+constexpr glm::vec4 kOpponentBanner{0.70f, 0.28f, 0.22f, 0.92f};
+}  // namespace
+
+namespace {
 
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -253,6 +259,42 @@ void EnemyMagicHand::UpdateMagic() {
 void EnemyMagicHand::Activate() {
     if (_magic && EnemyMagicManager::Instance)
         EnemyMagicManager::Instance->UseCurrentMagic(*_magic);
+}
+
+// ---- MagicBanner ----
+
+void MagicBanner::Start() {
+    if (PlayerMagicManager* player = PlayerMagicManager::Instance)
+        player->OnMagicUsed.Add(this, &MagicBanner::OnPlayerCast);
+    if (EnemyMagicManager* enemy = EnemyMagicManager::Instance)
+        enemy->OnMagicUsed.Add(this, &MagicBanner::OnEnemyCast);
+    _subscribed = true;
+    if (_banner) _banner->SetActive(false);
+}
+
+void MagicBanner::OnDestroy() {
+    if (!_subscribed) return;
+    if (PlayerMagicManager* player = PlayerMagicManager::Instance)
+        player->OnMagicUsed.Remove(this, &MagicBanner::OnPlayerCast);
+    if (EnemyMagicManager* enemy = EnemyMagicManager::Instance)
+        enemy->OnMagicUsed.Remove(this, &MagicBanner::OnEnemyCast);
+}
+
+void MagicBanner::Show(const Magic& magic, bool opponent) {
+    if (_side) _side->SetText(opponent ? "OPPONENT" : "YOU");
+    if (_name) _name->SetText(magic.Name);
+    if (_icon) _icon->SetSprite(magic.Icon);
+    if (_banner) {
+        _banner->SetActive(true);
+        if (auto* face = _banner->GetComponent<Image>())
+            face->SetColor(opponent ? kOpponentBanner : kPlayerBanner);
+    }
+    _hide.Start(HideLater());
+}
+
+Task MagicBanner::HideLater() {
+    co_await WaitSeconds(_seconds);
+    if (_banner) _banner->SetActive(false);
 }
 
 }  // namespace ps

@@ -104,6 +104,38 @@ private:
     std::vector<std::pair<const Magic*, std::string>> _wrappedDescriptions;
 };
 
+// A short banner for each cast on either side: who cast, the magic's name and its icon, shown for
+// `_seconds` of game time; a new cast replaces the one shown.
+class MagicBanner final : public Component {
+    PS_COMPONENT(MagicBanner)
+
+    template <class V>
+    void Fields(V& v) {
+        v("_banner", _banner);
+        v("_side", _side);
+        v("_name", _name);
+        v("_icon", _icon);
+        v("_seconds", _seconds);
+    }
+
+    void Start() override;
+    void OnDestroy() override;
+    void Show(const Magic& magic, bool opponent);
+
+    Ref<GameObject> _banner;
+    Ref<Text> _side;
+    Ref<Text> _name;
+    Ref<Image> _icon;
+    float _seconds = 2.0f;
+
+private:
+    void OnPlayerCast(const Magic& magic) { Show(magic, false); }
+    void OnEnemyCast(const Magic& magic) { Show(magic, true); }
+    Task HideLater();
+    bool _subscribed = false;
+    TaskSlot _hide{this};
+};
+
 class EnemyMagicHand final : public Component {
     PS_COMPONENT(EnemyMagicHand)
 

@@ -130,6 +130,7 @@ void MagicManagerBody<Self>::UseMagic(const Magic& magic) {
                               {"name", magic.Name},
                               {"targets", reached}};
     });
+    OnMagicUsed.Invoke(magic);
     UpdateCurrentMagic(magic);
 }
 

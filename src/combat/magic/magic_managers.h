@@ -33,6 +33,8 @@ public:
     Side GetSide() const { return _side; }
     // Raised each time the current magic has been dealt: after a use, a skip, a new set.
     Event<> OnMagicUpdate;
+    // Raised once a magic has been applied, before the next is dealt (the cast banner).
+    Event<const Magic&> OnMagicUsed;
 
     const Magic* CurrentMagic() const { return _currentMagic; }
     const std::vector<const Magic*>& MagicQueue() const { return _magicQueue; }

@@ -30,8 +30,8 @@ namespace {
 constexpr float kSpeedTrailInterval = 0.15f;
 constexpr float kBurstSeconds = 1.0f;
 constexpr glm::vec3 kEffectHeight{0.0f, 0.4f, 0.0f};
-// The description's lines over the hand, at its font size.
-constexpr int kDescriptionLineChars = 40;
+// The description's label breaks its lines to its own rect.
+constexpr int kDescriptionLineChars = 0;
 
 GameObject* SpeedFXTemplate(SceneManager& scenes) {
     if (GameObject* existing = scenes.Templates().Find("SpeedFX")) return existing;
@@ -126,6 +126,13 @@ BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
     });
 
     if (face.button) made.card = AddCard(face, battle);
+    if (face.banner) {
+        auto* banner = managers.AddComponent<MagicBanner>();
+        banner->_banner = face.banner;
+        banner->_side = face.bannerSide;
+        banner->_name = face.bannerName;
+        banner->_icon = face.bannerIcon;
+    }
     return made;
 }
 

@@ -42,6 +42,11 @@ struct MagicCardViews {
     Text* description = nullptr;
     Text* cost = nullptr;
     Text* timerText = nullptr;
+    // The cast banner (optional).
+    GameObject* banner = nullptr;
+    Text* bannerSide = nullptr;
+    Text* bannerName = nullptr;
+    Image* bannerIcon = nullptr;
 };
 
 struct BattleMagic {

@@ -33,14 +33,14 @@ constexpr float kMergeHop = 1.0f;
 constexpr float kHighlightHeight = 0.2f;
 constexpr float kModelShare = 0.6f;  // model units per unit of footprint
 constexpr float kLabelHeight = 7.0f;
-constexpr float kLabelUnitsPerCanvasUnit = 0.012f;
+constexpr float kLabelUnitsPerCanvasUnit = 0.02f;
 constexpr float kLabelSize = 90.0f;
-constexpr float kLabelFont = 80.0f;
+constexpr float kLabelFont = 72.0f;
 constexpr const char* kModelName = "Model";  // what the characters' clips move
 constexpr float kMuzzleHeight = 2.6f;
 constexpr float kMuzzleForward = 0.6f;
 // The label leans back towards the camera behind the player's base.
-constexpr float kLabelTiltDegrees = -50.0f;
+constexpr float kLabelTiltDegrees = 50.0f;
 const glm::vec4 kBandColours[models::kTowerStages] = {
     palette::kWhite, {0.55f, 0.85f, 1.0f, 1.0f}, palette::kGold};
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "combat/towers/building_manager.h"
 #include "combat/towers/tower_ui_button.h"
 #include "combat/units/buff_managers.h"
@@ -11,6 +9,7 @@
 #include "content/battle_settings.h"
 #include "match/dynamic_screen.h"
 #include "match/game_loop_manager.h"
+#include "match/number_text.h"
 #include "match/resource_manager.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
@@ -439,8 +438,8 @@ void Enemy::RemoveFromList() {
 void Enemy::PayReward() {
     if (ResourceManager::Instance) ResourceManager::Instance->AddResource(_reward, true);
     if (_reward > 0.0f && DynamicScreen::Instance) {
-        DynamicScreen::Instance->ShowFloatingText(GetTransform()->Position(),
-                                                  fmt::format("{}", _reward), kGold, true);
+        DynamicScreen::Instance->ShowFloatingText(GetTransform()->Position(), FormatNumber(_reward),
+                                                  kGold, true);
     }
 }
 
@@ -456,7 +455,7 @@ bool Enemy::AfterStrikeWait(bool struck) {
     if (!tower) return false;
     if (struck && DynamicScreen::Instance) {
         DynamicScreen::Instance->ShowFloatingText(tower->GetTransform()->Position(),
-                                                  fmt::format("{}", -_dmg), kRed, false);
+                                                  FormatNumber(-_dmg), kRed, false);
     }
     return true;
 }

@@ -22,7 +22,10 @@ constexpr float kFallbackAgentRadius = 0.5f;
 const glm::vec3 kAimOffset{0.0f, kBodyRadius, 0.0f};  // bullets fly at the body's centre
 constexpr float kFlashSeconds = 0.3f;
 const glm::vec4 kFlashColor{1.0f, 0.3f, 0.3f, 1.0f};
-constexpr float kModelScale = 2.2f;  // a food stands about half a build cell tall
+constexpr float kModelScale = 2.2f;  // the icons' framing
+// On the field the food's model grows so it reads at phone size (about 3 % of the view's
+// height); only the model, so the body, the agent and the match stay as they are.
+constexpr float kFieldScale = 1.7f;
 constexpr int kIconSize = 128;
 constexpr float kIconFieldOfView = 30.0f;
 const glm::vec3 kIconEye{1.8f, 2.6f, 5.4f};
@@ -126,6 +129,8 @@ void AddUnitTemplates(Engine& engine, Content& content) {
             unit->_enemyHealth->SetOffsetForBullet(kAimOffset);
             unit->_params = record;
         }
+        Transform* body = root->GetTransform()->Children().front();
+        body->SetLocalScale(glm::vec3(kModelScale * kFieldScale));
     }
 }
 

@@ -1,9 +1,11 @@
 #include "content/models/field_visuals.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "content/battle_settings.h"
 #include "content/models/toy_models.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/math/det_math.h"
 #include "platform/render/light.h"
@@ -17,8 +19,6 @@ using glm::vec4;
 
 const vec4 kCounter{0.8f, 0.58f, 0.38f, 1.0f};
 const vec4 kPlank{0.7f, 0.49f, 0.31f, 1.0f};
-const vec4 kTileLight{0.97f, 0.95f, 0.9f, 1.0f};
-const vec4 kTileBlue{0.78f, 0.87f, 0.92f, 1.0f};
 const vec4 kWall{0.93f, 0.86f, 0.74f, 1.0f};
 const vec4 kPlayerCell{0.62f, 0.86f, 0.84f, 1.0f};
 const vec4 kEnemyCell{0.98f, 0.74f, 0.68f, 1.0f};
@@ -26,8 +26,65 @@ const vec4 kEnemyCell{0.98f, 0.74f, 0.68f, 1.0f};
 // The counter runs out past the screen's edges on both sides of the lane.
 constexpr float kCounterMargin = 34.0f;
 
-void AddGround(ModelBuilder& b, MeshCache& m, const FieldLayout& f) {
-    AddCounterTop(b, glm::vec2(0.0f), glm::vec2(f.Width + kCounterMargin, f.Length + 16.0f));
+// How an arena dresses its counter and its lane: a wooden board, a gingham cloth, a tiled top.
+enum class Counter { Wood, Cloth, Tiles };
+struct ArenaLook {
+    Counter counter;
+    vec4 top, seam;            // the counter's face and its planks, checks or grout
+    vec4 laneLight, laneDark;  // the lane's chequer
+};
+constexpr ArenaLook kArenaLooks[] = {
+    {Counter::Wood, kCounter, kPlank, {0.97f, 0.95f, 0.9f, 1.0f}, {0.78f, 0.87f, 0.92f, 1.0f}},
+    {Counter::Cloth,
+     {0.96f, 0.93f, 0.88f, 1.0f},
+     {0.86f, 0.36f, 0.34f, 1.0f},
+     {0.99f, 0.97f, 0.9f, 1.0f},
+     {0.86f, 0.93f, 0.76f, 1.0f}},
+    {Counter::Tiles,
+     {0.34f, 0.45f, 0.55f, 1.0f},
+     {0.82f, 0.86f, 0.88f, 1.0f},
+     {0.98f, 0.96f, 0.86f, 1.0f},
+     {0.95f, 0.84f, 0.55f, 1.0f}},
+};
+
+void AddCounter(ModelBuilder& b, const ArenaLook& look, glm::vec2 size) {
+    MeshCache& m = b.Meshes();
+    b.Part("Counter", m.Box(), look.top, vec3(0.0f, -0.3f, 0.0f), vec3(size.x, 0.6f, size.y));
+    switch (look.counter) {
+        case Counter::Wood:
+            for (int i = 0; i < static_cast<int>(size.x / 2.0f); ++i) {
+                const float x = -0.5f * size.x + 1.0f + 2.0f * static_cast<float>(i);
+                b.Part("Plank", m.Box(), look.seam, vec3(x, 0.0f, 0.0f),
+                       vec3(0.06f, 0.02f, size.y));
+            }
+            break;
+        case Counter::Cloth:
+            // Gingham: broad coloured bands both ways over the light cloth.
+            for (int i = 0; i < static_cast<int>(size.x / 3.0f); i += 2) {
+                const float x = -0.5f * size.x + 1.5f + 3.0f * static_cast<float>(i);
+                b.Part("Check", m.Box(), look.seam, vec3(x, 0.0f, 0.0f), vec3(3.0f, 0.02f, size.y));
+            }
+            for (int j = 0; j < static_cast<int>(size.y / 3.0f); j += 2) {
+                const float z = -0.5f * size.y + 1.5f + 3.0f * static_cast<float>(j);
+                b.Part("Check", m.Box(), look.seam * vec4(0.9f, 0.9f, 0.9f, 1.0f),
+                       vec3(0.0f, 0.01f, z), vec3(size.x, 0.02f, 3.0f));
+            }
+            break;
+        case Counter::Tiles:
+            for (int i = 0; i <= static_cast<int>(size.x / 2.5f); ++i) {
+                const float x = -0.5f * size.x + 2.5f * static_cast<float>(i);
+                b.Part("Grout", m.Box(), look.seam, vec3(x, 0.0f, 0.0f), vec3(0.1f, 0.02f, size.y));
+            }
+            for (int j = 0; j <= static_cast<int>(size.y / 2.5f); ++j) {
+                const float z = -0.5f * size.y + 2.5f * static_cast<float>(j);
+                b.Part("Grout", m.Box(), look.seam, vec3(0.0f, 0.0f, z), vec3(size.x, 0.02f, 0.1f));
+            }
+            break;
+    }
+}
+
+void AddGround(ModelBuilder& b, MeshCache& m, const FieldLayout& f, const ArenaLook& look) {
+    AddCounter(b, look, glm::vec2(f.Width + kCounterMargin, f.Length + 16.0f));
     // A chequered lane between the two build grids, where the units meet.
     const float tile = f.CellSize * 0.5f;
     const float gap = f.FrontRowZ() + 0.5f * f.CellSize;  // player's front edge (negative z)
@@ -37,9 +94,12 @@ void AddGround(ModelBuilder& b, MeshCache& m, const FieldLayout& f) {
         for (int c = 0; c < cols; ++c) {
             const vec3 at(-0.5f * f.Width + tile * (c + 0.5f), 0.03f, gap + tile * (r + 0.5f));
             b.Part("LaneTile", m.RoundedBox(vec3(tile * 0.94f, 0.06f, tile * 0.94f), 0.04f),
-                   (r + c) % 2 == 0 ? kTileLight : kTileBlue, at);
+                   (r + c) % 2 == 0 ? look.laneLight : look.laneDark, at);
         }
     }
+}
+
+void AddWalls(ModelBuilder& b, MeshCache& m, const FieldLayout& f) {
     for (float side : {-1.0f, 1.0f}) {
         b.Part("SideWall", m.RoundedBox(vec3(0.8f, 1.0f, f.Length), 0.3f), kWall,
                vec3(side * (0.5f * f.Width + 0.4f), 0.5f, 0.0f));
@@ -84,15 +144,28 @@ void AddCounterTop(ModelBuilder& b, glm::vec2 centre, glm::vec2 size) {
     }
 }
 
-void AddFieldVisuals(Scene& scene, const FieldLayout& field, MeshCache& meshes) {
+void AddFieldVisuals(Scene& scene, const FieldLayout& field, MeshCache& meshes,
+                     std::span<GameObject* const> arenas) {
     GameObject* sun = scene.CreateObject("Sun");
     sun->GetTransform()->LookAt(vec3(-0.45f, -1.0f, 0.55f));
     sun->AddComponent<DirectionalLight>();
 
     GameObject* ground = scene.CreateObject("FieldVisuals");
     ModelBuilder b(meshes, ground);
-    AddGround(b, meshes, field);
+    AddWalls(b, meshes, field);
     AddCells(b, meshes, field);
+    // Each arena variant its own counter and lane, shown with the variant.
+    for (std::size_t i = 0; i < arenas.size(); ++i) {
+        if (!arenas[i]) continue;
+        GameObject* look = scene.CreateObject("ArenaLook", arenas[i]->GetTransform());
+        ModelBuilder dress(meshes, look);
+        AddGround(dress, meshes, field, kArenaLooks[i % std::size(kArenaLooks)]);
+    }
+    if (arenas.empty()) {
+        GameObject* look = scene.CreateObject("ArenaLook", ground->GetTransform());
+        ModelBuilder dress(meshes, look);
+        AddGround(dress, meshes, field, kArenaLooks[0]);
+    }
     // The castles stand behind their base lines, as wide as a good part of the lane.
     const float half = 0.5f * field.Length;
     const float scale = field.Width / 14.0f;

@@ -44,8 +44,14 @@ void FeetAndMark(ModelBuilder& b, Side side, float headHeight) {
     if (side == Side::Player) {
         b.Part("Badge", m.Torus(0.38f, 0.12f), kTeal, vec3(0.0f, 0.03f, 0.0f), vec3(0.9f));
     } else {
-        b.Part("Marker", m.Cone(), kCoral, vec3(0.0f, headHeight + 0.22f, 0.0f),
-               vec3(0.16f, 0.22f, 0.16f), vec3(180.0f, 0.0f, 0.0f));
+        b.Part("Marker", m.Cone(), kCoral, vec3(0.0f, headHeight + 0.3f, 0.0f),
+               vec3(0.24f, 0.34f, 0.24f), vec3(180.0f, 0.0f, 0.0f));
+        // A pointed ground mark too, so the side shows from above without the colour.
+        for (float a : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            const vec3 dir(std::sin(glm::radians(a)), 0.0f, std::cos(glm::radians(a)));
+            b.Part("Spike", m.Cone(), kCoral, dir * 0.42f + vec3(0.0f, 0.03f, 0.0f),
+                   vec3(0.12f, 0.2f, 0.12f), vec3(90.0f, a, 0.0f));
+        }
     }
 }
 

@@ -54,7 +54,7 @@ GameObject* RaycastRenderers(const glm::vec3& origin, const glm::vec3& direction
     return best;
 }
 
-std::optional<glm::vec3> RenderedCentre(const GameObject& object) {
+std::optional<std::pair<glm::vec3, glm::vec3>> RenderedBounds(const GameObject& object) {
     std::vector<Transform*> stack{object.GetTransform()};
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     while (!stack.empty()) {
@@ -75,7 +75,13 @@ std::optional<glm::vec3> RenderedCentre(const GameObject& object) {
         }
     }
     if (lo.x > hi.x) return std::nullopt;
-    return 0.5f * (lo + hi);
+    return std::pair{lo, hi};
+}
+
+std::optional<glm::vec3> RenderedCentre(const GameObject& object) {
+    const auto bounds = RenderedBounds(object);
+    if (!bounds) return std::nullopt;
+    return 0.5f * (bounds->first + bounds->second);
 }
 
 }  // namespace ps

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -14,6 +15,10 @@ class GameObject;
 // maxDistance, or null.
 GameObject* RaycastRenderers(const glm::vec3& origin, const glm::vec3& direction,
                              float maxDistance);
+
+// World-space bounds (min, max) of the active renderers of an object and its children; none when
+// nothing of it is drawn.
+std::optional<std::pair<glm::vec3, glm::vec3>> RenderedBounds(const GameObject& object);
 
 // The world-space centre of the bounds of the active renderers of an object and its children;
 // none when nothing of it is drawn.

@@ -11,6 +11,8 @@
 
 namespace ps {
 
+class GameObject;
+
 inline constexpr float kCanvasWidth = 1080.0f;
 inline constexpr float kCanvasHeight = 1920.0f;
 
@@ -34,6 +36,7 @@ struct UiSpriteCommand {
     float fill = 1.0f;  // 0..1, from the left / the bottom / clockwise from the top
     SpriteFill method = SpriteFill::Horizontal;
     glm::vec4 clip = kNoClip;
+    const GameObject* source = nullptr;  // the UI element it draws, if any (the UI dump reads it)
 };
 
 struct UiTextCommand {
@@ -46,6 +49,7 @@ struct UiTextCommand {
     TextVAlign valign = TextVAlign::Middle;
     glm::vec4 clip = kNoClip;
     bool fit = false;  // shrink so the widest line fits the rect's width
+    const GameObject* source = nullptr;
 };
 
 class UiDrawList {

@@ -68,7 +68,95 @@ void AddRadial(std::vector<UiVertex>& out, const UiRect& r, const Sprite& s, con
     }
 }
 
+constexpr std::string_view kEllipsis = "\u2026";
+
+float WidestLine(std::string_view text, float size, FontAtlas& font) {
+    float widest = 0.0f;
+    for (std::string_view rest = text;;) {
+        const std::size_t cut = rest.find('\n');
+        widest = std::max(widest, font.Measure(rest.substr(0, cut), size).x);
+        if (cut == std::string_view::npos) return widest;
+        rest = rest.substr(cut + 1);
+    }
+}
+
+// Greedy breaks at spaces so each line is at most `width` wide; a word wider than that keeps a
+// line of its own (the caller elides it).
+std::vector<std::string> BreakLines(std::string_view text, float size, float width,
+                                    FontAtlas& font) {
+    std::vector<std::string> lines;
+    for (std::string_view rest = text;;) {
+        const std::size_t cut = rest.find('\n');
+        std::string_view paragraph = rest.substr(0, cut);
+        std::string line;
+        while (!paragraph.empty()) {
+            const std::size_t space = paragraph.find(' ');
+            const std::string_view word = paragraph.substr(0, space);
+            paragraph =
+                space == std::string_view::npos ? std::string_view{} : paragraph.substr(space + 1);
+            if (word.empty()) continue;
+            std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
+            if (!line.empty() && font.Measure(joined, size).x > width) {
+                lines.push_back(std::move(line));
+                line = std::string(word);
+            } else {
+                line = std::move(joined);
+            }
+        }
+        lines.push_back(std::move(line));
+        if (cut == std::string_view::npos) return lines;
+        rest = rest.substr(cut + 1);
+    }
+}
+
+// Drops whole characters from the end until the line and "…" fit `width`.
+std::string Elide(std::string line, float size, float width, FontAtlas& font) {
+    while (!line.empty() && font.Measure(line + std::string(kEllipsis), size).x > width) {
+        std::size_t last = line.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(line[last]) & 0xC0) == 0x80)
+            --last;
+        line.erase(last);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+    }
+    return line + std::string(kEllipsis);
+}
+
 }  // namespace
+
+TextLayout LayOutText(const UiTextCommand& c, FontAtlas& font) {
+    TextLayout out{c.size, c.text};
+    if (c.text.empty() || c.rect.w <= 0.0f || c.size <= 0.0f) return out;
+    const float lineRatio = font.LineHeight() / static_cast<float>(font.BakedSize());
+    const int written = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
+    float widest = WidestLine(c.text, out.size, font);
+    if (c.fit) {
+        float k = 1.0f;
+        if (widest > c.rect.w) k = c.rect.w / widest;
+        const float tall = lineRatio * out.size * static_cast<float>(written);
+        if (c.rect.h > 0.0f && tall > c.rect.h) k = std::min(k, c.rect.h / tall);
+        out.size = std::max(out.size * k, std::min(kMinTextSize, c.size));
+        widest = WidestLine(c.text, out.size, font);
+    }
+    const float lineHeight = lineRatio * out.size;
+    const int room = std::max(1, static_cast<int>(std::floor(c.rect.h / lineHeight + 0.01f)));
+    if (widest <= c.rect.w + 0.5f && written <= room) return out;
+    std::vector<std::string> lines = widest <= c.rect.w + 0.5f
+                                         ? BreakLines(c.text, out.size, 1e30f, font)
+                                         : BreakLines(c.text, out.size, c.rect.w, font);
+    const bool cut = static_cast<int>(lines.size()) > room;
+    if (cut) lines.resize(static_cast<std::size_t>(room));
+    out.text.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string& line = lines[i];
+        const bool last = i + 1 == lines.size();
+        if ((last && cut) || font.Measure(line, out.size).x > c.rect.w + 0.5f)
+            line = Elide(std::move(line), out.size, c.rect.w, font);
+        if (i) out.text += '\n';
+        out.text += line;
+    }
+    return out;
+}
 
 void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vector<UiVertex>& out) {
     if (c.sprite < 0 || c.sprite >= sprites.Count() || c.color.a <= 0.0f) return;
@@ -98,26 +186,18 @@ void MeshSprite(const UiSpriteCommand& c, const SpriteAtlas& sprites, std::vecto
 
 void MeshText(const UiTextCommand& c, FontAtlas& font, std::vector<UiVertex>& out) {
     if (c.text.empty() || c.color.a <= 0.0f) return;
-    float size = c.size;
-    if (c.fit && c.rect.w > 0.0f) {
-        float widest = 0.0f;
-        for (std::string_view rest = c.text;;) {
-            const std::size_t cut = rest.find('\n');
-            widest = std::max(widest, font.Measure(rest.substr(0, cut), size).x);
-            if (cut == std::string_view::npos) break;
-            rest = rest.substr(cut + 1);
-        }
-        if (widest > c.rect.w) size *= c.rect.w / widest;
-    }
+    const TextLayout laid = LayOutText(c, font);
+    const std::string& text = laid.text;
+    const float size = laid.size;
     const float scale = size / static_cast<float>(font.BakedSize());
     const float lineHeight = font.LineHeight() * scale;
-    int lineCount = 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n'));
+    int lineCount = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     const float spare = c.rect.h - lineHeight * static_cast<float>(lineCount);
     float top = c.rect.y;
     if (c.valign == TextVAlign::Middle) top += 0.5f * spare;
     if (c.valign == TextVAlign::Bottom) top += spare;
     const bool outlined = c.outlineColor.a > 0.0f;
-    std::string_view rest = c.text;
+    std::string_view rest = text;
     while (true) {
         const std::size_t cut = rest.find('\n');
         const std::string_view line = rest.substr(0, cut);

@@ -63,6 +63,7 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
         c.sprite = image->sprite.empty() ? SpriteAtlas::kWhite : _sprites.Find(image->sprite);
         if (c.sprite < 0) c.sprite = SpriteAtlas::kWhite;  // an unknown id still shows its rect
         c.rect = rect;
+        c.source = e.object;
         c.color = e.EffectiveColor(image->color);
         if (image->fillMethod == FillMethod::Horizontal) {
             c.method = SpriteFill::Horizontal;
@@ -81,7 +82,11 @@ void UiTreePainter::PaintElement(const UiElement& e, const UiRect& rect, UiDrawL
         c.clip = ClipOf(e);
         c.text = text->text;
         c.rect = rect;
-        c.size = text->fontSize;
+        c.source = e.object;
+        // The text grows and shrinks with its element (a card's punch, a label seen from afar).
+        const float wide = e.size.x > 0.0f ? rect.w / e.size.x : 1.0f;
+        const float tall = e.size.y > 0.0f ? rect.h / e.size.y : 1.0f;
+        c.size = text->fontSize * std::min(wide, tall);
         c.color = e.EffectiveColor(text->color);
         c.align = Horizontal(text->alignment);
         c.valign = Vertical(text->alignment);

@@ -4,6 +4,7 @@
 #include "match/dynamic_screen.h"
 #include "match/floating_text.h"
 #include "match/game_loop_manager.h"
+#include "match/match_story.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "support/game_fixture.h"
@@ -273,6 +274,11 @@ TEST_F(HealthDisplayTest, BaseLabelsShowCurrentOverStartWithAFill) {
         EXPECT_EQ(TextOf((std::string(side) + "Text").c_str()), "350/500");
         EXPECT_FLOAT_EQ(Get<Image>((std::string(side) + "BarFill").c_str())->FillAmount(), 0.7f);
     }
+    // Float noise reads as a whole number, and a fallen base shows 0, not the overkill.
+    Get<EnemyHealth>("EnemyBase")->GetDamage(0.199999f);
+    EXPECT_EQ(TextOf("EnemyHealthText"), "350/500");
+    Get<PlayerHealth>("PlayerBase")->GetDamage(351.0f);
+    EXPECT_EQ(TextOf("PlayerHealthText"), "0/500");
 }
 
 TEST_F(HealthDisplayTest, OpponentBarShowsOnDamageRestartsOnEachHitAndFadesAfterTheLast) {
@@ -311,6 +317,53 @@ TEST_F(HealthDisplayTest, OpponentBarShowsOnDamageRestartsOnEachHitAndFadesAfter
     EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
     Ticks(30);
     EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+}
+
+TEST_F(HealthDisplayTest, TheResultTellsWhyWithTheCastlesOverTimeAndEachCardsDamage) {
+    Battle().BaseHealth = 30.0f;
+    Load(kBattleScene);
+    Ticks(1);
+    MatchStory& story = *MatchStory::Instance;
+    GameLoopManager::Instance->SetGameStart();
+    Ticks(125);  // a little over 2 s: the start and two more samples
+    ASSERT_GE(story.Samples().size(), 3u);
+    EXPECT_EQ(story.Samples().front(), glm::vec2(1.0f, 1.0f));
+
+    auto* enemyBase = Get<EnemyHealth>("EnemyBase");
+    enemyBase->GetDamage(4.0f, "Axe");
+    enemyBase->GetDamage(2.0f, "Axe");
+    enemyBase->GetDamage(3.0f, "Plate");
+    enemyBase->GetDamage(1.0f);  // no card named: not counted
+    Get<PlayerHealth>("PlayerBase")->GetDamage(1.5f, "Egg");
+    // An overkill counts what the hit took, not what it carried.
+    auto* unit =
+        Game().Scenes().ActiveScene()->CreateObject("OpponentUnit")->AddComponent<EnemyHealth>();
+    unit->Setup(2.0f);
+    unit->GetDamage(50.0f, "Plate");
+    using Damage = std::vector<std::pair<std::string, float>>;
+    EXPECT_EQ(story.DamageBy(true), (Damage{{"Axe", 6.0f}, {"Plate", 5.0f}}));
+    EXPECT_EQ(story.DamageBy(false), (Damage{{"Egg", 1.5f}}));
+
+    enemyBase->GetDamage(100.0f, "Axe");  // 20 left: the castle falls and the match is won
+    Ticks(1);
+    EXPECT_EQ(TextOf("WinScreenReason"), "The opponent's castle is destroyed");
+    EXPECT_EQ(TextOf("WinScreenPlayerDamage"), "Axe 26\nPlate 5");
+    EXPECT_EQ(TextOf("WinScreenEnemyDamage"), "Egg 1.5");
+    EXPECT_EQ(story.Samples().back(), glm::vec2(28.5f / 30.0f, 0.0f));
+    EXPECT_NE(Find("WinScreenChart")->GetTransform()->Children().size(), 0u);
+}
+
+TEST(MatchStoryText, ReasonsAndDamageLists) {
+    EXPECT_EQ(MatchStoryShower::Reason(true, 12, 0), "The opponent's castle is destroyed");
+    EXPECT_EQ(MatchStoryShower::Reason(false, 0, 12), "Your castle is destroyed");
+    EXPECT_EQ(MatchStoryShower::Reason(true, 20, 11), "Time's up \u2014 higher castle health wins");
+    EXPECT_EQ(MatchStoryShower::Reason(false, 11, 20),
+              "Time's up \u2014 higher castle health wins");
+    EXPECT_EQ(MatchStoryShower::Reason(false, 30, 30),
+              "Time's up \u2014 a draw goes to the opponent");
+    EXPECT_EQ(MatchStoryShower::DamageList({}, 4), "\u2014");
+    EXPECT_EQ(MatchStoryShower::DamageList({{"Axe", 18.2f}, {"Egg", 7.06f}, {"Wok", 1}}, 2),
+              "Axe 18\nEgg 7.1");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "combat/health/health_display.h"
 #include "combat/towers/enemy_building_manager.h"
 #include "combat/units/units_fixture.h"
 #include "content/battle_settings.h"
+#include "content/template_ids.h"
 #include "economy/passive_income_manager.h"
 #include "platform/core/transform.h"
 
@@ -509,6 +511,31 @@ TEST_F(UnitsTest, TheOpponentsCardSendsItsUnitsAndRefillsAtOnce) {
     EXPECT_NEAR(EnemyPassiveIncomeManager::Instance->CurrentPassiveIncome(),
                 income + increase * static_cast<float>(count), 1e-4f);
     EXPECT_NE(hand->CurrentEnemy(), nullptr);
+}
+
+TEST_F(UnitsTest, EveryOpponentTowerAndUnitCarriesABarShownFromItsFirstHit) {
+    StartBattle();
+    int checked = 0;
+    for (const TemplateInfo& info : GameTemplates()) {
+        if (info.Kind != TemplateKind::EnemyTower && info.Kind != TemplateKind::EnemyUnit) continue;
+        SCOPED_TRACE(std::string(info.Id));
+        GameObject* original = Game().Scenes().Templates().Find(info.Id);
+        ASSERT_NE(original, nullptr);
+        GameObject* copy = Instantiate(original, {0, 0, 5}, glm::quat(1, 0, 0, 0));
+        auto* bar = copy->GetComponent<EnemyHealthBar>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->_visual && bar->_barFill && bar->_alphaController);
+        EXPECT_EQ(bar->_enemyHealth.Get(), copy->GetComponent<EnemyHealth>());
+        EXPECT_EQ(bar->_visual->GetTransform()->Parent(), copy->GetTransform());
+        EXPECT_FALSE(bar->_visual->ActiveSelf()) << "hidden at full health";
+        bar->_enemyHealth->Setup(10.0f);
+        bar->_enemyHealth->GetDamage(4.0f);
+        EXPECT_TRUE(bar->_visual->ActiveSelf());
+        Ticks(30);
+        EXPECT_NEAR(bar->_barFill->FillAmount(), 0.6f, 1e-3f);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/render/font_atlas.h"
 #include "platform/render/sprite_atlas.h"
@@ -170,12 +172,67 @@ TEST_F(TextTest, BestFitShrinksOnlyLinesWiderThanTheRect) {
     EXPECT_GE(fitted.x, rect.x - 2.0f);
     EXPECT_LE(fitted.z, rect.x + rect.w + 2.0f);
     EXPECT_NEAR(0.5f * (fitted.x + fitted.z), rect.x + 0.5f * rect.w, 3.0f);
-    const glm::vec4 spilled = extent("Protein Boost", false);
-    EXPECT_LT(spilled.x, rect.x - 10.0f);
+    // Without the flag it keeps its size and ends in "…" inside the rect.
+    const glm::vec4 elided = extent("Protein Boost", false);
+    EXPECT_GE(elided.x, rect.x - 2.0f);
+    EXPECT_LE(elided.z, rect.x + rect.w + 2.0f);
     EXPECT_EQ(extent("Egg", true), extent("Egg", false));
     // Lines shrink together, by the widest.
     const glm::vec4 two = extent("Protein Boost\nEgg", true);
     EXPECT_LE(two.z - two.x, rect.w + 4.0f);
+}
+
+TEST_F(TextTest, LongTextShrinksToTheMinimumThenWrapsThenElides) {
+    struct Case {
+        const char* what;
+        UiTextCommand command;
+        float size;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"fits as it is", {"Egg", {0, 0, 196, 44}, 36.0f}, 36.0f, "Egg"},
+        {"a long name shrinks no further than the minimum and then elides",
+         {"Duchess Dumpling of the Long Table",
+          {0, 0, 196, 44},
+          36.0f,
+          {},
+          TextAlign::Center,
+          {},
+          TextVAlign::Middle,
+          kNoClip,
+          true},
+         kMinTextSize,
+         ""},
+        {"a description breaks at spaces into the lines the rect holds",
+         {"Your units move half again as fast for 8 seconds.", {0, 0, 370, 200}, 36.0f},
+         36.0f,
+         ""},
+        {"what the rect cannot hold ends in an ellipsis",
+         {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+          "fifteen sixteen seventeen eighteen nineteen twenty",
+          {0, 0, 370, 90},
+          36.0f},
+         36.0f,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextLayout laid = LayOutText(c.command, *font);
+        EXPECT_FLOAT_EQ(laid.size, c.size);
+        if (!c.text.empty()) {
+            EXPECT_EQ(laid.text, c.text);
+        }
+        const glm::vec2 drawn = font->Measure(laid.text, laid.size);
+        EXPECT_LE(drawn.x, c.command.rect.w + 0.5f) << laid.text;
+        EXPECT_LE(drawn.y, c.command.rect.h + 0.5f) << laid.text;
+    }
+    const TextLayout wrapped = LayOutText(cases[2].command, *font);
+    EXPECT_NE(wrapped.text.find('\n'), std::string::npos);
+    EXPECT_EQ(wrapped.text.find("\u2026"), std::string::npos) << "all of it fits";
+    const TextLayout cut = LayOutText(cases[3].command, *font);
+    EXPECT_EQ(std::count(cut.text.begin(), cut.text.end(), '\n'), 1) << cut.text;
+    EXPECT_EQ(cut.text.substr(cut.text.size() - 3), "\u2026") << cut.text;
+    EXPECT_EQ(LayOutText(cases[1].command, *font).text.substr(0, 7), "Duchess");
 }
 
 TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
