@@ -12,8 +12,11 @@ set(PS_WEB_LEFT_OUT_TESTS
     "-Store.WriterKilledAtSeededStepsLosesNothingItFlushed:Store.AFullDiskIsNotDamageAndNothingSetIsLost:SdlAudio.OpensWithTheDummyDriverAndPullsTheMix:BrokenContentExecutable.GameExitsWithTwo:Store.OneStoreASave:Determinism.MatchesOnWorkerThreadsPlayAsAlone")
 
 # The browser has no threads here and the libraries throw and catch; Task's symmetric transfer
-# needs real tail calls.
-add_compile_options(-fexceptions -mtail-call
+# needs real tail calls. Only those: Emscripten's clang 14 makes an ordinary call in tail position
+# that passes a struct by value (a glm::vec3) a return_call after freeing the frame that holds the
+# copy, and the callee reads what its own locals wrote there. The coroutines' guaranteed tail
+# calls stay.
+add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls
                     $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>
                     $<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/web/compat.h>)
 add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
