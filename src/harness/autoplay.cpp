@@ -14,6 +14,7 @@
 #include "match/tutorial_link.h"
 #include "menu/menu_tutorial_link.h"
 #include "platform/core/engine.h"
+#include "platform/core/numbered.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_system.h"
@@ -45,17 +46,6 @@ float Balance() {
 
 const LevelConfig* Level() {
     return LevelManager::Instance ? LevelManager::Instance->CurrentLevelConfig() : nullptr;
-}
-
-template <class T>
-std::vector<Ref<T>> Numbered(Scene& scene, const std::string& prefix) {
-    std::vector<Ref<T>> found;
-    for (int n = 1;; ++n) {
-        GameObject* object = scene.Find(prefix + std::to_string(n));
-        T* component = object ? object->GetComponent<T>() : nullptr;
-        if (!component) return found;
-        found.emplace_back(component);
-    }
 }
 
 // The control each step of the menu tutorial points at.
@@ -135,9 +125,9 @@ void AutoplayBot::Start() {
 
 void AutoplayBot::FindHand() {
     Scene& scene = *GetGameObject()->GetScene();
-    _towerCards = Numbered<TowerUIButton>(scene, "TowerCard");
-    _unitCards = Numbered<BotButton>(scene, "UnitCard");
-    _cells = Numbered<GridCell>(scene, "PlayerCell");
+    _towerCards = FindNumbered<TowerUIButton>(scene, "TowerCard");
+    _unitCards = FindNumbered<BotButton>(scene, "UnitCard");
+    _cells = FindNumbered<GridCell>(scene, "PlayerCell");
     GameObject* magic = scene.Find("MagicCard");
     _magicCard = magic ? magic->GetComponent<MagicButton>() : nullptr;
     // Each tap gathers its choices into these, sized now for the most there can be.

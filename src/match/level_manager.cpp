@@ -8,8 +8,8 @@
 #include "match/rank.h"
 #include "match/rank_controller.h"
 #include "platform/core/engine.h"
-#include "platform/trace/trace.h"
 #include "platform/store/store.h"
+#include "platform/trace/trace.h"
 #include "platform/ui/graphic.h"
 
 namespace ps {

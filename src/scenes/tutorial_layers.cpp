@@ -11,6 +11,7 @@
 #include "match/dynamic_screen.h"
 #include "menu/menu_tutorial_link.h"
 #include "platform/anim/animator.h"
+#include "platform/core/numbered.h"
 #include "platform/ui/canvas.h"
 #include "scenes/tutorial_layout.h"
 #include "tutorial/menu_tutorial_manager.h"
@@ -123,19 +124,6 @@ Canvas* LayerOf(GameObject* control, int order) {
     return layer;
 }
 
-template <class T>
-std::vector<Ref<T>> Numbered(Scene& scene, const std::string& prefix,
-                             std::vector<GameObject*>* objects = nullptr) {
-    std::vector<Ref<T>> found;
-    for (int n = 1;; ++n) {
-        GameObject* object = scene.Find(prefix + std::to_string(n));
-        T* component = object ? object->GetComponent<T>() : nullptr;
-        if (!component) return found;
-        found.emplace_back(component);
-        if (objects) objects->push_back(object);
-    }
-}
-
 }  // namespace
 
 void AddBattleTutorial(UiBuilder& ui, GameObject& managers) {
@@ -153,8 +141,8 @@ void AddBattleTutorial(UiBuilder& ui, GameObject& managers) {
 
     std::vector<GameObject*> towerCards;
     std::vector<GameObject*> unitCards;
-    tutorial->_towerCards = Numbered<TowerUIButton>(scene, "TowerCard", &towerCards);
-    tutorial->_unitCards = Numbered<BotButton>(scene, "UnitCard", &unitCards);
+    tutorial->_towerCards = FindNumbered<TowerUIButton>(scene, "TowerCard", &towerCards);
+    tutorial->_unitCards = FindNumbered<BotButton>(scene, "UnitCard", &unitCards);
     for (GameObject* card : towerCards) {
         Canvas* raised = LayerOf(card, kBattleRestedOrder);
         tutorial->_highlightCanvasesSt3.emplace_back(raised);
