@@ -51,6 +51,7 @@ private:
     std::uint64_t Tick() const { return _engine.GetTime().FrameCount(); }
 
     void Focus(const GameRunner& runner, bool focused) {
+        if (!runner.Limits().windowFocus) return;
         if (runner.Hooks().onFocus) runner.Hooks().onFocus(focused);
         _engine.NotifyFocus(focused);
     }

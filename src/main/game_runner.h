@@ -20,6 +20,9 @@ class WindowedFrames;
 struct RunLimits {
     std::optional<std::uint64_t> ticks;        // stop after this many ticks; none: run on
     const volatile std::sig_atomic_t* stop{};  // stop when this reads non-zero
+    // False: the window's focus changes are not passed on. A scripted or bot run takes its
+    // focus from its script, so another window on the desktop cannot pause it.
+    bool windowFocus = true;
 };
 
 // What a replay records or plays back around the ticks (either may be empty).
@@ -46,6 +49,7 @@ public:
     bool Done() const;
     void SetHooks(RunHooks hooks) { _hooks = std::move(hooks); }
     const RunHooks& Hooks() const { return _hooks; }
+    const RunLimits& Limits() const { return _limits; }
     // One tick of the engine, then the after-tick hook.
     void Tick();
     void RunHeadless();

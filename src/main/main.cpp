@@ -253,7 +253,8 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     }
 
     int rc = ps::kExitOk;
-    ps::GameRunner runner(engine, {options.ticks, &gStopSignal});
+    ps::GameRunner runner(
+        engine, {options.ticks, &gStopSignal, options.script.empty() && options.autoplay.empty()});
     if (replay.recorder) replay.recorder->Attach(engine, *input, runner);
     if (replay.player) replay.player->Attach(engine, *input, runner, send);
     // The UI dump runs after every tick, after what the replay does there.
