@@ -20,8 +20,8 @@ class WindowedFrames;
 struct RunLimits {
     std::optional<std::uint64_t> ticks;        // stop after this many ticks; none: run on
     const volatile std::sig_atomic_t* stop{};  // stop when this reads non-zero
-    // False: the window's focus changes are not passed on. A scripted or bot run takes its
-    // focus from its script, so another window on the desktop cannot pause it.
+    // False: the window's focus changes are not passed on. A run that is not played by a
+    // person takes its focus from its script, so another window on the desktop cannot pause it.
     bool windowFocus = true;
 };
 

@@ -253,8 +253,11 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     }
 
     int rc = ps::kExitOk;
-    ps::GameRunner runner(
-        engine, {options.ticks, &gStopSignal, options.script.empty() && options.autoplay.empty()});
+    // Only a run a person plays follows the window's focus: a scripted, bot, screenshot or
+    // counted run is a recording of its inputs, which another window must not pause.
+    const bool interactive = options.script.empty() && options.autoplay.empty() &&
+                             options.screenshots.empty() && !options.ticks;
+    ps::GameRunner runner(engine, {options.ticks, &gStopSignal, interactive});
     if (replay.recorder) replay.recorder->Attach(engine, *input, runner);
     if (replay.player) replay.player->Attach(engine, *input, runner, send);
     // The UI dump runs after every tick, after what the replay does there.
