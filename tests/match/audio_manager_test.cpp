@@ -38,7 +38,7 @@ struct AudioManagerTest : ::testing::Test, OneSceneEngine {
         auto* slider = o->AddComponent<Slider>();
         slider->SetRange(AudioManager::kMinDb, AudioManager::kMaxDb);
         slider->SetValueWithoutNotify(-20.0f);
-        slider->onValueChanged.Add([this, type](float v) {
+        slider->onValueChanged.Add([type](float v) {
             type == VolumeSliderType::Music ? AudioManager::Instance->SetMusicLevel(v)
                                             : AudioManager::Instance->SetSoundLevel(v);
         });
