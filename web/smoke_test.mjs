@@ -350,7 +350,8 @@ async function main() {
     const a = hashLines(native), b = hashLines(page);
     const ended = (t) => t.includes('"event":"result"') && t.includes('"event":"level_stored"');
     const parted = firstDifference(a, b);
-    check(code === 0 && ended(native) && ended(page) && a.length > 100 && !parted,
+    // A match where a base falls early can end within a minute: ten hash lines are ten seconds.
+    check(code === 0 && ended(native) && ended(page) && a.length >= 10 && !parted,
           `level ${level} seed ${seed}: ${a.length} hash lines to the match's end, the same natively and in the page` +
           (parted ? ` (they part at ${parted})` : '') + (code !== 0 ? ` (exit code ${code})` : ''));
   };
