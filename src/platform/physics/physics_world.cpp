@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <btBulletCollisionCommon.h>
 
@@ -241,7 +242,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     _world->removeCollisionObject(c._btObject.get());
     c._registered = false;
     c._body = nullptr;
-    std::erase(_colliders, &c);
+    // Listed once; a shot or a burst leaving was registered lately, near the back.
+    if (const auto it = std::find(_colliders.rbegin(), _colliders.rend(), &c);
+        it != _colliders.rend())
+        _colliders.erase(std::next(it).base());
     std::erase_if(_previous, [&](const Pair& p) { return p.a == &c || p.b == &c; });
 }
 
