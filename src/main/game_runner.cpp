@@ -23,7 +23,8 @@ namespace ps {
 // The window, its renderer and the frame counters of one windowed run.
 class WindowedFrames {
 public:
-    WindowedFrames(Engine& engine, InputSystem& input) : _engine(engine), _input(input) {}
+    WindowedFrames(Engine& engine, InputSystem& input, std::filesystem::path programCache)
+        : _engine(engine), _input(input), _programCache(std::move(programCache)) {}
 
     bool Open();
     // Real time owes ticks from here on.
@@ -66,6 +67,7 @@ private:
     // Start-up, in ms: the window with its GL context, the renderer (its shaders), and the
     // first frame's draw and swap; logged once the first frame is on screen.
     double _windowMs = 0.0, _rendererMs = 0.0, _firstDrawMs = 0.0;
+    std::filesystem::path _programCache;
     double Ms(std::uint64_t from, std::uint64_t to) const {
         return 1000.0 * static_cast<double>(to - from) / _frequency;
     }
@@ -88,7 +90,7 @@ bool WindowedFrames::Open() {
     const std::uint64_t t1 = SDL_GetPerformanceCounter();
     _render = _engine.GetSystem<RenderSystem>();
     std::unique_ptr<GlRenderer> gl =
-        _window ? GlRenderer::Create(_render->Sprites(), error) : nullptr;
+        _window ? GlRenderer::Create(_render->Sprites(), error, _programCache) : nullptr;
     _windowMs = Ms(t0, t1);
     _rendererMs = Ms(t1, SDL_GetPerformanceCounter());
     if (!gl) {
@@ -311,7 +313,7 @@ GameRunner::~GameRunner() = default;
 
 bool GameRunner::OpenWindow(InputSystem& input) {
     if (_frames) return true;
-    auto frames = std::make_unique<WindowedFrames>(_engine, input);
+    auto frames = std::make_unique<WindowedFrames>(_engine, input, _limits.programCache);
     if (!frames->Open()) return false;
     _frames = std::move(frames);
     return true;

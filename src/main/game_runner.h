@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,8 @@ struct RunLimits {
     // False: the window's focus changes are not passed on. A run that is not played by a
     // person takes its focus from its script, so another window on the desktop cannot pause it.
     bool windowFocus = true;
+    // Where the GL renderer keeps its linked shader programs between launches; empty: nowhere.
+    std::filesystem::path programCache;
 };
 
 // What a replay records or plays back around the ticks (either may be empty).

@@ -257,7 +257,10 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     // counted run is a recording of its inputs, which another window must not pause.
     const bool interactive = options.script.empty() && options.autoplay.empty() &&
                              options.screenshots.empty() && !options.ticks;
-    ps::GameRunner runner(engine, {options.ticks, &gStopSignal, interactive});
+    // Linked shaders are kept beside the save, so a later launch skips compiling them.
+    const std::filesystem::path programCache =
+        dataDir.empty() ? std::filesystem::path() : dataDir / "shader-cache";
+    ps::GameRunner runner(engine, {options.ticks, &gStopSignal, interactive, programCache});
     if (replay.recorder) replay.recorder->Attach(engine, *input, runner);
     if (replay.player) replay.player->Attach(engine, *input, runner, send);
     // The UI dump runs after every tick, after what the replay does there.

@@ -165,6 +165,38 @@ TEST_F(WindowedGameTest, TheBattleShowsItsFieldAndHud) {
 
 // The window and the speed control change how real time maps to ticks, never what a tick does:
 // a bot's match gives the same state hashes in a window, at every speed, as headless.
+TEST_F(WindowedGameTest, LinkedShadersAreKeptForTheNextLaunchAndADamagedOneIsRebuilt) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
+    const auto launch = [&](const char* shot) {
+        const GameRun run =
+            Game("--tutorials done --scene TestGameplay --ticks 12 --screenshot 10:'" +
+                 (dir / shot).string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return run.output;
+    };
+    const std::string first = launch("first.png");
+    if (first.find("keeps no program binaries") != std::string::npos)
+        GTEST_SKIP() << "this GL driver keeps no program binaries";
+    EXPECT_NE(first.find("0 of 4 shader programs from the cache"), std::string::npos) << first;
+    const fs::path cache = dir / "data" / "shader-cache";
+    for (const char* program : {"mesh", "shadow", "particle", "ui"})
+        EXPECT_TRUE(fs::exists(cache / (std::string(program) + ".glprog"))) << program;
+
+    const std::string second = launch("second.png");
+    EXPECT_NE(second.find("4 of 4 shader programs from the cache"), std::string::npos) << second;
+    const Image a = Load(dir / "first.png"), b = Load(dir / "second.png");
+    EXPECT_EQ(a.px, b.px) << "the kept programs draw what the compiled ones drew";
+
+    // A damaged file is named, that program is compiled again and its file made whole.
+    std::ofstream(cache / "ui.glprog", std::ios::binary | std::ios::trunc) << "PSPB";
+    const std::string third = launch("third.png");
+    EXPECT_NE(third.find("3 of 4 shader programs from the cache"), std::string::npos) << third;
+    EXPECT_NE(third.find("ui.glprog is damaged"), std::string::npos) << third;
+    EXPECT_EQ(Load(dir / "third.png").px, a.px);
+    const std::string fourth = launch("fourth.png");
+    EXPECT_NE(fourth.find("4 of 4 shader programs from the cache"), std::string::npos) << fourth;
+}
+
 TEST_F(WindowedGameTest, AWindowedMatchHashesAsTheHeadlessOneAtEverySpeed) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (./check starts Xvfb)";
     auto hashes = [this](const std::string& mode, const std::string& name) {

@@ -13,6 +13,10 @@ bool Api::Load(std::string& missing) {
     }
     PS_GL_FUNCTIONS(PS_GL_LOAD)
 #undef PS_GL_LOAD
+#define PS_GL_LOAD_OPTIONAL(type, name) \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+    PS_GL_OPTIONAL_FUNCTIONS(PS_GL_LOAD_OPTIONAL)
+#undef PS_GL_LOAD_OPTIONAL
     return true;
 }
 

@@ -27,6 +27,7 @@ namespace ps::gl {
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
     X(PFNGLGETERRORPROC, GetError)                               \
     X(PFNGLGETSTRINGPROC, GetString)                             \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
     X(PFNGLREADPIXELSPROC, ReadPixels)                           \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
@@ -79,13 +80,25 @@ namespace ps::gl {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)
 
+// Used when there: a driver may keep linked programs as binaries (GL 4.1, GLES 3.0 and
+// ARB_get_program_binary; never WebGL).
+#ifdef __EMSCRIPTEN__
+#define PS_GL_OPTIONAL_FUNCTIONS(X)
+#else
+#define PS_GL_OPTIONAL_FUNCTIONS(X)                \
+    X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) \
+    X(PFNGLPROGRAMBINARYPROC, ProgramBinary)       \
+    X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)
+#endif
+
 struct Api {
 #define PS_GL_DECLARE(type, name) type name = nullptr;
     PS_GL_FUNCTIONS(PS_GL_DECLARE)
+    PS_GL_OPTIONAL_FUNCTIONS(PS_GL_DECLARE)
 #undef PS_GL_DECLARE
 
     // Loads every entry point from the current context; false with `missing` naming the first
-    // one that is absent.
+    // required one that is absent (optional ones stay null).
     bool Load(std::string& missing);
 };
 

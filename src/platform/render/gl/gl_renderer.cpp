@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/log/log.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/screenshot.h"
 
@@ -22,9 +23,10 @@ const void* Offset(std::size_t bytes) {
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(const SpriteAtlas& sprites, std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(const SpriteAtlas& sprites, std::string& error,
+                                               const std::filesystem::path& programCache) {
     std::unique_ptr<GlRenderer> r(new GlRenderer(sprites));
-    if (!r->Init(error)) return nullptr;
+    if (!r->Init(error, programCache)) return nullptr;
     return r;
 }
 
@@ -46,59 +48,114 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::BuildProgram(gl::ShaderProgram which, Program& out, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    const gl::Dialect dialect = gl::Dialect::GlslEs300;  // WebGL 2
+#else
+    const gl::Dialect dialect = gl::Dialect::Glsl330;
+#endif
+    const std::string sources[2] = {gl::ShaderSource(which, gl::Stage::Vertex, dialect),
+                                    gl::ShaderSource(which, gl::Stage::Fragment, dialect)};
+    const char* name = gl::ProgramName(which);
+    GLint ok = 0;
+#ifndef __EMSCRIPTEN__
+    const std::uint64_t key = _programCache ? _programCache->Key(sources[0], sources[1]) : 0;
+    if (_programCache) {
+        if (const auto binary = _programCache->Find(name, key)) {
+            out.id = _gl.CreateProgram();
+            _gl.ProgramBinary(out.id, binary->format, binary->bytes.data(),
+                              static_cast<GLsizei>(binary->bytes.size()));
+            _gl.GetProgramiv(out.id, GL_LINK_STATUS, &ok);
+            if (ok) {
+                out.viewProjection = _gl.GetUniformLocation(out.id, "u_viewProjection");
+                ++_cachedPrograms;
+                return true;
+            }
+            // The driver may refuse a binary it made (an update): build from the sources.
+            _gl.DeleteProgram(out.id);
+        }
+    }
+#endif
     GLuint stages[2] = {};
     for (int i = 0; i < 2; ++i) {
-        const gl::Stage stage = i == 0 ? gl::Stage::Vertex : gl::Stage::Fragment;
-#ifdef __EMSCRIPTEN__
-        const gl::Dialect dialect = gl::Dialect::GlslEs300;  // WebGL 2
-#else
-        const gl::Dialect dialect = gl::Dialect::Glsl330;
-#endif
-        const std::string source = gl::ShaderSource(which, stage, dialect);
-        const char* text = source.c_str();
+        const char* text = sources[i].c_str();
         stages[i] = _gl.CreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
         _gl.ShaderSource(stages[i], 1, &text, nullptr);
         _gl.CompileShader(stages[i]);
-        GLint ok = 0;
         _gl.GetShaderiv(stages[i], GL_COMPILE_STATUS, &ok);
         if (!ok) {
             char log[1024] = {};
             _gl.GetShaderInfoLog(stages[i], sizeof log, nullptr, log);
-            error = std::string("the ") + gl::ProgramName(which) +
-                    (i == 0 ? " vertex" : " fragment") + " shader does not compile: " + log;
+            error = std::string("the ") + name + (i == 0 ? " vertex" : " fragment") +
+                    " shader does not compile: " + log;
             return false;
         }
     }
     out.id = _gl.CreateProgram();
+#ifndef __EMSCRIPTEN__
+    if (_programCache) _gl.ProgramParameteri(out.id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
     _gl.AttachShader(out.id, stages[0]);
     _gl.AttachShader(out.id, stages[1]);
     _gl.LinkProgram(out.id);
     _gl.DeleteShader(stages[0]);
     _gl.DeleteShader(stages[1]);
-    GLint ok = 0;
     _gl.GetProgramiv(out.id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024] = {};
         _gl.GetProgramInfoLog(out.id, sizeof log, nullptr, log);
-        error = std::string("the ") + gl::ProgramName(which) + " shaders do not link: " + log;
+        error = std::string("the ") + name + " shaders do not link: " + log;
         return false;
     }
     out.viewProjection = _gl.GetUniformLocation(out.id, "u_viewProjection");
+#ifndef __EMSCRIPTEN__
+    GLint length = 0;
+    if (_programCache) _gl.GetProgramiv(out.id, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length > 0) {
+        gl::ProgramBinary binary;
+        binary.bytes.resize(static_cast<std::size_t>(length));
+        GLenum format = 0;
+        GLsizei written = 0;
+        _gl.GetProgramBinary(out.id, length, &written, &format, binary.bytes.data());
+        binary.bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
+        binary.format = format;
+        if (!binary.bytes.empty()) _programCache->Store(name, key, binary);
+    }
+#endif
     return true;
 }
 
-bool GlRenderer::Init(std::string& error) {
+bool GlRenderer::Init(std::string& error, const std::filesystem::path& programCache) {
     std::string missing;
     if (!_gl.Load(missing)) {
         error = "the GL context lacks " + missing;
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    GLint formats = 0;
+    if (!programCache.empty() && _gl.GetProgramBinary && _gl.ProgramBinary && _gl.ProgramParameteri)
+        _gl.GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats > 0) {
+        const auto text = [&](GLenum what) {
+            const GLubyte* s = _gl.GetString(what);
+            return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+        };
+        _programCache.emplace(programCache,
+                              text(GL_VENDOR) + "|" + text(GL_RENDERER) + "|" + text(GL_VERSION));
+    } else if (!programCache.empty()) {
+        Log::Info("renderer: the driver keeps no program binaries; shaders compile every launch");
+    }
+#else
+    (void)programCache;
+#endif
     if (!BuildProgram(gl::ShaderProgram::Mesh, _mesh, error) ||
         !BuildProgram(gl::ShaderProgram::Shadow, _shadow, error) ||
         !BuildProgram(gl::ShaderProgram::Particle, _particle, error) ||
         !BuildProgram(gl::ShaderProgram::Ui, _ui, error)) {
         return false;
     }
+    if (_programCache)
+        Log::Info("renderer: {} of 4 shader programs from the cache in {}", _cachedPrograms,
+                  programCache.string());
     _toLight = _gl.GetUniformLocation(_mesh.id, "u_toLight");
     _lightColor = _gl.GetUniformLocation(_mesh.id, "u_lightColor");
     _ambientSky = _gl.GetUniformLocation(_mesh.id, "u_ambientSky");

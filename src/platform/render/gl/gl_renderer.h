@@ -3,13 +3,16 @@
 // atlases). Needs a current GL context; the Window makes one.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/render/font_atlas.h"
 #include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_atlas.h"
@@ -24,8 +27,11 @@ struct PixelRect {
 
 class GlRenderer final : public Renderer {
 public:
-    // Null with `error` set when the context lacks what the renderer needs.
-    static std::unique_ptr<GlRenderer> Create(const SpriteAtlas& sprites, std::string& error);
+    // Null with `error` set when the context lacks what the renderer needs. With a
+    // `programCache` folder, linked shaders are kept there when the driver allows it, and taken
+    // from there by later launches.
+    static std::unique_ptr<GlRenderer> Create(const SpriteAtlas& sprites, std::string& error,
+                                              const std::filesystem::path& programCache = {});
     ~GlRenderer() override;
 
     // Where the game view goes in the drawable; the rest is cleared to the letterbox colour.
@@ -52,7 +58,7 @@ private:
     };
 
     explicit GlRenderer(const SpriteAtlas& sprites) : _sprites(sprites) {}
-    bool Init(std::string& error);
+    bool Init(std::string& error, const std::filesystem::path& programCache);
     bool BuildProgram(gl::ShaderProgram which, Program& out, std::string& error);
     GpuMesh& Upload(const MeshPtr& mesh);
     void Upload(Stream stream, const void* data, std::size_t bytes);
@@ -65,6 +71,8 @@ private:
 
     gl::Api _gl;
     const SpriteAtlas& _sprites;
+    std::optional<gl::ProgramCache> _programCache;  // when the driver keeps program binaries
+    int _cachedPrograms = 0;                        // programs taken from it this launch
     std::unique_ptr<FontAtlas> _font;
     Program _mesh, _shadow, _particle, _ui;
     GLint _toLight = -1, _lightColor = -1, _ambientSky = -1, _ambientGround = -1, _eye = -1;
