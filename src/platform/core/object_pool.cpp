@@ -56,6 +56,12 @@ bool ObjectPool::Record(PoolSlot& slot, GameObject* original, GameObject* copy) 
     }
     slot.original = original;
     slot.kept.resize(slot.tree.size());
+    // Room on the shelf for every copy there is, made with the copy, so putting one away never
+    // grows the list in a later tick.
+    Shelf& shelf = ShelfOf(original);
+    const auto copies = static_cast<std::size_t>(++shelf.copies);
+    if (shelf.free.capacity() < copies)
+        shelf.free.reserve(std::max(copies, 2 * shelf.free.capacity()));
     // A spare life for when a despawn finds one of the copy's tokens held elsewhere (a trigger's
     // list, say): made now, so a despawn in the tick need not.
     _spareLives.push_back(std::make_shared<LifeToken>());

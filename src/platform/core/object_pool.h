@@ -66,6 +66,7 @@ private:
     struct Shelf {
         Ref<GameObject> original;
         std::vector<PoolSlot*> free;
+        int copies = 0;  // made of the original, kept or out
     };
 
     Shelf& ShelfOf(GameObject* original);
