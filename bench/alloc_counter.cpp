@@ -5,11 +5,24 @@
 #include <new>
 
 namespace ps::bench {
-std::atomic<long long> gAllocations{0};
+namespace {
+thread_local long long tAllocations = 0;
+}  // namespace
+
+AllocationCount gAllocations;
+
+long long AllocationCount::load() const {
+    return tAllocations;
+}
+
+void AllocationCount::Add() {
+    ++tAllocations;
+}
+
 }  // namespace ps::bench
 
 void* operator new(std::size_t size) {
-    ps::bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ps::bench::gAllocations.Add();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -17,7 +30,7 @@ void* operator new[](std::size_t size) {
     return operator new(size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    ps::bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ps::bench::gAllocations.Add();
     const std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();

@@ -12,7 +12,7 @@ namespace ps::bench {
 namespace {
 
 void* CountedMalloc(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    gAllocations.Add();
     return std::malloc(size);
 }
 void* CountedDetourAlloc(std::size_t size, dtAllocHint) {

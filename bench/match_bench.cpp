@@ -131,9 +131,6 @@ struct Stir {
     }
 };
 
-// One whole match at `level` (1-based) with the mirror bot on the player's side, from scene
-// load to the result. `content` is this thread's own: a battle writes card progression into it.
-// The allocation counts are the process's, so they mean something on one thread only.
 // The game's one engine makes each sound the first time it plays and keeps it for every match
 // after; the fresh engine each match gets here shares one bank of them the same way.
 const std::shared_ptr<ps::ClipBank>& SharedClips() {
@@ -141,6 +138,9 @@ const std::shared_ptr<ps::ClipBank>& SharedClips() {
     return bank;
 }
 
+// One whole match at `level` (1-based) with the mirror bot on the player's side, from scene
+// load to the result. `content` is this thread's own: a battle writes card progression into it.
+// The allocation counts are the calling thread's.
 MatchCount PlayMirrorMatch(ps::Content& content, int level, std::uint64_t seed) {
     MatchCount count;
     const long long start = ps::bench::gAllocations.load();
