@@ -55,24 +55,30 @@ GameObject* SpeedFXTemplate(SceneManager& scenes) {
     return t;
 }
 
-constexpr glm::vec3 kTowerEffectHeight{0.0f, 1.6f, 0.0f};
+constexpr glm::vec3 kTowerEffectHeight{0.0f, 4.0f, 0.0f};
 constexpr glm::vec3 kChiefEffectHeight{0.0f, 1.0f, 0.0f};
-constexpr float kChiefEffectScale = 2.2f;
+// The chief stands at the far end of the field: its sparks are drawn much larger.
+constexpr float kChiefEffectSize = 5.0f;
+constexpr float kChiefEffectReach = 1.6f;
+constexpr float kTowerEffectSize = 6.0f;
+constexpr float kTowerEffectReach = 2.0f;
 
-// A one-off burst that removes itself once played; `scale` enlarges its sparks and their flight.
+// A one-off burst that removes itself once played; `size` enlarges its sparks, `reach` their
+// flight.
 GameObject* BurstTemplate(SceneManager& scenes, const char* name, const glm::vec4& from,
                           const glm::vec4& to, float gravity,
-                          const glm::vec3& height = kEffectHeight, float scale = 1.0f) {
+                          const glm::vec3& height = kEffectHeight, float size = 1.0f,
+                          float reach = 1.0f) {
     if (GameObject* existing = scenes.Templates().Find(name)) return existing;
     GameObject* t = scenes.CreateTemplate(name);
     t->GetTransform()->SetLocalPosition(height);
     auto* fx = t->AddComponent<ParticleEffect>();
-    fx->_burstCount = scale > 1.0f ? 30 : 18;
+    fx->_burstCount = size > 1.0f ? 30 : 18;
     fx->_lifetime = 0.7f;
-    fx->_speed = 2.5f * scale;
-    fx->_gravity = gravity * scale;
-    fx->_sizeStart *= scale;
-    fx->_sizeEnd *= scale;
+    fx->_speed = 2.5f * reach;
+    fx->_gravity = gravity * reach;
+    fx->_sizeStart *= size;
+    fx->_sizeEnd *= size;
     fx->_colorStart = from;
     fx->_colorEnd = to;
     fx->_playOnAwake = true;
@@ -87,15 +93,16 @@ glm::vec4 Faded(const glm::vec4& c) {
 // The chief's bursts: the colour of what changed, as the cards' flares show it.
 void AddChiefEffects(SceneManager& scenes, EnemyMagicManager& enemy) {
     const glm::vec3 at = kChiefEffectHeight;
-    const float s = kChiefEffectScale;
-    enemy._chiefLevelFX =
-        BurstTemplate(scenes, "ChiefLevelFX", palette::kGold, Faded(palette::kWhite), -2.0f, at, s);
+    const float s = kChiefEffectSize;
+    const float r = kChiefEffectReach;
+    enemy._chiefLevelFX = BurstTemplate(scenes, "ChiefLevelFX", palette::kGold,
+                                        Faded(palette::kWhite), -2.0f, at, s, r);
     enemy._chiefPowerFX = BurstTemplate(scenes, "ChiefPowerFX", palette::kPowerRed,
-                                        {1.0f, 0.6f, 0.1f, 0.0f}, -2.0f, at, s);
+                                        {1.0f, 0.6f, 0.1f, 0.0f}, -2.0f, at, s, r);
     enemy._chiefCountFX = BurstTemplate(scenes, "ChiefCountFX", palette::kCountBlue,
-                                        {0.6f, 0.85f, 1.0f, 0.0f}, -2.0f, at, s);
+                                        {0.6f, 0.85f, 1.0f, 0.0f}, -2.0f, at, s, r);
     enemy._chiefIncomeFX = BurstTemplate(scenes, "ChiefIncomeFX", palette::kGold,
-                                         {1.0f, 0.8f, 0.2f, 0.0f}, 3.0f, at, s);
+                                         {1.0f, 0.8f, 0.2f, 0.0f}, 3.0f, at, s, r);
 }
 
 MagicButton* AddCard(const MagicCardViews& face, const BattleSettings& battle) {
@@ -135,8 +142,9 @@ BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
                                                   {1.0f, 0.9f, 0.3f, 0.0f}, 4.0f);
     GameObject* heal =
         BurstTemplate(scenes, "HealFX", {0.3f, 0.9f, 0.35f, 1.0f}, {0.8f, 1.0f, 0.8f, 0.0f}, -2.0f);
-    GameObject* level = BurstTemplate(scenes, "LevelFX", palette::kGold, Faded(palette::kWhite),
-                                      -3.0f, kTowerEffectHeight, 1.4f);
+    GameObject* level =
+        BurstTemplate(scenes, "LevelFX", palette::kGold, Faded(palette::kWhite), -3.0f,
+                      kTowerEffectHeight, kTowerEffectSize, kTowerEffectReach);
     made.enemyBuffs = managers.AddComponent<EnemyBuffManager>();
 
     made.player = managers.AddComponent<PlayerMagicManager>();
