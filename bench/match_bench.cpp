@@ -63,6 +63,7 @@
 #include "harness/autoplay.h"
 #include "match/game_loop_manager.h"
 #include "match/scene_names.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/store/store.h"
@@ -132,13 +133,20 @@ struct Stir {
 // One whole match at `level` (1-based) with the mirror bot on the player's side, from scene
 // load to the result. `content` is this thread's own: a battle writes card progression into it.
 // The allocation counts are the process's, so they mean something on one thread only.
+// The game's one engine makes each sound the first time it plays and keeps it for every match
+// after; the fresh engine each match gets here shares one bank of them the same way.
+const std::shared_ptr<ps::ClipBank>& SharedClips() {
+    static const auto bank = std::make_shared<ps::ClipBank>();
+    return bank;
+}
+
 MatchCount PlayMirrorMatch(ps::Content& content, int level, std::uint64_t seed) {
     MatchCount count;
     const long long start = ps::bench::gAllocations.load();
     auto store = ps::Store::OpenInMemory();
     store->SetInt("GameplayTutorial", 1);  // a player past the tutorial battle
     store->SetInt("LEVEL_KEY", level - 1);
-    auto game = ps::test::MakeGameEngine(content, {store.get(), {}, seed});
+    auto game = ps::test::MakeGameEngine(content, {store.get(), {}, seed}, SharedClips());
     ps::InstallAutoplay(*game, ps::AutoplayPolicy::Mirror);
     game->Scenes().LoadSceneNow(ps::kBattleScene);
     // A bound past any match, so a bot that never starts one cannot hang the benchmark.

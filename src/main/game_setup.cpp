@@ -26,6 +26,7 @@ void InstallEngineSystems(Engine& engine, const SystemsOptions& options) {
     }
     auto* audio = engine.AddSystem(std::make_unique<AudioSystem>(engine, std::move(backend)));
     audio->RegisterSynthesizedClips();
+    audio->ShareSynthesizedClips(options.clips);
     if (!options.dataDir.empty()) {
         Services* services = engine.AddSystem(Services::Local(options.dataDir));
         AddServiceStartupHooks(*services, options.dataDir);

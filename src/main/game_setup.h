@@ -6,14 +6,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 namespace ps {
 
+class ClipBank;
 class Engine;
 
 struct SystemsOptions {
     bool headless = true;
-    std::filesystem::path dataDir;  // where the services write; empty: no services
+    std::filesystem::path dataDir;    // where the services write; empty: no services
+    std::shared_ptr<ClipBank> clips;  // shared synthesized sounds; empty: the engine makes its own
 };
 
 void InstallEngineSystems(Engine& engine, const SystemsOptions& options);

@@ -245,7 +245,7 @@ int RunGame(const ps::Options& options, ps::Content& content, ps::Store& store,
     engine.GetRandom().Seed(seed);
     engine.SetStore(&store);
     engine.SetPlaybackSpeed(options.speed);
-    ps::InstallEngineSystems(engine, {options.headless, dataDir});
+    ps::InstallEngineSystems(engine, {options.headless, dataDir, {}});
     // A replay without --data-dir runs without services.
     if (ps::Services* services = ps::Services::Of(engine)) services->RunStartupHooks(engine);
     auto* input = engine.GetSystem<ps::InputSystem>();

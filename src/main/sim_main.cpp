@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "content/content.h"
 #include "main/sim_match.h"
 #include "main/sim_report.h"
+#include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -204,12 +206,13 @@ int Play(const Settings& s) {
     std::mutex failure;
     std::string failureText;
     Progress progress(specs.size());
+    const auto clips = std::make_shared<ps::ClipBank>();
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             for (std::size_t k; !failed && (k = next++) < specs.size();) {
                 try {
-                    run.matches[k] = ps::PlaySimMatch(texts, specs[k]);
+                    run.matches[k] = ps::PlaySimMatch(texts, specs[k], clips);
                 } catch (const std::exception& e) {
                     std::lock_guard lock(failure);
                     failureText =

@@ -52,7 +52,8 @@ const char* MatchEndName(MatchEnd end) {
     return "unfinished";
 }
 
-MatchOutcome PlaySimMatch(const ContentTexts& texts, const MatchSpec& spec) {
+MatchOutcome PlaySimMatch(const ContentTexts& texts, const MatchSpec& spec,
+                          std::shared_ptr<ClipBank> clips) {
     MatchOutcome out;
     out.level = spec.level;
     out.seed = spec.seed;
@@ -69,7 +70,7 @@ MatchOutcome PlaySimMatch(const ContentTexts& texts, const MatchSpec& spec) {
     Engine engine;
     engine.SetStore(store.get());
     engine.GetRandom().Seed(spec.seed);
-    InstallEngineSystems(engine, {true, {}});
+    InstallEngineSystems(engine, {true, {}, std::move(clips)});
     engine.AddSystem(std::make_unique<RenderSystem>());
     RegisterGameScenes(engine.Scenes(), *content.content);
     InstallAutoplay(engine, spec.plan);

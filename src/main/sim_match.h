@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "main/content_texts.h"
 
 namespace ps {
+
+class ClipBank;
 
 struct MatchSpec {
     int level = 1;  // 1-based
@@ -41,7 +44,8 @@ const char* MatchEndName(MatchEnd end);
 
 // `content` holds the content's files as read once (ReadContentTexts), so every match loads the
 // same text afresh: a battle writes card progression into its content, and a match must not
-// see the one before it.
-MatchOutcome PlaySimMatch(const ContentTexts& content, const MatchSpec& spec);
+// see the one before it. Matches that share `clips` make each sound once between them.
+MatchOutcome PlaySimMatch(const ContentTexts& content, const MatchSpec& spec,
+                          std::shared_ptr<ClipBank> clips = {});
 
 }  // namespace ps

@@ -51,6 +51,14 @@ void AudioManager::PlaySound(std::string_view clip) {
     if (AudioSystem* audio = GetEngine().GetSystem<AudioSystem>()) audio->Play(clip, _soundMixer);
 }
 
+void AudioManager::Prepare(std::span<const std::string_view> clips) {
+    _lastPlays.reserve(_lastPlays.size() + clips.size());
+    AudioSystem* audio = GetEngine().GetSystem<AudioSystem>();
+    if (!audio) return;
+    for (std::string_view clip : clips)
+        audio->FindClip(clip);
+}
+
 void AudioManager::SetMusicLevel(float musicLevel) {
     if (!SanitizeDb(musicLevel)) return;
     SetOnMixer(_musicMixer, kMusicParameter, musicLevel);

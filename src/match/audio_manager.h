@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ class AudioManager final : public Component {
     // every kRepeatTicks, so twenty towers firing together make one shot, not a roar.
     void PlaySound(std::string_view clip);
     static constexpr std::uint64_t kRepeatTicks = 4;
+    // Makes the clips named now, with room to track them, so the first time each plays (the
+    // first shot of a match, the first base hit) allocates nothing in its tick.
+    void Prepare(std::span<const std::string_view> clips);
     void SetMusicLevel(float musicLevel);
     void SetSoundLevel(float soundLevel);
 

@@ -35,6 +35,9 @@ void Add(std::vector<std::pair<std::string, float>>& list, std::string_view by, 
 // ---- MatchStory ----
 
 void MatchStory::Start() {
+    // A row for each card of both decks, so a card's first hit does not grow its list mid-match.
+    _playerDamage.reserve(16);
+    _enemyDamage.reserve(16);
     if (GameLoopManager* loop = GameLoopManager::Instance) {
         loop->OnGameEnd.Add(this, &MatchStory::OnGameEnd);
         _subscribed = true;
@@ -51,6 +54,10 @@ void MatchStory::Update() {
     if (_ended || !loop || !loop->IsGameStart()) return;
     if (!_started) {
         _started = true;
+        // Room for the whole match's samples now, so a sample never grows the list mid-match.
+        if (_sampleSeconds > 0.0f)
+            _samples.reserve(static_cast<std::size_t>(
+                static_cast<float>(loop->GameDuration()) / _sampleSeconds + 3.0f));
         Sample();
         return;
     }

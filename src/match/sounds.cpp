@@ -26,6 +26,14 @@ void Play(std::string_view clip) {
     if (AudioManager* audio = AudioManager::Instance) audio->PlaySound(clip);
 }
 
+void PrepareMatchCues(AudioManager& audio) {
+    audio.Prepare(kShots);
+    audio.Prepare(kHits);
+    constexpr std::array<std::string_view, 6> kOthers{kBuild,     kMerge,   kUnitStrike,
+                                                      kUnitDeath, kBaseHit, kMagic};
+    audio.Prepare(kOthers);
+}
+
 void TowerShot(TowerType type) {
     Play(Of(kShots, type));
 }

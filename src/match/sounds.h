@@ -7,6 +7,10 @@
 
 #include "content/enums.h"
 
+namespace ps {
+class AudioManager;
+}
+
 namespace ps::sound {
 
 inline constexpr std::string_view kBuild = "Build";
@@ -19,6 +23,9 @@ inline constexpr std::string_view kWin = "WinStinger";
 inline constexpr std::string_view kLose = "LoseStinger";
 
 void Play(std::string_view clip);
+// Makes every cue a match plays while it runs (all but the result's stingers) ahead, as the
+// battle loads.
+void PrepareMatchCues(AudioManager& audio);
 // Each tower kind's own throw and landing ("AxeShot", "AxeHit", ...).
 void TowerShot(TowerType type);
 void TowerHit(TowerType type);

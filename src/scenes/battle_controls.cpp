@@ -4,6 +4,7 @@
 #include "match/game_loop_manager.h"
 #include "match/pause_controller.h"
 #include "match/settings_window.h"
+#include "match/sounds.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "scenes/sound_and_settings.h"
@@ -79,6 +80,7 @@ PauseScreen AddPauseScreen(UiBuilder& ui) {
 AudioManager* AddBattleControls(UiBuilder& ui, GameObject& managers, GameLoopManager& loop) {
     Scene& scene = ui.GetScene();
     const SceneAudio audio = AddSceneAudio(scene, "BattleMusic");
+    sound::PrepareMatchCues(*audio.manager);
     // The music gives way to the result's stinger.
     Ref<AudioSource> music = audio.music;
     loop.OnGameEnd.Add([music] {

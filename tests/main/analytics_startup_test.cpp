@@ -45,7 +45,7 @@ TEST_F(AnalyticsStartup, AMatchLeavesItsStartAndResultInTheEventFile) {
     {
         Engine engine;
         engine.SetStore(opened.store.get());
-        InstallEngineSystems(engine, {true, dir});
+        InstallEngineSystems(engine, {true, dir, {}});
         EXPECT_EQ(Services::Of(engine)->RunStartupHooks(engine), 2);
         EXPECT_TRUE(Services::Of(engine)->Analytics().IsActive());
         RegisterEntryScene(engine.Scenes(), *content.content);
@@ -75,7 +75,7 @@ TEST_F(AnalyticsStartup, AMatchLeavesItsStartAndResultInTheEventFile) {
 
 TEST_F(AnalyticsStartup, OnlyARegainedFocusActivatesTheAppAgain) {
     Engine engine;
-    InstallEngineSystems(engine, {true, dir});
+    InstallEngineSystems(engine, {true, dir, {}});
     Services::Of(engine)->RunStartupHooks(engine);
     engine.Tick();
     const std::vector<std::pair<bool, std::size_t>> steps = {

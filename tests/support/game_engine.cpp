@@ -6,11 +6,12 @@
 
 namespace ps::test {
 
-std::unique_ptr<Engine> MakeGameEngine(Content& content, const GameEngineOptions& options) {
+std::unique_ptr<Engine> MakeGameEngine(Content& content, const GameEngineOptions& options,
+                                       std::shared_ptr<ClipBank> clips) {
     auto engine = std::make_unique<Engine>();
     engine->SetStore(options.store);
     engine->GetRandom().Seed(options.seed);
-    InstallEngineSystems(*engine, {true, options.dataDir});
+    InstallEngineSystems(*engine, {true, options.dataDir, std::move(clips)});
     engine->AddSystem(std::make_unique<RenderSystem>());
     RegisterGameScenes(engine->Scenes(), content);
     return engine;

@@ -11,6 +11,7 @@
 
 namespace ps {
 
+class ClipBank;
 struct Content;
 class Store;
 
@@ -22,8 +23,9 @@ struct GameEngineOptions {
     std::uint64_t seed = 0;         // the engine's own default
 };
 
-// `content` must outlive the engine.
-std::unique_ptr<Engine> MakeGameEngine(Content& content, const GameEngineOptions& options);
+// `content` must outlive the engine. Engines given one `clips` bank make each sound once.
+std::unique_ptr<Engine> MakeGameEngine(Content& content, const GameEngineOptions& options,
+                                       std::shared_ptr<ClipBank> clips = {});
 
 }  // namespace test
 }  // namespace ps

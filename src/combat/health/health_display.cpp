@@ -36,6 +36,14 @@ void EnemyHealthBar::OnDestroy() {
 }
 
 void EnemyHealthBar::Update() {
+    // A hidden or faded bar is not drawn, so it need not face the camera (turning every bar of a
+    // busy field costs more than the rest of their frame); a hit turns it before it shows.
+    if (!_visual || !_visual->ActiveInHierarchy()) return;
+    if (_alphaController && _alphaController->Alpha() <= 0.0f) return;
+    FaceCamera();
+}
+
+void EnemyHealthBar::FaceCamera() {
     const Camera* camera = Camera::Main(*GetScene());
     Transform* visual = _visual ? _visual->GetTransform() : nullptr;
     if (!camera || !visual) return;
@@ -48,6 +56,7 @@ void EnemyHealthBar::UpdateVisual(float value) {
     if (value < 1.0f) {
         if (_visual) _visual->SetActive(true);
         if (_alphaController) _alphaController->SetAlpha(1.0f);
+        FaceCamera();
     }
     _sequence.Start(Fill(value));
 }

@@ -44,6 +44,7 @@ class EnemyHealthBar final : public Component {
     float _lerpAlphaDuration = 0.3f;
 
 private:
+    void FaceCamera();
     Task Fill(float value);
     Task Fade();
 

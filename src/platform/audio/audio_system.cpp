@@ -125,38 +125,63 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::RegisterClip(AudioClip clip) {
     std::string name = clip.name;
+    _plays.try_emplace(name, 0);
     _clips[std::move(name)] = {std::make_shared<const AudioClip>(std::move(clip)), nullptr};
 }
 
 void AudioSystem::RegisterClip(std::string name, std::function<AudioClip()> make) {
+    _plays.try_emplace(name, 0);
     _clips[std::move(name)] = {nullptr, std::move(make)};
 }
 
+std::shared_ptr<const AudioClip> ClipBank::Find(const std::string& name,
+                                                const std::function<AudioClip()>& make) {
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _clips.find(name);
+        if (it != _clips.end()) return it->second;
+    }
+    // Made outside the lock so one long clip does not hold up the others; two threads that race
+    // for the same clip make equal copies and the first one kept wins.
+    AudioClip made = make();
+    made.name = name;
+    auto clip = std::make_shared<const AudioClip>(std::move(made));
+    std::lock_guard lock(_mutex);
+    return _clips.try_emplace(name, std::move(clip)).first->second;
+}
+
 void AudioSystem::RegisterSynthesizedClips() {
-    RegisterClip("ButtonClick", SynthButtonClick);
-    RegisterClip("Hit", SynthHit);
-    RegisterClip("MusicLoop", SynthMusicLoop);
-    RegisterClip("BattleMusic", SynthBattleMusic);
-    RegisterClip("Build", SynthBuild);
-    RegisterClip("Merge", SynthMerge);
+    const auto synth = [this](std::string name, std::function<AudioClip()> make) {
+        _plays.try_emplace(name, 0);  // counted without a new entry at its first play
+        _clips[std::move(name)] = {nullptr, std::move(make), true};
+    };
+    synth("ButtonClick", SynthButtonClick);
+    synth("Hit", SynthHit);
+    synth("MusicLoop", SynthMusicLoop);
+    synth("BattleMusic", SynthBattleMusic);
+    synth("Build", SynthBuild);
+    synth("Merge", SynthMerge);
     static constexpr const char* kTowers[5] = {"Axe", "Grill", "Plate", "Stick", "Wok"};
     for (int kind = 0; kind < 5; ++kind) {
-        RegisterClip(std::string(kTowers[kind]) + "Shot", [kind] { return SynthTowerShot(kind); });
-        RegisterClip(std::string(kTowers[kind]) + "Hit", [kind] { return SynthTowerHit(kind); });
+        synth(std::string(kTowers[kind]) + "Shot", [kind] { return SynthTowerShot(kind); });
+        synth(std::string(kTowers[kind]) + "Hit", [kind] { return SynthTowerHit(kind); });
     }
-    RegisterClip("UnitStrike", SynthUnitStrike);
-    RegisterClip("UnitDeath", SynthUnitDeath);
-    RegisterClip("BaseHit", SynthBaseHit);
-    RegisterClip("Magic", SynthMagic);
-    RegisterClip("WinStinger", SynthWinStinger);
-    RegisterClip("LoseStinger", SynthLoseStinger);
+    synth("UnitStrike", SynthUnitStrike);
+    synth("UnitDeath", SynthUnitDeath);
+    synth("BaseHit", SynthBaseHit);
+    synth("Magic", SynthMagic);
+    synth("WinStinger", SynthWinStinger);
+    synth("LoseStinger", SynthLoseStinger);
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::FindClip(std::string_view name) {
     auto it = _clips.find(name);
     if (it == _clips.end()) return nullptr;
     ClipEntry& entry = it->second;
-    if (!entry.clip && entry.make) {
+    if (!entry.clip && entry.make && entry.synthesized && _bank) {
+        entry.clip = _bank->Find(it->first, entry.make);
+        entry.make = nullptr;
+    } else if (!entry.clip && entry.make) {
         AudioClip made = entry.make();
         made.name = it->first;
         entry.clip = std::make_shared<const AudioClip>(std::move(made));

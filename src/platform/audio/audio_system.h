@@ -28,6 +28,9 @@ class MixCore {
 public:
     static constexpr int kChannels = 2;
 
+    // Room for a busy moment's voices, so starting one does not grow the list mid-match.
+    MixCore() { _voices.reserve(64); }
+
     void SetOutputRate(int rate) { _outputRate = rate; }
     int OutputRate() const { return _outputRate; }
 
@@ -102,6 +105,19 @@ private:
 // SDL's audio device; its callback thread pulls the mix.
 std::unique_ptr<AudioBackend> MakeSdlAudioBackend();
 
+// The synthesized clips depend on nothing but their names, so engines in one process (the
+// simulator's matches, a benchmark's) can share one set instead of each making its own.
+// Safe to use from several threads.
+class ClipBank {
+public:
+    std::shared_ptr<const AudioClip> Find(const std::string& name,
+                                          const std::function<AudioClip()>& make);
+
+private:
+    std::mutex _mutex;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
+};
+
 class AudioSystem final : public EngineSystem {
 public:
     // Starts `backend`; when it cannot open, logs why and falls back to the null back end.
@@ -120,6 +136,8 @@ public:
     // "UnitStrike", "UnitDeath", "BaseHit", "Magic", "WinStinger", "LoseStinger"; each is
     // synthesized on first use.
     void RegisterSynthesizedClips();
+    // Synthesized clips come from `bank` (shared with other engines) from now on.
+    void ShareSynthesizedClips(std::shared_ptr<ClipBank> bank) { _bank = std::move(bank); }
     // The clip, made now if it was registered for making on first use.
     std::shared_ptr<const AudioClip> FindClip(std::string_view name);
     // Whether a clip of that name exists and its samples have been made.
@@ -152,7 +170,9 @@ private:
     struct ClipEntry {
         std::shared_ptr<const AudioClip> clip;
         std::function<AudioClip()> make;  // until the clip is made
+        bool synthesized = false;         // made by name alone, so a bank may share it
     };
+    std::shared_ptr<ClipBank> _bank;
     std::map<std::string, ClipEntry, std::less<>> _clips;
     std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> _mixers;
     std::map<std::string, int, std::less<>> _plays;

@@ -22,10 +22,12 @@ Scene::Scene(Engine& engine, std::string name, bool live)
     _destroyWork.reserve(32);
     _batchObjects.reserve(32);
     _batchWork.reserve(32);
-    _subtreeWork.reserve(32);
-    _doomedObjects.reserve(32);
-    _doomedComponents.reserve(64);
-    _deadSlots.reserve(32);
+    // A fallen unit or tower is a few dozen objects and a hundred or more components: scratch
+    // lists sized for the biggest up front keep a destroy from growing them mid-match.
+    _subtreeWork.reserve(256);
+    _doomedObjects.reserve(256);
+    _doomedComponents.reserve(1024);
+    _deadSlots.reserve(256);
 }
 
 Scene::~Scene() {

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -125,6 +127,46 @@ bool Passes(const dtQueryFilter& filter, const dtPoly& poly) {
            (poly.flags & filter.getExcludeFlags()) == 0;
 }
 
+// While it builds a tile the cache asks for many short-lived blocks and drops them all when the
+// next tile starts (reset). One buffer kept from build to build serves them, grown between builds
+// to the most a build asked for, so a tower's rebuild mid-match needs no heap once the first full
+// build has sized it; a build that outgrows it takes its extra blocks apart until the next reset.
+class TileBuildArena final : public dtTileCacheAlloc {
+public:
+    // A field tile's build takes 6-8 KB; the first buffer leaves it room to grow eightfold.
+    TileBuildArena() : _buffer(64 * 1024 / sizeof(Block)) {}
+
+    void reset() override {
+        _overflow.clear();
+        if (_used > _buffer.size()) _buffer.assign(_used, Block{});
+        _top = 0;
+        _used = 0;
+    }
+
+    void* alloc(const size_t size) override {
+        const std::size_t blocks = (size + sizeof(Block) - 1) / sizeof(Block);
+        _used += blocks;
+        if (_top + blocks <= _buffer.size()) {
+            Block* at = _buffer.data() + _top;
+            _top += blocks;
+            return at;
+        }
+        _overflow.push_back(std::make_unique<Block[]>(blocks));
+        return _overflow.back().get();
+    }
+
+    void free(void*) override {}  // everything goes at the next reset
+
+private:
+    struct alignas(16) Block {
+        unsigned char bytes[16];
+    };
+    std::vector<Block> _buffer;
+    std::vector<std::unique_ptr<Block[]>> _overflow;
+    std::size_t _top = 0;
+    std::size_t _used = 0;
+};
+
 // Half the width of the box first searched around a point: the polygons it meets are few.
 constexpr float kTightExtent = 0.01f;
 
@@ -147,7 +189,7 @@ bool NavSurface::Obstacle::operator==(const Obstacle& o) const {
 // The tile cache over the ground's layers, and the things it calls back.
 struct NavSurface::Tiles {
     GroundKey key{};
-    dtTileCacheAlloc alloc;
+    TileBuildArena alloc;
     PlainCompressor compressor;
     FlagPolys flags;
     dtTileCache cache;

@@ -117,6 +117,22 @@ std::unique_ptr<btConvexShape> Collider::MakeShape() const {
     return nullptr;
 }
 
+void Collider::MakeBulletObject() {
+    SyncShape();
+    if (!_btObject) {
+        _btObject = std::make_unique<btCollisionObject>();
+        _btObject->setUserPointer(this);
+        _btObject->setActivationState(DISABLE_DEACTIVATION);
+    }
+    _btObject->setCollisionShape(_btShape.get());
+}
+
+void Collider::ResetForReuse() {
+    // A copy the pool keeps would make its Bullet parts in the tick it is first taken; made as
+    // it is put away, taking it allocates nothing.
+    if (!_registered) MakeBulletObject();
+}
+
 bool Collider::SyncShape(std::uint64_t stamp) {
     if (!_shapeDirty && _placedAt == stamp) return false;
     const glm::vec3 dims =

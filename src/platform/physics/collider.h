@@ -89,6 +89,7 @@ class Collider final : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    void ResetForReuse() override;
 
 private:
     friend class PhysicsWorld;
@@ -97,6 +98,8 @@ private:
     void Refit();
     // Brings the Bullet shape to the current size and scale; false when it had to be rebuilt.
     bool SyncShape() { return SyncShape(GetTransform()->ChainStamp()); }
+    // The Bullet shape and object for the current fields, made if missing.
+    void MakeBulletObject();
     // Places the Bullet object where the object now is; false when it had not moved.
     bool SyncTransform() { return SyncTransform(GetTransform()->ChainStamp()); }
     // The same, for the transform's ChainStamp read once by the caller for both.

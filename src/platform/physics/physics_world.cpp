@@ -216,13 +216,7 @@ void PhysicsWorld::Register(Collider& c) {
     c._serial = _nextSerial++;
     c._body = FindBody(c);
     c._placedAt = Collider::kNeverPlaced;
-    c.SyncShape();
-    if (!c._btObject) {
-        c._btObject = std::make_unique<btCollisionObject>();
-        c._btObject->setUserPointer(&c);
-        c._btObject->setActivationState(DISABLE_DEACTIVATION);
-    }
-    c._btObject->setCollisionShape(c._btShape.get());
+    c.MakeBulletObject();
     c.SyncTransform();
     AddToBullet(c);
     _colliders.push_back(&c);

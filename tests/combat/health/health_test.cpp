@@ -5,6 +5,7 @@
 #include "match/floating_text.h"
 #include "match/game_loop_manager.h"
 #include "match/match_story.h"
+#include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "support/game_fixture.h"
@@ -303,10 +304,23 @@ TEST_F(HealthDisplayTest, OpponentBarShowsOnDamageRestartsOnEachHitAndFadesAfter
     bar->_lerpAlphaDuration = 0.2f;
     unit->SetActive(true);
 
+    // A hidden bar is left unturned; shown, it faces the camera at once and as its owner turns.
+    const auto facesCamera = [&] {
+        const Transform* eye = Camera::Main(scene)->GetTransform();
+        const glm::vec3 away = glm::normalize(visual->GetTransform()->Position() - eye->Position());
+        return glm::dot(visual->GetTransform()->Forward(), away) > 0.999f;
+    };
+    unit->GetTransform()->SetPosition({3.0f, 0.0f, 4.0f});
+    Ticks(1);
+    EXPECT_FALSE(facesCamera());
     health->GetDamage(20.0f);
     EXPECT_TRUE(visual->ActiveSelf());
     EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
-    Ticks(6);  // 0.1 s
+    EXPECT_TRUE(facesCamera());
+    unit->GetTransform()->SetRotation(glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f)));
+    Ticks(1);
+    EXPECT_TRUE(facesCamera());
+    Ticks(5);  // 0.1 s
     const float midway = fill->FillAmount();
     EXPECT_LT(midway, 1.0f);
     EXPECT_GT(midway, 0.8f);

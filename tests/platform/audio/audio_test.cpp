@@ -166,6 +166,28 @@ TEST_F(AudioTest, SynthesizedClipsAreMadeOnFirstPlayAndMatchTheSynthesizer) {
     EXPECT_EQ(audio->FindClip("MusicLoop"), made) << "made once, then shared";
 }
 
+TEST_F(AudioTest, EnginesSharingABankMakeEachSynthesizedClipOnceAndKeepTheirOwnClips) {
+    auto bank = std::make_shared<ClipBank>();
+    audio->ShareSynthesizedClips(bank);
+    audio->RegisterClip("Custom", [] { return AudioClip{"", 8000, {0.5f, -0.5f}}; });
+    OneSceneEngine other;
+    auto* second = other.engine.AddSystem(
+        std::make_unique<AudioSystem>(other.engine, std::make_unique<NullAudioBackend>()));
+    second->RegisterSynthesizedClips();
+    second->ShareSynthesizedClips(bank);
+    second->RegisterClip("Custom", [] { return AudioClip{"", 8000, {0.25f}}; });
+
+    ASSERT_NE(audio->Play("Hit", "Sound"), 0u);
+    EXPECT_FALSE(second->IsClipMade("Hit")) << "an engine takes a clip when it first plays it";
+    const auto shared = second->FindClip("Hit");
+    EXPECT_EQ(shared, audio->FindClip("Hit")) << "the second engine takes the bank's copy";
+    EXPECT_EQ(shared->name, "Hit");
+    EXPECT_EQ(shared->samples, SynthHit().samples);
+    // A clip an engine registers itself is its own, even under a name another engine uses.
+    EXPECT_EQ(audio->FindClip("Custom")->samples.size(), 2u);
+    EXPECT_EQ(second->FindClip("Custom")->samples.size(), 1u);
+}
+
 TEST_F(AudioTest, UnknownClipsPlayNothingAndSay) {
     LogCapture capture;
     EXPECT_EQ(audio->Play("Fanfare", "Sound"), 0u);
