@@ -86,8 +86,8 @@ inline constexpr UiLabel kUnitPowerText{38, {kCentre, {0, 0}, {64, 64}}};
 inline constexpr glm::vec2 kIncomeDot{18, 18};
 inline constexpr float kIncomeDotsY = -70;  // from the card's top, under the badges
 inline constexpr float kIncomeDotStep = 24;
-inline constexpr glm::vec4 kUnitCountColor = palette::kCountBlue;
-inline constexpr glm::vec4 kUnitPowerColor = palette::kPowerRed;
+inline const glm::vec4 kUnitCountColor = palette::kCountBlue;
+inline const glm::vec4 kUnitPowerColor = palette::kPowerRed;
 
 // The magic card at the right end of the hand: the magic's icon under the cool-down's fan, its
 // name and price, the seconds left over the icon; the description shows above the player's
