@@ -138,6 +138,9 @@ struct Battle {
     Enemy* enemyEgg = nullptr;
     long long replaced = 0;
     long long towersReplaced = 0;
+    // The extra shots kept in flight, and how many were fired (outside the measured ticks).
+    std::vector<Ref<BulletBase>> volley;
+    long long volleyShots = 0;
 
     Battle() {
         engine = test::MakeGameEngine(ShippedContent(), {store.get(), {}, 3});
@@ -184,6 +187,44 @@ struct Battle {
         // The opponent keeps deciding, but never affords a build or a send in the measured ticks.
         EnemyResourceManager::Instance->_resource = 0.0f;
         ReplaceTowers();
+        TopUpVolley();
+    }
+
+    // The extra shots are the towers' own, from the pool, aimed and damaging: each flies at a
+    // unit of the other side and ends as a shot does (mostly on its target); one that ended is
+    // fired again here, so as many are in flight every tick.
+    void TopUpVolley() {
+        SceneManager& scenes = engine->Scenes();
+        for (std::size_t k = 0; k < volley.size(); ++k) {
+            if (volley[k].Get()) continue;
+            const bool atTheirs = k % 2 == 0;
+            HealthBase* target = nullptr;
+            for (std::size_t tries = 0; tries < slots.size() && !target; ++tries) {
+                const Slot& slot =
+                    slots[static_cast<std::size_t>(volleyShots * 7 + tries) % slots.size()];
+                UnitBase* unit = slot.unit.Get();
+                if (slot.player == atTheirs || !unit || unit->IsDie()) continue;
+                GameObject* body = unit->GetGameObject();
+                target = atTheirs ? static_cast<HealthBase*>(body->GetComponent<EnemyHealth>())
+                                  : static_cast<HealthBase*>(body->GetComponent<PlayerHealth>());
+            }
+            if (!target) return;
+            BulletBase* original = BulletTemplate(scenes, TowerType::Axe, !atTheirs);
+            const glm::vec3 aim = target->GetTransform()->Position();
+            // Dropping from above its own side, as a lobbed shot does: it meets its target, not
+            // the first of the crowd in front of it, after a flight like a tower's.
+            const glm::vec3 from(aim.x, 9.0f, aim.z + (atTheirs ? -4.0f : 4.0f));
+            GameObject* copy =
+                Spawn(original->GetGameObject(), from, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            auto* shot = copy ? copy->GetComponent<BulletBase>() : nullptr;
+            if (!shot) return;
+            shot->_source = "Axe";
+            shot->SetTarget(target);
+            shot->SetDmg(original->Damage());
+            shot->SetCanUseBullet();
+            volley[k] = shot;
+            ++volleyShots;
+        }
     }
 
     void ReplaceTowers() {
@@ -217,11 +258,10 @@ struct Battle {
 
     // Fifteen towers a side (the twelve cells and three before the castle) that the units
     // besiege and fell, replaced between ticks as the units are; units that fall to the towers;
-    // and sixty bullets crossing the field high over everything for the whole run. The
-    // opponent's decision maker runs, kept short of money.
+    // and sixty more shots always in flight at units of both sides. The opponent's decision
+    // maker runs, kept short of money.
     void AddFight() {
         Scene& scene = *engine->Scenes().ActiveScene();
-        SceneManager& scenes = engine->Scenes();
         const char* kinds[] = {"axe", "plate", "stick", "wok", "grill"};
         int n = 0;
         auto place = [&](const std::string& side, const glm::vec3& at) {
@@ -251,17 +291,9 @@ struct Battle {
                                            ->GetComponent<PlayerHealth>())}) {
             if (h) h->Setup(1e12f);
         }
-        const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
-        BulletBase* original = BulletTemplate(scenes, TowerType::Axe, false);
-        for (int i = 0; i < kBulletsInFlight; ++i) {
-            const glm::vec3 at(-9.0f + 0.3f * static_cast<float>(i), 8.0f,
-                               -20.0f + 0.6f * static_cast<float>(i));
-            auto* bullet =
-                Instantiate(original->GetGameObject(), at, none)->GetComponent<BulletBase>();
-            bullet->_lifetime = 0.0f;  // no end but a hit: they cross slowly over everything
-            bullet->_rb->SetVelocity({0.0f, 0.0f, 0.3f});
-        }
         PrewarmPool();
+        volley.resize(kBulletsInFlight);
+        TopUpVolley();
         for (int i = 0; i < kFightWarmUpTicks; ++i) {
             engine->Tick();
             Replace();
@@ -421,6 +453,7 @@ void BM_BattleTick(benchmark::State& state) {
     long long ticks = 0, allocs = 0;
     const auto searches = b.surface->PathSearches();
     const auto hits = b.surface->CorridorHits();
+    const long long shots = b.volleyShots;
     long long quietTicks = 0, quietAllocs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -455,6 +488,8 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["quiet_ticks"] = static_cast<double>(quietTicks) / static_cast<double>(ticks);
     state.counters["units_replaced/tick"] =
         static_cast<double>(b.replaced) / static_cast<double>(ticks);
+    state.counters["volley_shots/tick"] =
+        static_cast<double>(b.volleyShots - shots) / static_cast<double>(ticks);
     state.counters["towers_replaced/tick"] =
         static_cast<double>(b.towersReplaced) / static_cast<double>(ticks);
     state.counters["tick_us"] = us(tick);

@@ -48,6 +48,7 @@
 // (3.8 s of user time in 2.3 s of wall, 0.25 s of system time). FirstBattleFrame 3.3-3.8 ms.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -214,15 +215,24 @@ BENCHMARK(BM_FirstBattleFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// The same mix of matches on every worker thread (levels 1, 10 and 20, as players meet them),
-// each thread with its own content and engine; before it, one thread plays the same mix alone.
-// Reports matches per second of wall time of the threads, the lone thread's, and the scaling
-// efficiency: the threads' rate over `threads` times the lone one's, measured side by side.
+// Matches per second on worker threads, and how well they scale: each round deals the same list
+// of matches (levels 1, 10 and 20, as players meet them, four of each per thread, every one its
+// own seed) first to one thread alone, then to `threads` threads that take the next match from
+// the list as they finish one, as the simulator deals them; each thread has its own content and
+// a fresh engine per match. The efficiency is the threads' rate over `threads` times the lone
+// thread's, on the very same matches.
 constexpr int kMixLevels[] = {1, 10, 20};
+constexpr int kMixesPerThread = 4;
 
-void PlayMix(ps::Content& content, std::uint64_t seed) {
-    for (int level : kMixLevels)
-        PlayMirrorMatch(content, level, seed++);
+struct MixMatch {
+    int level;
+    std::uint64_t seed;
+};
+
+void PlayFromList(ps::Content& content, const std::vector<MixMatch>& list,
+                  std::atomic<std::size_t>& next) {
+    for (std::size_t k; (k = next++) < list.size();)
+        PlayMirrorMatch(content, list[k].level, list[k].seed);
 }
 
 void BM_ParallelMatches(benchmark::State& state) {
@@ -234,18 +244,23 @@ void BM_ParallelMatches(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     double parallelSeconds = 0.0, aloneSeconds = 0.0;
-    long long matches = 0, alone = 0;
-    std::uint64_t round = 0;
+    long long matches = 0;
+    std::uint64_t seed = 1;
     for (auto _ : state) {
+        std::vector<MixMatch> list;
+        for (int m = 0; m < threads * kMixesPerThread; ++m) {
+            for (int level : kMixLevels)
+                list.push_back({level, seed++});
+        }
+        std::atomic<std::size_t> next{0};
         const auto t0 = Clock::now();
-        PlayMix(*contents[0], round * 1000);
+        PlayFromList(*contents[0], list, next);
         const auto t1 = Clock::now();
+        next = 0;
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                PlayMix(*contents[static_cast<std::size_t>(t)],
-                        round * 1000 + static_cast<std::uint64_t>(t) * 10);
-            });
+            workers.emplace_back(
+                [&, t] { PlayFromList(*contents[static_cast<std::size_t>(t)], list, next); });
         }
         for (std::thread& w : workers)
             w.join();
@@ -254,12 +269,10 @@ void BM_ParallelMatches(benchmark::State& state) {
         state.SetIterationTime(seconds);
         parallelSeconds += seconds;
         aloneSeconds += std::chrono::duration<double>(t1 - t0).count();
-        matches += threads * static_cast<long long>(std::size(kMixLevels));
-        alone += static_cast<long long>(std::size(kMixLevels));
-        ++round;
+        matches += static_cast<long long>(list.size());
     }
     const double rate = static_cast<double>(matches) / parallelSeconds;
-    const double aloneRate = static_cast<double>(alone) / aloneSeconds;
+    const double aloneRate = static_cast<double>(matches) / aloneSeconds;
     state.counters["matches_per_s"] = rate;
     state.counters["alone_matches_per_s"] = aloneRate;
     state.counters["efficiency"] = rate / (static_cast<double>(threads) * aloneRate);

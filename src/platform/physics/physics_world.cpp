@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <btBulletCollisionCommon.h>
 
@@ -34,9 +35,21 @@ constexpr std::size_t kReserve = 1024;
 // The broadphase is sweep and prune on 32-bit keys: units and bullets move a little each step,
 // which its sorted axes follow with a few swaps, where a bounding-volume tree would re-insert
 // every moved leaf and search the tree for it. Colliders beyond the bounds still meet correctly
-// (they are clamped onto the boundary), only slower. Its handles are allocated up front.
+// (they are clamped onto the boundary), only slower. Its handles are allocated up front, and so
+// are Bullet's pools of contact manifolds and pair algorithms (past them it takes from the heap):
+// a level-20 match holds about 50 colliders and 25 manifolds at once, the 200-unit stress fight
+// 370 and 600, and every match builds a world, so room for ten times the stress fight is plenty
+// where Bullet's defaults (16384 handles, 4096 of each pool) zeroed 5 MB a match.
 const glm::vec3 kWorldHalfExtent{5000.0f, 1000.0f, 5000.0f};
-constexpr unsigned kMaxColliders = 16384;
+constexpr unsigned kMaxColliders = 4096;
+constexpr int kPooledManifolds = 1024;
+
+std::unique_ptr<btDefaultCollisionConfiguration> MakeCollisionConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledManifolds;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledManifolds;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
 
 // Sweep and prune hands ray and sweep queries every collider: these skip the ones whose bounds
 // the query cannot reach before Bullet casts against their shapes.
@@ -138,7 +151,7 @@ bool BroadphaseMeets(const btCollisionObject& x, const btCollisionObject& y) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : _config(std::make_unique<btDefaultCollisionConfiguration>()),
+    : _config(MakeCollisionConfiguration()),
       _dispatcher(std::make_unique<Dispatcher>(_config.get())),
       _broadphase(std::make_unique<bt32BitAxisSweep3>(
           ToBt(-kWorldHalfExtent), ToBt(kWorldHalfExtent), kMaxColliders, nullptr, true)),
@@ -229,7 +242,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     _world->removeCollisionObject(c._btObject.get());
     c._registered = false;
     c._body = nullptr;
-    std::erase(_colliders, &c);
+    // Listed once; a shot or a burst leaving was registered lately, near the back.
+    if (const auto it = std::find(_colliders.rbegin(), _colliders.rend(), &c);
+        it != _colliders.rend())
+        _colliders.erase(std::next(it).base());
     std::erase_if(_previous, [&](const Pair& p) { return p.a == &c || p.b == &c; });
 }
 

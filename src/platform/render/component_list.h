@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace ps {
@@ -16,9 +17,12 @@ public:
         return items;
     }
     static void Add(T* item) { Items().push_back(item); }
+    // Each item is listed once. Short-lived ones (shots, bursts) were added last, so the search
+    // starts from the back and the shift after it is short.
     static void Remove(T* item) {
         auto& items = Items();
-        items.erase(std::remove(items.begin(), items.end(), item), items.end());
+        const auto it = std::find(items.rbegin(), items.rend(), item);
+        if (it != items.rend()) items.erase(std::next(it).base());
     }
 };
 
