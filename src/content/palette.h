@@ -14,5 +14,7 @@ inline constexpr glm::vec4 kGold{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};  /
 inline constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
 inline constexpr glm::vec4 kPanel{0.98f, 0.94f, 0.86f, 1.0f};
 inline constexpr glm::vec4 kMuted{0.55f, 0.52f, 0.48f, 1.0f};
+inline constexpr glm::vec4 kCountBlue{0.2f, 0.55f, 0.95f, 1.0f};  // how many units a card sends
+inline constexpr glm::vec4 kPowerRed{0.92f, 0.3f, 0.25f, 1.0f};   // their power
 
 }  // namespace ps::palette

@@ -141,6 +141,9 @@ bool CheckValues(const RawOptions& raw, Options& options) {
     if (!options.tutorials.empty() && options.dataDir.empty())
         return Refuse("--tutorials", options.tutorials,
                       "a --data-dir beside it (it rewrites the saved tutorials)");
+    if (!options.towers.empty() && options.dataDir.empty())
+        return Refuse("--towers", options.towers,
+                      "a --data-dir beside it (it rewrites the saved tower deck)");
     if (demoUnits) options.demoUnits = static_cast<int>(*demoUnits);
     // A replay brings its own seed, start, policy, store and length.
     if (!options.replay.empty()) {
@@ -150,6 +153,7 @@ bool CheckValues(const RawOptions& raw, Options& options) {
                             : options.sceneGiven              ? "--scene"
                             : !options.record.empty()         ? "--record"
                             : options.level                   ? "--level"
+                            : !options.towers.empty()         ? "--towers"
                             : options.ticks                   ? "--ticks"
                             : !raw.screenshotRequests.empty() ? "--screenshot"
                                                               : nullptr;
@@ -254,6 +258,11 @@ CommandLine ParseCommandLine(int argc, char** argv, const std::string& entryScen
            "Store both tutorials as done (play straight on) or fresh (run them again) before the "
            "first scene; needs --data-dir",
            "done or fresh");
+    option("--towers", options.towers,
+           "Store the tower deck as exactly these cards, unlocked and chosen (names "
+           "comma-separated, e.g. Wok or Axe,Plate), every other tower card locked, before the "
+           "first scene; needs --data-dir",
+           "tower names");
     app.add_flag("--quit-after-match", options.quitAfterMatch,
                  "Quit cleanly in the tick a match ends, once its result, reward and level are "
                  "stored");

@@ -35,6 +35,7 @@ struct Options {
     std::optional<std::uint64_t> level;  // 1-based; checked against the level table later
     float speed = 1.0f;                  // the windowed run's playback speed
     std::string tutorials;               // empty: as stored; else "done" or "fresh"
+    std::string towers;                  // empty: as stored; else the tower deck, comma-separated
     std::string record;                  // write a replay here
     std::string replay;                  // play this replay back
     bool quitAfterMatch = false;         // end the run at the first match's result

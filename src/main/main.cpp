@@ -6,12 +6,15 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "combat/units/spawners.h"
 #include "content/check_content_command.h"
@@ -108,6 +111,46 @@ struct ReplayRun {
 
 // The page learns how the run ended (web/page_pre.js); a run that returns from main says so here,
 // a browser run that ends in the page's last frame from RunGame's ending.
+// --towers: the names between its commas, each a tower card of the content; none (and the line
+// that names the first stranger) when one is not.
+std::optional<std::vector<std::string>> TowerDeck(const std::string& list,
+                                                  const ps::Content& content) {
+    std::vector<std::string> deck;
+    std::string known;
+    for (const ps::TowerData& tower : content.Towers)
+        known += (known.empty() ? "" : ", ") + tower.Name;
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        deck.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    for (const std::string& name : deck) {
+        const bool found = std::any_of(content.Towers.begin(), content.Towers.end(),
+                                       [&name](const ps::TowerData& t) { return t.Name == name; });
+        if (!found) {
+            std::fprintf(stderr,
+                         "pantry-siege: --towers '%s': expected tower names from %s, "
+                         "comma-separated ('%s' is none)\n",
+                         list.c_str(), known.c_str(), name.c_str());
+            return std::nullopt;
+        }
+    }
+    return deck;
+}
+
+// Exactly the deck unlocked and chosen; each card keeps its upgrades.
+void StoreTowerDeck(ps::Store& store, const ps::Content& content,
+                    const std::vector<std::string>& deck) {
+    for (const ps::TowerData& tower : content.Towers) {
+        ps::TowerData stored = tower;
+        stored.Load(store);
+        stored.IsOpen = stored.IsSelected =
+            std::find(deck.begin(), deck.end(), tower.Name) != deck.end();
+        stored.Save(store);
+    }
+    store.Flush();
+}
+
 int ReportExit(int rc) {
 #ifdef __EMSCRIPTEN__
     EM_ASM(
@@ -323,6 +366,11 @@ int Main(int argc, char** argv) {
                      static_cast<unsigned long long>(*options.level), levels);
         return ps::kExitBadInput;
     }
+    std::optional<std::vector<std::string>> towerDeck;
+    if (!options.towers.empty()) {
+        towerDeck = TowerDeck(options.towers, *content.content);
+        if (!towerDeck) return ps::kExitBadInput;
+    }
 
     // A replay: its start in place of the flags, checked against this content.
     std::optional<ps::Replay> replay;
@@ -403,6 +451,7 @@ int Main(int argc, char** argv) {
     if (opened.store && !options.tutorials.empty()) {
         ps::SetTutorialsDone(*opened.store, options.tutorials == "done");
     }
+    if (opened.store && towerDeck) StoreTowerDeck(*opened.store, *content.content, *towerDeck);
     if (!opened.store) {
         std::fprintf(stderr, "pantry-siege: %s\n", opened.error.c_str());
     } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/health/health_display.h"
+#include "combat/magic/magic_pulse.h"
 #include "content/template_ids.h"
 #include "match/dynamic_screen.h"
 #include "match/floating_text.h"
@@ -48,6 +49,16 @@ void AddCountdownAndBanner(UiBuilder& ui, Transform* root, BattleMatchViews& vie
     ui.Label(vs->GetTransform(), "VSHint", "PLACE A TOWER TO START", kVsHint);
 }
 
+// A flare behind an element, hidden until magic changes what the element shows.
+void AddPulse(UiBuilder& ui, Transform* at, const std::string& name, const UiPlace& place,
+              GameObject& owner) {
+    Image* ring = ui.Panel(at, name, place, palette::kWhite);
+    ring->SetSprite("Panel");
+    ring->raycastTarget = false;
+    ring->GetGameObject()->SetActive(false);
+    owner.AddComponent<MagicPulse>()->_ring = ring;
+}
+
 void AddPlayerStrip(UiBuilder& ui, Transform* root, PlayerHealth* base, BattleHud& hud) {
     Transform* strip =
         ui.Panel(root, "PlayerStrip", kPlayerStrip, StripColor(palette::kTeal))->GetTransform();
@@ -57,6 +68,9 @@ void AddPlayerStrip(UiBuilder& ui, Transform* root, PlayerHealth* base, BattleHu
     shower->_enemyHealth = base;
     hud.match.playerRank = ui.Label(strip, "PlayerRank", "", kPlayerRank);
     hud.economy.balance = ui.Label(strip, "Balance", "", kBalance);
+    GameObject* cue = ui.Element(strip, "IncomeCue", kIncome.rect);
+    AddPulse(ui, cue->GetTransform(), "IncomePulse", kIncomePulse, *cue);
+    hud.magic.incomePulse = cue->GetComponent<MagicPulse>();
     hud.economy.income = ui.Label(strip, "Income", "", kIncome);
     hud.economy.income->SetColor(palette::kGold);
 }
@@ -72,6 +86,7 @@ TowerCardViews AddTowerCard(UiBuilder& ui, Transform* root, int number) {
     Image* hit = ui.Panel(root, n, place, {0.0f, 0.0f, 0.0f, 0.0f});
     Transform* at = hit->GetTransform();
     card.button = hit->GetGameObject()->AddComponent<Button>();
+    AddPulse(ui, at, n + "Pulse", kCardPulse, *hit->GetGameObject());
     card.frame = ui.Panel(at, n + "Frame", kCardFrame, palette::kGold)->GetGameObject();
     card.mainImage = ui.Panel(at, n + "Face", kCardFace, kCardFaceColor);
     card.icon = ui.Panel(at, n + "Icon", kCardIcon, palette::kWhite);
@@ -117,6 +132,7 @@ UnitCardViews AddUnitCard(UiBuilder& ui, Transform* root, int number) {
     Image* hit = ui.Panel(root, n, place, {0.0f, 0.0f, 0.0f, 0.0f});
     Transform* at = hit->GetTransform();
     card.button = hit->GetGameObject()->AddComponent<Button>();
+    AddPulse(ui, at, n + "Pulse", kCardPulse, *hit->GetGameObject());
     card.mainImage = ui.Panel(at, n + "Face", kCardFace, kCardFaceColor);
     card.icon = ui.Panel(at, n + "Icon", kCardIcon, palette::kWhite);
     card.noMoneyMask = ui.Panel(at, n + "Mask", kCardMask, palette::kShade)->GetGameObject();
@@ -279,7 +295,9 @@ BattleHud AddBattleHud(UiBuilder& ui, const BattleBases& bases) {
     AddPlayerStrip(ui, root, bases.player, hud);
     AddTowerHand(ui, root, hud.towers);
     AddUnitHand(ui, root, hud.units);
+    MagicPulse* incomePulse = hud.magic.incomePulse;
     hud.magic = AddMagicCard(ui, root);
+    hud.magic.incomePulse = incomePulse;
     return hud;
 }
 

@@ -60,6 +60,9 @@ inline constexpr float kFirstTowerCardX = 116;  // centre, from the left edge
 inline constexpr float kTowerCardStep = 212;
 inline constexpr float kHandY = 160;  // card centres, from the bottom edge
 inline constexpr UiPlace kCardFrame{kCentre, {0, 0}, {220, 290}};
+// The flare round a card magic has just changed, behind the card, and the one behind the income.
+inline constexpr UiPlace kCardPulse{kCentre, {0, 0}, {236, 306}};
+inline constexpr UiPlace kIncomePulse{kCentre, {0, 0}, {190, 80}};
 inline constexpr UiPlace kCardFace{kCentre, {0, 0}, {200, 270}};
 inline constexpr UiPlace kCardIcon{kCentre, {0, 30}, {140, 140}};
 inline constexpr UiPlace kCardMask{kCentre, {0, 0}, {200, 270}};
@@ -83,8 +86,8 @@ inline constexpr UiLabel kUnitPowerText{38, {kCentre, {0, 0}, {64, 64}}};
 inline constexpr glm::vec2 kIncomeDot{18, 18};
 inline constexpr float kIncomeDotsY = -70;  // from the card's top, under the badges
 inline constexpr float kIncomeDotStep = 24;
-inline constexpr glm::vec4 kUnitCountColor{0.2f, 0.55f, 0.95f, 1.0f};
-inline constexpr glm::vec4 kUnitPowerColor{0.92f, 0.3f, 0.25f, 1.0f};
+inline const glm::vec4 kUnitCountColor = palette::kCountBlue;
+inline const glm::vec4 kUnitPowerColor = palette::kPowerRed;
 
 // The magic card at the right end of the hand: the magic's icon under the cool-down's fan, its
 // name and price, the seconds left over the icon; the description shows above the player's

@@ -52,9 +52,10 @@ void BuildBattleScene(Scene& scene, Content& content) {
     const PlayerUnits units =
         AddPlayerUnits(scene, managers, content, *match.levels, sides, hud.units);
     AddOpponentHealthBars(scene.GetEngine().Scenes());
-    ConnectMagicTargets(scene, content, magic,
-                        {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
-                         building.cards, units.cards, units.enemyHand, enemyBuilding});
+    ConnectMagicTargets(
+        scene, content, magic,
+        {baseBehaviour.player, baseBehaviour.enemy, baseBehaviour.playerChief,
+         baseBehaviour.enemyChief, building.cards, units.cards, units.enemyHand, enemyBuilding});
     AddEnemyTasks(managers, *match.levels, units.enemy, baseBehaviour.enemyChief);
     AddBattleTutorial(ui, managers);
     managers.AddComponent<MatchRecorder>();

@@ -54,6 +54,12 @@ TEST_F(RefusedInput, OutOfRangeNumbersAndUnusableScriptsGetOneLineAndExitTwo) {
         {"--ticks ''", "--ticks '': expected a whole number from 1 to 100000000"},
         {"--seed ''", "--seed '': expected a whole number from 0"},
         {"--level ''", "--level '': expected a level number"},
+        {"--towers ''", "--towers '': expected tower names"},
+        {"--towers Axe,Spoon",
+         "--towers 'Axe,Spoon': expected tower names from Axe, Grill, Plate, Stick, Wok, "
+         "comma-separated ('Spoon' is none)"},
+        {"--towers Wok,", "('' is none)"},
+        {"--towers Wok", "--towers 'Wok': expected a --data-dir beside it", true},
         {"--autoplay ''", "--autoplay '': expected idle, mirror, greedy"},
         {"--trace ''", "--trace '': expected a file"},
         {"--script ''", "--script '': expected a script file"},

@@ -56,6 +56,28 @@ TEST_F(TowerScript, ACardAndACellTapBuildATowerAndTheMatchRunsToItsResult) {
     EXPECT_EQ(starts, 1);
 }
 
+// --towers stores the tower deck: only its cards are dealt, and the store keeps it.
+TEST_F(TowerScript, TheStoredTowerDeckIsTheOnlyOneDealt) {
+    for (const std::string deck : {"Wok", "Grill,Stick"}) {
+        SCOPED_TRACE(deck);
+        const fs::path dump = dir / "hand.json";
+        const test::GameRun run =
+            test::RunGame("--headless --ticks 10 --tutorials done --scene TestGameplay --towers " +
+                          deck + " --data-dir " + dir.string() + " --ui-dump 5:" + dump.string());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(dump);
+        const nlohmann::json ui = nlohmann::json::parse(in);
+        int cards = 0;
+        for (const nlohmann::json& e : ui["elements"]) {
+            const std::string name = e["name"];
+            if (name != "TowerCard1Name" && name != "TowerCard2Name") continue;
+            ++cards;
+            EXPECT_NE(deck.find(e["text"].get<std::string>()), std::string::npos) << e.dump();
+        }
+        EXPECT_EQ(cards, 2);
+    }
+}
+
 // The player's purchases in a scripted run, from its trace.
 std::vector<nlohmann::json> PlayerPurchases(const fs::path& dir, const std::string& name,
                                             const std::string& taps, int seed) {

@@ -1,6 +1,8 @@
 #include "combat/magic/magic_managers.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "combat/bases/bases.h"
 #include "combat/magic/magic_cards.h"
@@ -58,6 +60,26 @@ int Select(List& list, const Magic& magic, bool noneDraws, Random& random, Apply
     return reached;
 }
 
+// What magic can change on a target, to cue a change only where there was one.
+std::pair<int, int> Face(const TowerBase& tower) {
+    return {tower.CurrentLevel(), 0};
+}
+std::pair<int, int> Face(const UnitBase& unit) {
+    return {unit.Power(), 0};
+}
+std::pair<int, int> Face(const TowerUIButton& card) {
+    return {card.CurrentLevel(), card.CurrentCost()};
+}
+std::pair<int, int> Face(const EnemyTowerHand& card) {
+    return {card.CurrentLevel(), card.CurrentCost()};
+}
+std::pair<int, int> Face(const BotButton& card) {
+    return {card.CurrentPower(), card.CurrentCount()};
+}
+std::pair<int, int> Face(const EnemyBotHand& card) {
+    return {card.CurrentPower(), card.CurrentCount()};
+}
+
 const std::vector<Ref<BotPlayer>>& PlayerUnits() {
     static const std::vector<Ref<BotPlayer>> kNone;
     return PlayerBotSpawner::Instance ? PlayerBotSpawner::Instance->SpawnedBotLinks() : kNone;
@@ -84,8 +106,16 @@ struct MagicSide<PlayerMagicManager> {
     static PlayerBase* Base(const PlayerMagicManager& m) { return m._playerBase.Get(); }
     static PassiveIncomeManager* Income() { return PassiveIncomeManager::Instance; }
     static PlayerBuffManager* Buffs() { return PlayerBuffManager::Instance; }
-    // Power on the field is the enrage buff, which draws its own targets.
-    static int PowerOnField(const Magic& magic, Random&) {
+    // A card in the hand flares in the colour of what changed; so does the income.
+    static void CardChanged(PlayerMagicManager& m, const Component& card, MagicCue cue) {
+        if (auto* pulse = card.GetGameObject()->GetComponent<MagicPulse>())
+            pulse->Play(m.CueColor(cue));
+    }
+    static void IncomeChanged(PlayerMagicManager& m) {
+        if (MagicPulse* pulse = m._incomePulse.Get()) pulse->Play(m.CueColor(MagicCue::Income));
+    }
+    // Power on the field is the enrage buff, which draws its own targets and shows its bursts.
+    static int PowerOnField(PlayerMagicManager&, const Magic& magic, Random&) {
         if (!PlayerBuffManager::Instance) return 0;
         const std::size_t before = PlayerUnits().size();
         PlayerBuffManager::Instance->SetEnrageBuff(magic);
@@ -102,10 +132,15 @@ struct MagicSide<EnemyMagicManager> {
     static EnemyBase* Base(const EnemyMagicManager& m) { return m._enemyBase.Get(); }
     static EnemyPassiveIncomeManager* Income() { return EnemyPassiveIncomeManager::Instance; }
     static EnemyBuffManager* Buffs() { return EnemyBuffManager::Instance; }
-    // No enrage on this side: plain power, no effect.
-    static int PowerOnField(const Magic& magic, Random& random) {
-        return Select(EnemyUnits(), magic, true, random,
-                      [&](Enemy& unit) { unit.AddPower(magic.PowerMultiplier); });
+    static void CardChanged(EnemyMagicManager& m, const Component&, MagicCue cue) {
+        m.ShowAtChief(cue);
+    }
+    static void IncomeChanged(EnemyMagicManager& m) { m.ShowAtChief(MagicCue::Income); }
+    // No enrage on this side: plain power, with a burst on each unit it reached.
+    static int PowerOnField(EnemyMagicManager& m, const Magic& magic, Random& random) {
+        return Select(EnemyUnits(), magic, true, random, [&](Enemy& unit) {
+            m.Watched(unit, MagicCue::Power, [&](Enemy& u) { u.AddPower(magic.PowerMultiplier); });
+        });
     }
 };
 
@@ -175,6 +210,26 @@ void MagicManagerBody<Self>::ShowHealAt(const Component& target) {
 }
 
 template <class Self>
+void MagicManagerBody<Self>::ShowEffectOn(const Ref<GameObject>& effect, const Component& target) {
+    if (GameObject* original = effect.Get()) Instantiate(original, target.GetTransform());
+}
+
+template <class Self>
+template <class Target, class Change>
+void MagicManagerBody<Self>::Watched(Target& target, MagicCue cue, Change change) {
+    const std::pair<int, int> before = Face(target);
+    change(target);
+    if (Face(target) == before) return;
+    if constexpr (std::is_base_of_v<TowerBase, Target>) {
+        ShowEffectOn(_levelFX, target);
+    } else if constexpr (std::is_base_of_v<UnitBase, Target>) {
+        ShowEffectOn(_powerFX, target);
+    } else {
+        MagicSide<Self>::CardChanged(static_cast<Self&>(*this), target, cue);
+    }
+}
+
+template <class Self>
 int MagicManagerBody<Self>::EvaluateMagic(const Magic& magic) {
     using Targets = MagicSide<Self>;
     Self& self = static_cast<Self&>(*this);
@@ -183,18 +238,23 @@ int MagicManagerBody<Self>::EvaluateMagic(const Magic& magic) {
     switch (magic.MagicType) {
         case MagicType::Level:
             if (field) {
-                return Select(Targets::Towers(self), magic, false, random,
-                              [&](auto& tower) { tower.AddLevel(magic.LevelAdd); });
+                return Select(Targets::Towers(self), magic, false, random, [&](auto& tower) {
+                    Watched(tower, MagicCue::Level, [&](auto& t) { t.AddLevel(magic.LevelAdd); });
+                });
             }
-            return Select(self._towersInHand, magic, false, random,
-                          [&](auto& card) { card.UpdateLevel(magic.LevelAdd); });
+            return Select(self._towersInHand, magic, false, random, [&](auto& card) {
+                Watched(card, MagicCue::Level, [&](auto& c) { c.UpdateLevel(magic.LevelAdd); });
+            });
         case MagicType::LevelAndCost:
             return Select(self._towersInHand, magic, false, random, [&](auto& card) {
-                card.UpdateLevelAndCost(magic.CoastMultiplier, magic.LevelMultiplier);
+                Watched(card, MagicCue::Level, [&](auto& c) {
+                    c.UpdateLevelAndCost(magic.CoastMultiplier, magic.LevelMultiplier);
+                });
             });
         case MagicType::PassiveIncome:
             if (!Targets::Income()) return 0;
             Targets::Income()->AddPassiveIncome(magic.IncomeAdd);
+            if (magic.IncomeAdd != 0.0f) Targets::IncomeChanged(self);
             return 1;
         case MagicType::BuffFirerate:
             if (!Targets::Buffs()) return 0;
@@ -207,13 +267,16 @@ int MagicManagerBody<Self>::EvaluateMagic(const Magic& magic) {
         case MagicType::Heal:
             return HealTargets(magic, Targets::Units(), Targets::Towers(self), Targets::Base(self));
         case MagicType::Power:
-            if (field) return Targets::PowerOnField(magic, random);
-            return Select(self._botsInHand, magic, true, random,
-                          [&](auto& card) { card.UpdatePower(magic.PowerMultiplier); });
+            if (field) return Targets::PowerOnField(self, magic, random);
+            return Select(self._botsInHand, magic, true, random, [&](auto& card) {
+                Watched(card, MagicCue::Power,
+                        [&](auto& c) { c.UpdatePower(magic.PowerMultiplier); });
+            });
         case MagicType::Count:
             if (field) return 0;
-            return Select(self._botsInHand, magic, true, random,
-                          [&](auto& card) { card.UpdateCount(magic.CountAdd); });
+            return Select(self._botsInHand, magic, true, random, [&](auto& card) {
+                Watched(card, MagicCue::Count, [&](auto& c) { c.UpdateCount(magic.CountAdd); });
+            });
     }
     return 0;
 }
@@ -237,6 +300,20 @@ void PlayerMagicManager::SkipCurrentMagic(const Magic& magic) {
     UpdateCurrentMagic(magic);
 }
 
+const glm::vec4& PlayerMagicManager::CueColor(MagicCue cue) const {
+    switch (cue) {
+        case MagicCue::Level:
+            return _levelColor;
+        case MagicCue::Power:
+            return _powerColor;
+        case MagicCue::Count:
+            return _countColor;
+        case MagicCue::Income:
+            return _incomeColor;
+    }
+    return _levelColor;
+}
+
 // ---- The opponent's magic ----
 
 void EnemyMagicManager::SetEnemyMagic(const std::vector<const Magic*>& enemyMagic) {
@@ -247,7 +324,29 @@ void EnemyMagicManager::SetEnemyMagic(const std::vector<const Magic*>& enemyMagi
 }
 
 void EnemyMagicManager::UseCurrentMagic(const Magic& magic) {
+    _chiefShown = false;
     UseMagic(magic);
+}
+
+// One burst a cast, however many of the hidden cards it changed.
+void EnemyMagicManager::ShowAtChief(MagicCue cue) {
+    ChiefOnWallController* chief = _chief.Get();
+    if (_chiefShown || !chief) return;
+    _chiefShown = true;
+    switch (cue) {
+        case MagicCue::Level:
+            ShowEffectOn(_chiefLevelFX, *chief);
+            break;
+        case MagicCue::Power:
+            ShowEffectOn(_chiefPowerFX, *chief);
+            break;
+        case MagicCue::Count:
+            ShowEffectOn(_chiefCountFX, *chief);
+            break;
+        case MagicCue::Income:
+            ShowEffectOn(_chiefIncomeFX, *chief);
+            break;
+    }
 }
 
 const std::vector<EnemyTower*>& EnemyMagicManager::FieldTowers() {

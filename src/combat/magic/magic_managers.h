@@ -9,6 +9,7 @@
 
 #include "combat/bases/bases.h"
 #include "combat/magic/magic_cards.h"
+#include "combat/magic/magic_pulse.h"
 #include "combat/towers/enemy_building_manager.h"
 #include "combat/towers/grid_cell.h"
 #include "combat/towers/tower_ui_button.h"
@@ -23,6 +24,10 @@ namespace ps {
 // buffs (magic_managers.cpp).
 template <class Self>
 struct MagicSide;
+
+// What a cast changed, for the cue that shows it: levels (and prices) of towers and tower cards,
+// the power or count of units and unit cards, a side's income.
+enum class MagicCue { Level, Power, Count, Income };
 
 // The deal and the effects both sides share: `_magicQueue` is the cycle (its last entry dealt
 // next), `_currentMagic` the magic on offer. An empty set deals nothing: the current magic stays
@@ -41,8 +46,11 @@ public:
 
     std::vector<const Magic*> _magicQueue;
     const Magic* _currentMagic = nullptr;
-    // A short effect played where a heal lands (optional).
+    // Short effects played where a magic lands (optional): a heal, a tower gaining levels, a
+    // unit gaining power. They only draw.
     Ref<GameObject> _healFX;
+    Ref<GameObject> _levelFX;
+    Ref<GameObject> _powerFX;
 
 protected:
     explicit MagicManagerBody(Side side) : _side(side) {}
@@ -52,6 +60,8 @@ protected:
         v("_magicQueue", _magicQueue);
         v("_currentMagic", _currentMagic);
         v("_healFX", _healFX);
+        v("_levelFX", _levelFX);
+        v("_powerFX", _powerFX);
     }
 
     // Heals by MagicEntityType: units, towers, or units then towers then the base; returns how
@@ -59,6 +69,12 @@ protected:
     template <class Units, class Towers, class Base>
     int HealTargets(const Magic& magic, const Units& units, const Towers& towers, Base* base);
     void ShowHealAt(const Component& target);
+    // A copy of `effect` on `target`, moving with it.
+    void ShowEffectOn(const Ref<GameObject>& effect, const Component& target);
+    // Applies `change` to `target` and shows the cue where it changed anything: a burst on a
+    // tower or unit, the side's own cue for a card (MagicSide).
+    template <class Target, class Change>
+    void Watched(Target& target, MagicCue cue, Change change);
 
     // A fresh cycle of `set` in list order, shuffled front to back.
     void CreateMagicQueue(const std::vector<const Magic*>& set);
@@ -95,6 +111,11 @@ class PlayerMagicManager final : public MagicManagerBody<PlayerMagicManager> {
         v("_botsInHand", _botsInHand);
         v("_playerBase", _playerBase);
         v("_chief", _chief);
+        v("_incomePulse", _incomePulse);
+        v("_levelColor", _levelColor);
+        v("_powerColor", _powerColor);
+        v("_countColor", _countColor);
+        v("_incomeColor", _incomeColor);
     }
 
     // Builds the first cycle and deals, so every reader finds the first magic before the first
@@ -116,6 +137,15 @@ class PlayerMagicManager final : public MagicManagerBody<PlayerMagicManager> {
     std::vector<Ref<BotButton>> _botsInHand;
     Ref<PlayerBase> _playerBase;
     Ref<ChiefOnWallController> _chief;
+    // The flare on the income display (optional); a card flares by its own MagicPulse. Each in
+    // the colour of what changed.
+    Ref<MagicPulse> _incomePulse;
+    glm::vec4 _levelColor{1.0f};
+    glm::vec4 _powerColor{1.0f};
+    glm::vec4 _countColor{1.0f};
+    glm::vec4 _incomeColor{1.0f};
+
+    const glm::vec4& CueColor(MagicCue cue) const;
 
 private:
     const std::vector<const Magic*>& MagicSet() const override { return _magicPlayerHave; }
@@ -135,6 +165,11 @@ class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
         v("_magicInHand", _magicInHand);
         v("_enemyBase", _enemyBase);
         v("_enemyCells", _enemyCells);
+        v("_chief", _chief);
+        v("_chiefLevelFX", _chiefLevelFX);
+        v("_chiefPowerFX", _chiefPowerFX);
+        v("_chiefCountFX", _chiefCountFX);
+        v("_chiefIncomeFX", _chiefIncomeFX);
     }
 
     EnemyMagicHand* MaigcInHand() const { return _magicInHand.Get(); }
@@ -152,16 +187,26 @@ class EnemyMagicManager final : public MagicManagerBody<EnemyMagicManager> {
     Ref<EnemyBase> _enemyBase;
     // The opponent's build cells, left to right from its base: its towers on the field.
     std::vector<Ref<GridCell>> _enemyCells;
+    // The opponent's hand and income are not drawn: what magic changes there bursts once a cast
+    // on the chief on its wall, in the colour of what changed.
+    Ref<ChiefOnWallController> _chief;
+    Ref<GameObject> _chiefLevelFX;
+    Ref<GameObject> _chiefPowerFX;
+    Ref<GameObject> _chiefCountFX;
+    Ref<GameObject> _chiefIncomeFX;
 
 private:
     template <class>
     friend struct MagicSide;
+
+    void ShowAtChief(MagicCue cue);
 
     const std::vector<const Magic*>& MagicSet() const override { return _magicAIHave; }
     // The towers standing on the opponent's cells now, in a list kept for the purpose.
     const std::vector<EnemyTower*>& FieldTowers();
 
     std::vector<EnemyTower*> _fieldTowers;
+    bool _chiefShown = false;  // in this cast
 };
 
 }  // namespace ps

@@ -26,7 +26,9 @@ namespace ps {
 namespace {
 
 // A unit under a speed buff trails blue sparks while it runs; enrage bursts red on a unit, a
-// fire-rate buff orange, a heal green where it lands.
+// fire-rate buff orange, a heal green where it lands; a tower gaining levels sparkles gold. The
+// opponent's chief bursts, larger (it stands far off), for what magic changed in its hidden hand
+// and income.
 constexpr float kSpeedTrailInterval = 0.15f;
 constexpr float kBurstSeconds = 1.0f;
 constexpr glm::vec3 kEffectHeight{0.0f, 0.4f, 0.0f};
@@ -53,22 +55,54 @@ GameObject* SpeedFXTemplate(SceneManager& scenes) {
     return t;
 }
 
-// A one-off burst that removes itself once played.
+constexpr glm::vec3 kTowerEffectHeight{0.0f, 4.0f, 0.0f};
+constexpr glm::vec3 kChiefEffectHeight{0.0f, 1.0f, 0.0f};
+// The chief stands at the far end of the field: its sparks are drawn much larger.
+constexpr float kChiefEffectSize = 5.0f;
+constexpr float kChiefEffectReach = 1.6f;
+constexpr float kTowerEffectSize = 6.0f;
+constexpr float kTowerEffectReach = 2.0f;
+
+// A one-off burst that removes itself once played; `size` enlarges its sparks, `reach` their
+// flight.
 GameObject* BurstTemplate(SceneManager& scenes, const char* name, const glm::vec4& from,
-                          const glm::vec4& to, float gravity) {
+                          const glm::vec4& to, float gravity,
+                          const glm::vec3& height = kEffectHeight, float size = 1.0f,
+                          float reach = 1.0f) {
     if (GameObject* existing = scenes.Templates().Find(name)) return existing;
     GameObject* t = scenes.CreateTemplate(name);
-    t->GetTransform()->SetLocalPosition(kEffectHeight);
+    t->GetTransform()->SetLocalPosition(height);
     auto* fx = t->AddComponent<ParticleEffect>();
-    fx->_burstCount = 18;
+    fx->_burstCount = size > 1.0f ? 30 : 18;
     fx->_lifetime = 0.7f;
-    fx->_speed = 2.5f;
-    fx->_gravity = gravity;
+    fx->_speed = 2.5f * reach;
+    fx->_gravity = gravity * reach;
+    fx->_sizeStart *= size;
+    fx->_sizeEnd *= size;
     fx->_colorStart = from;
     fx->_colorEnd = to;
     fx->_playOnAwake = true;
     t->AddComponent<TimedDestroy>()->_seconds = kBurstSeconds;
     return t;
+}
+
+glm::vec4 Faded(const glm::vec4& c) {
+    return {c.r, c.g, c.b, 0.0f};
+}
+
+// The chief's bursts: the colour of what changed, as the cards' flares show it.
+void AddChiefEffects(SceneManager& scenes, EnemyMagicManager& enemy) {
+    const glm::vec3 at = kChiefEffectHeight;
+    const float s = kChiefEffectSize;
+    const float r = kChiefEffectReach;
+    enemy._chiefLevelFX = BurstTemplate(scenes, "ChiefLevelFX", palette::kGold,
+                                        Faded(palette::kWhite), -2.0f, at, s, r);
+    enemy._chiefPowerFX = BurstTemplate(scenes, "ChiefPowerFX", palette::kPowerRed,
+                                        {1.0f, 0.6f, 0.1f, 0.0f}, -2.0f, at, s, r);
+    enemy._chiefCountFX = BurstTemplate(scenes, "ChiefCountFX", palette::kCountBlue,
+                                        {0.6f, 0.85f, 1.0f, 0.0f}, -2.0f, at, s, r);
+    enemy._chiefIncomeFX = BurstTemplate(scenes, "ChiefIncomeFX", palette::kGold,
+                                         {1.0f, 0.8f, 0.2f, 0.0f}, 3.0f, at, s, r);
 }
 
 MagicButton* AddCard(const MagicCardViews& face, const BattleSettings& battle) {
@@ -108,6 +142,9 @@ BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
                                                   {1.0f, 0.9f, 0.3f, 0.0f}, 4.0f);
     GameObject* heal =
         BurstTemplate(scenes, "HealFX", {0.3f, 0.9f, 0.35f, 1.0f}, {0.8f, 1.0f, 0.8f, 0.0f}, -2.0f);
+    GameObject* level =
+        BurstTemplate(scenes, "LevelFX", palette::kGold, Faded(palette::kWhite), -3.0f,
+                      kTowerEffectHeight, kTowerEffectSize, kTowerEffectReach);
     made.enemyBuffs = managers.AddComponent<EnemyBuffManager>();
 
     made.player = managers.AddComponent<PlayerMagicManager>();
@@ -115,11 +152,20 @@ BattleMagic AddMagic(Scene& scene, GameObject& managers, const Content& content,
     made.player->_cdSecondGlobal = battle.MagicCooldownGlobal;
     made.player->_magicPlayerHave = battle.PlayerMagic;
     made.player->_healFX = heal;
+    made.player->_levelFX = level;
+    made.player->_incomePulse = face.incomePulse;
+    made.player->_levelColor = palette::kGold;
+    made.player->_powerColor = palette::kPowerRed;
+    made.player->_countColor = palette::kCountBlue;
+    made.player->_incomeColor = palette::kGold;
 
     made.enemy = managers.AddComponent<EnemyMagicManager>();
     made.enemyCard = scene.CreateObject("EnemyMagicHand")->AddComponent<EnemyMagicHand>();
     made.enemy->_magicInHand = made.enemyCard;
     made.enemy->_healFX = heal;
+    made.enemy->_levelFX = level;
+    made.enemy->_powerFX = made.playerBuffs->_enrageFX;
+    AddChiefEffects(scenes, *made.enemy);
     Ref<EnemyMagicManager> enemy(made.enemy);
     levels.OnEnemySetup.Add([enemy](const LevelConfig& level) {
         if (enemy) enemy->SetEnemyMagic(level.MagicBot);
@@ -148,6 +194,7 @@ void ConnectMagicTargets(Scene& scene, const Content& content, const BattleMagic
     }
     if (EnemyMagicManager* enemy = magic.enemy) {
         enemy->_enemyBase = targets.enemyBase;
+        enemy->_chief = targets.enemyChief;
         for (EnemyBotHand* card : targets.enemyUnitCards)
             enemy->_botsInHand.emplace_back(card);
         if (EnemyBuildingManager* building = targets.enemyBuilding)

@@ -24,6 +24,7 @@ class GameObject;
 class Image;
 class LevelManager;
 class MagicButton;
+class MagicPulse;
 class PlayerBase;
 class PlayerBuffManager;
 class PlayerMagicManager;
@@ -47,6 +48,8 @@ struct MagicCardViews {
     Text* bannerSide = nullptr;
     Text* bannerName = nullptr;
     Image* bannerIcon = nullptr;
+    // The flare on the player's income display (optional).
+    MagicPulse* incomePulse = nullptr;
 };
 
 struct BattleMagic {
@@ -63,6 +66,7 @@ struct MagicTargets {
     PlayerBase* playerBase = nullptr;
     EnemyBase* enemyBase = nullptr;
     ChiefOnWallController* playerChief = nullptr;
+    ChiefOnWallController* enemyChief = nullptr;
     std::vector<TowerUIButton*> towerCards;
     std::vector<BotButton*> unitCards;
     std::vector<EnemyBotHand*> enemyUnitCards;
