@@ -40,6 +40,14 @@
 // allocations a tick over all ticks, the tile rebuild and effects of a tower's fall, and 0.027
 // over the quiet 98 % in which nothing fell, all in Detour and Bullet). UnitTick ratio 1.14
 // landed, 0.59 new (tick 235 -> 157 us: its units share corridors).
+// With the sixty extra shots made real (pooled tower shots that hit, fired again between ticks,
+// about 2.9 a tick) and the steady tick's lists sized ahead, beside the landed build (two runs
+// each, in turn, load about 1): BattleTick 425-428 us against its reference's 359-364 us, ratio
+// 1.18 (landed 349-403 us against its old reference's 526-554 us, 0.66-0.73, its shots never
+// hitting); 0 allocations over the quiet two thirds of ticks and 0.22 over all, each the data of
+// a Detour tile rebuilt when a tower falls (dtTileCache allocates it, one a touched tile).
+// UnitTick 151-153 us, ratio 0.63, 0 allocations (landed 214-216 us, 1.27); MagicTick 155-159 us,
+// 0 allocations (landed 202-204 us).
 #include <benchmark/benchmark.h>
 
 #include <DetourNavMesh.h>

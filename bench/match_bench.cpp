@@ -46,6 +46,17 @@
 // on the mix of levels 1, 10 and 20, one thread alone 20.2-22.5, efficiency 0.26-0.29 at 8
 // threads and 0.38 at 4: the machine ran at a load of 29, so 8 threads got about 1.7 cores
 // (3.8 s of user time in 2.3 s of wall, 0.25 s of system time). FirstBattleFrame 3.3-3.8 ms.
+// Then the opponents' bars turned to the camera only while shown, the synthesized sounds shared
+// between the engines of one process, Bullet's handles and pools sized for the game, a steady
+// tick's lists sized ahead and the tile builds on one kept arena; against the landed build side
+// by side (`--benchmark_filter='FullMatch|FirstBattleFrame'`, three rounds each, in turn, load
+// about 1 on 15 cores): FullMatch/1 40.5-41.3 ms landed, 23.1-23.6 new (0.57); FullMatch/20
+// 78.5-81.3 landed, 33.8-34.7 new (0.43); FirstBattleFrame 8.1-8.3 ms, the match's sound cues
+// made as the battle loads among it. ParallelMatches on one list of matches (same session): one
+// thread 33.0 matches/s, 4 threads 129-131 (efficiency 0.91-0.93), 8 threads 242-244
+// (0.85-0.86); the landed bench, each thread its own level, 96 at 8 threads. FullMatch's quiet
+// ticks allocate 0.0022 a tick at level 1 and 0.011 at level 20: buffers growing the first time a
+// match needs them (a tower stage's particles, task frames, tween slots).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
