@@ -462,30 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ::setrlimit(RLIMIT_FSIZE, &limit);
                 },
                 nullptr},
-        Trouble{"LockHeld", "locked",
-                [](Starts& s) {
-                    // Another process holds the file exclusively for two seconds.
-                    int ready[2];
-                    if (::pipe(ready) != 0) return std::string("no pipe");
-                    const fs::path file = s.dir / "save.db";
-                    if (::fork() == 0) {
-                        sqlite3* db = nullptr;
-                        sqlite3_open(file.c_str(), &db);
-                        sqlite3_exec(db,
-                                     "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                     " UPDATE kv SET kind = kind;",
-                                     nullptr, nullptr, nullptr);
-                        (void)!::write(ready[1], "x", 1);
-                        ::usleep(2'000'000);
-                        ::_exit(0);  // never commits
-                    }
-                    char c;
-                    (void)!::read(ready[0], &c, 1);
-                    ::close(ready[0]);
-                    ::close(ready[1]);
-                    return std::string();
-                },
-                nullptr, [](Starts&) { ::wait(nullptr); }},
+        Trouble{"LockHeld", "locked", [](Starts& s) { return s.HoldTheFileLocked(); }, nullptr,
+                [](Starts& s) { s.ReleaseTheLock(); }},
         Trouble{"Mode000", "Permission denied",
                 [](Starts& s) {
                     if (::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
