@@ -29,7 +29,6 @@ constexpr UiLabel kSpeedText{44, {kCentre, {0, 0}, {112, 112}}, true};
 constexpr glm::vec2 kPauseBar{18, 52};
 constexpr float kPauseBarGap = 14;
 
-constexpr UiPlace kShade{kCentre, {0, 0}, {1080, 1920}};
 constexpr UiPlace kCard{kCentre, {0, 0}, {860, 760}};
 constexpr UiLabel kTitle{110, {kTop, {0, -130}, {800, 140}}};
 constexpr UiLabel kHint{40, {kTop, {0, -240}, {800, 60}}};
@@ -58,10 +57,7 @@ struct PauseScreen {
 };
 
 PauseScreen AddPauseScreen(UiBuilder& ui) {
-    GameObject* screen = ui.Canvas("PauseScreen", kPauseOrder);
-    Transform* root = screen->GetTransform();
-    ui.Panel(root, "PauseShade", kShade, palette::kShade);
-    Image* card = ui.Panel(root, "PauseCard", kCard, palette::kPanel);
+    const auto [screen, card] = ui.Modal("PauseScreen", kPauseOrder, "Pause", kCard);
     card->SetSprite("Panel");
     Transform* at = card->GetTransform();
     ui.Label(at, "PauseTitle", "PAUSED", kTitle)->SetColor(palette::kTeal);

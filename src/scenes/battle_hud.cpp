@@ -250,10 +250,8 @@ void AddStory(UiBuilder& ui, Transform* card, const std::string& n, bool won) {
 // loss.
 ResultScreen AddResultScreen(UiBuilder& ui, const char* name, const char* title, bool won,
                              const char* again, const glm::vec4& accent) {
-    GameObject* screen = ui.Canvas(name, kResultOrder);
-    Transform* root = screen->GetTransform();
-    ui.Panel(root, "Shade", kShade, palette::kShade);
-    Transform* card = ui.Panel(root, "Card", kResultCard, palette::kPanel)->GetTransform();
+    const auto [screen, cardImage] = ui.Modal(name, kResultOrder, "", kResultCard);
+    Transform* card = cardImage->GetTransform();
     ui.Label(card, "Title", title, kResultTitle)->SetColor(accent);
     const std::string n = name;
     AddStory(ui, card, n, won);

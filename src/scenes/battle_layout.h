@@ -113,7 +113,6 @@ inline constexpr glm::vec4 kMagicFanColor{0.16f, 0.68f, 0.66f, 0.55f};
 // A result screen: a shade over everything and a card, top to bottom: the title and how the match
 // ended, the castles' health over the match as a line chart with its legend, the damage each
 // side's cards dealt, the reward and the bank, and two buttons named for where they go.
-inline constexpr UiPlace kShade{kCentre, {0, 0}, {1080, 1920}};
 inline constexpr UiPlace kResultCard{kCentre, {0, 0}, {960, 1540}};
 inline constexpr UiLabel kResultTitle{120, {kTop, {0, -95}, {900, 150}}};
 inline constexpr UiLabel kResultReason{40, {kTop, {0, -210}, {900, 60}}, true};

@@ -22,7 +22,6 @@ constexpr float kMusicDefaultDb = -12.0f;
 constexpr float kSoundDefaultDb = -3.0f;
 
 // The settings card, offsets from its centre.
-constexpr UiPlace kShade{kCentre, {0, 0}, {1080, 1920}};
 constexpr UiPlace kCard{kCentre, {0, 0}, {920, 1240}};
 constexpr UiLabel kTitle{88, {kTop, {0, -90}, {800, 120}}};
 constexpr UiLabel kMusicCaption{48, {kCentre, {0, 400}, {760, 64}}};
@@ -113,10 +112,7 @@ SceneAudio AddSceneAudio(Scene& scene, const std::string& music) {
 }
 
 SettingsWindow* AddSettingsWindow(UiBuilder& ui, AudioManager& audio, int sortingOrder) {
-    GameObject* screen = ui.Canvas("SettingsWindow", sortingOrder);
-    Transform* root = screen->GetTransform();
-    ui.Panel(root, "SettingsShade", kShade, palette::kShade);
-    Image* cardImage = ui.Panel(root, "SettingsCard", kCard, palette::kPanel);
+    const auto [screen, cardImage] = ui.Modal("SettingsWindow", sortingOrder, "Settings", kCard);
     cardImage->SetSprite("Panel");
     Transform* card = cardImage->GetTransform();
     ui.Label(card, "SettingsTitle", "SETTINGS", kTitle)->SetColor(palette::kTeal);

@@ -34,6 +34,15 @@ Image* UiBuilder::Panel(Transform* parent, const std::string& name, const UiPlac
     return image;
 }
 
+UiModal UiBuilder::Modal(const std::string& name, int sortingOrder, const std::string& parts,
+                         const UiPlace& card) {
+    static constexpr UiPlace kWholeScreen{kCentre, {0, 0}, {1080, 1920}};
+    GameObject* screen = Canvas(name, sortingOrder);
+    Transform* root = screen->GetTransform();
+    Panel(root, parts + "Shade", kWholeScreen, palette::kShade);
+    return {screen, Panel(root, parts + "Card", card, palette::kPanel)};
+}
+
 Text* UiBuilder::Label(Transform* parent, const std::string& name, const std::string& text,
                        const UiLabel& shape) {
     auto* label = Element(parent, name, shape.rect)->AddComponent<Text>();

@@ -44,6 +44,12 @@ struct UiLabel {
     bool fit = false;  // shrink text wider than the rect
 };
 
+// A window over everything: its canvas, and the card in the middle of the shade.
+struct UiModal {
+    GameObject* screen;
+    Image* card;
+};
+
 class UiBuilder {
 public:
     explicit UiBuilder(Scene& scene) : _scene(scene) {}
@@ -64,6 +70,10 @@ public:
                const glm::vec4& color);
     Button* TextButton(Transform* parent, const std::string& name, const std::string& text,
                        const UiPlace& rect, const glm::vec4& color);
+    // A canvas `name` at `sortingOrder` with a shade over the whole screen (`parts` + "Shade")
+    // and a panel (`parts` + "Card") at `card` over it.
+    UiModal Modal(const std::string& name, int sortingOrder, const std::string& parts,
+                  const UiPlace& card);
 
 private:
     Scene& _scene;
