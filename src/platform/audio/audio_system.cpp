@@ -123,15 +123,18 @@ AudioSystem::~AudioSystem() {
     _backend->Stop();
 }
 
+void AudioSystem::AddClip(std::string name, ClipEntry entry) {
+    _plays.try_emplace(name, 0);  // counted without a new entry at its first play
+    _clips[std::move(name)] = std::move(entry);
+}
+
 void AudioSystem::RegisterClip(AudioClip clip) {
     std::string name = clip.name;
-    _plays.try_emplace(name, 0);
-    _clips[std::move(name)] = {std::make_shared<const AudioClip>(std::move(clip)), nullptr};
+    AddClip(std::move(name), {std::make_shared<const AudioClip>(std::move(clip)), nullptr});
 }
 
 void AudioSystem::RegisterClip(std::string name, std::function<AudioClip()> make) {
-    _plays.try_emplace(name, 0);
-    _clips[std::move(name)] = {nullptr, std::move(make)};
+    AddClip(std::move(name), {nullptr, std::move(make)});
 }
 
 std::shared_ptr<const AudioClip> ClipBank::Find(const std::string& name,
@@ -152,8 +155,7 @@ std::shared_ptr<const AudioClip> ClipBank::Find(const std::string& name,
 
 void AudioSystem::RegisterSynthesizedClips() {
     const auto synth = [this](std::string name, std::function<AudioClip()> make) {
-        _plays.try_emplace(name, 0);  // counted without a new entry at its first play
-        _clips[std::move(name)] = {nullptr, std::move(make), true};
+        AddClip(std::move(name), {nullptr, std::move(make), true});
     };
     synth("ButtonClick", SynthButtonClick);
     synth("Hit", SynthHit);

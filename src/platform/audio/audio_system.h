@@ -174,6 +174,7 @@ private:
     };
     std::shared_ptr<ClipBank> _bank;
     std::map<std::string, ClipEntry, std::less<>> _clips;
+    void AddClip(std::string name, ClipEntry entry);
     std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> _mixers;
     std::map<std::string, int, std::less<>> _plays;
 };
